@@ -1,0 +1,83 @@
+// How fast one Calculate is, against the algorithm written out plainly and against the cost of
+// the FSINCOS instructions alone.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "bits.h"
+#include "kvadrel/core.h"
+#include "reference_rms.h"
+
+namespace {
+
+using kvadrel::Extended;
+
+void BM_RunCalculation(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(kvadrel::RunCalculation("3", "0", U','));
+}
+BENCHMARK(BM_RunCalculation);
+
+void BM_Straightforward(benchmark::State& state) {
+    for (auto _ : state) {
+        const Extended alpha = kvadrel::ParseNumber("3", U',');
+        const Extended beta = kvadrel::ParseNumber("0", U',');
+        benchmark::DoNotOptimize(kvadrel::FormatResult(kvadrel::reference::CalcRMS1(alpha, beta), U','));
+        benchmark::DoNotOptimize(kvadrel::FormatResult(kvadrel::reference::CalcRMS2(alpha, beta), U','));
+    }
+}
+BENCHMARK(BM_Straightforward);
+
+void BM_SinCosFloor(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(kvadrel::reference::SinCosFloor(3, 0));
+}
+BENCHMARK(BM_SinCosFloor);
+
+// Timings are only worth comparing if both sides compute the same thing.
+bool SameBits() {
+    const kvadrel::RMSValues fast = kvadrel::CalcRMS(3, 0);
+    using kvadrel::testing::BitsOf;
+    return BitsOf(fast.rms1) == BitsOf(kvadrel::reference::CalcRMS1(3, 0)) &&
+           BitsOf(fast.rms2) == BitsOf(kvadrel::reference::CalcRMS2(3, 0));
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration) continue;
+            const std::string name = run.benchmark_name();
+            if (name == "BM_RunCalculation") fast_ = run.GetAdjustedRealTime();
+            if (name == "BM_Straightforward") plain_ = run.GetAdjustedRealTime();
+            if (name == "BM_SinCosFloor") floor_ = run.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (fast_ <= 0 || plain_ <= 0 || floor_ <= 0) return;
+        std::printf("\nRunCalculation(\"3\", \"0\") is %.2fx faster than the straightforward evaluation (target: 6x)\n",
+                    plain_ / fast_);
+        std::printf("FSINCOS floor: %.1f us; RunCalculation takes %.2fx the floor\n", floor_ / 1000, fast_ / floor_);
+    }
+
+private:
+    double fast_ = 0;
+    double plain_ = 0;
+    double floor_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!SameBits()) {
+        std::fprintf(stderr, "the one-pass and the straightforward evaluation differ; no timing\n");
+        return EXIT_FAILURE;
+    }
+    std::printf("one-pass and straightforward evaluation give identical bits for alpha 3, beta 0\n");
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return EXIT_SUCCESS;
+}

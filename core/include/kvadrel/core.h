@@ -1,0 +1,77 @@
+// Kvadrel's calculation core: the two RMS integrals, the number texts and the Calculate command.
+// No window and no Qt; all texts are UTF-8.
+#pragma once
+
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kvadrel {
+
+// The 80-bit x87 double-extended format. Every value of the calculation stays in it.
+using Extended = long double;
+static_assert(std::numeric_limits<Extended>::digits == 64,
+              "Kvadrel needs long double to be the x87 80-bit format (64-bit significand)");
+
+// A text that is not a number. what() is "'<trimmed text>' is not a valid floating point value".
+class ConversionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The integrand's argument left the extended range. what() is "Floating point overflow".
+class FloatOverflowError : public std::runtime_error {
+public:
+    FloatOverflowError();
+};
+
+// 6.2831852: the stretch of x that both integrals run over (a little short of 2*pi).
+inline constexpr Extended Period = 6.2831852L;
+inline constexpr int NodeCount = 10000;
+// Period / NodeCount, rounded once. A decimal literal of it would be one unit in the last place off.
+inline constexpr Extended Step = Period / NodeCount;
+
+// R1 = sqrt(1/Period * integral of cos^2(x) sin^2(alpha sin x + beta)), midpoint rule.
+// Throws FloatOverflowError when alpha sin x + beta leaves the extended range.
+Extended CalcRMS1(Extended alpha, Extended beta);
+// R2: the same with cos^2 of the inner argument.
+Extended CalcRMS2(Extended alpha, Extended beta);
+
+// Both at once, in one pass over the nodes; the same bits as CalcRMS1 and CalcRMS2.
+struct RMSValues {
+    Extended rms1;
+    Extended rms2;
+};
+RMSValues CalcRMS(Extended alpha, Extended beta);
+
+// Reads a number as the user typed it: blanks and control characters around it are ignored,
+// decimalSeparator is the one fraction mark accepted, no thousands separator.
+// Throws ConversionError for anything else, and for a value beyond the extended range.
+// Throws std::invalid_argument if decimalSeparator is not a Unicode scalar value.
+Extended ParseNumber(std::string_view text, char32_t decimalSeparator);
+
+// Five significant digits, no trailing zeros; scientific form below 0.0001 and from 100000 up.
+std::string FormatResult(Extended value, char32_t decimalSeparator);
+
+// What the Calculate command keeps between runs: the last alpha and beta it converted.
+struct CalculationState {
+    Extended Alfa = 0;
+    Extended Beta = 0;
+};
+
+struct ResultTexts {
+    std::string rms1;
+    std::string rms2;
+};
+
+// The Calculate command: converts alpha, then beta, then computes and formats R1 and R2.
+// The first failure ends it with that step's error. Safe to call from several threads.
+ResultTexts RunCalculation(std::string_view alphaText, std::string_view betaText,
+                           char32_t decimalSeparator);
+// The same, recording each converted value in state as soon as it is converted, so that a failed
+// beta leaves the new alpha behind.
+ResultTexts RunCalculation(std::string_view alphaText, std::string_view betaText,
+                           char32_t decimalSeparator, CalculationState& state);
+
+}  // namespace kvadrel

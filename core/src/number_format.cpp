@@ -1,0 +1,99 @@
+// Writing R1 and R2: five significant digits, rounded in two steps. The value is first written
+// with 18 significant digits, and only that text is rounded to five. Rounding the binary value
+// straight to five digits gives other results when the digits after the fifth are 4999...
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "kvadrel/core.h"
+#include "utf8.h"
+#include "x87.h"
+
+namespace kvadrel {
+
+namespace {
+
+constexpr int kFirstDigits = 18;
+constexpr int kShownDigits = 5;
+// Fixed notation for values 0.d * 10^E with E in this range; scientific outside it.
+constexpr int kFixedMinExponent = -3;
+constexpr int kFixedMaxExponent = 5;
+
+struct Decimal {
+    std::string digits;  // 1 to kShownDigits digits, the first nonzero, no trailing zeros
+    int exponent;        // value = 0.<digits> * 10^exponent
+};
+
+Decimal RoundToShownDigits(Extended magnitude) {
+    std::array<char, 64> buffer{};
+    std::to_chars_result written;
+    {
+        const x87::Guard guard;  // rounding to nearest, whatever the caller set
+        written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                std::chars_format::scientific, kFirstDigits - 1);
+    }
+    // "d.ddddddddddddddddde[+-]x..."
+    const std::string_view text(buffer.data(), static_cast<std::size_t>(written.ptr - buffer.data()));
+    std::string digits;
+    digits += text[0];
+    digits.append(text.substr(2, kFirstDigits - 1));
+    int exponent = std::atoi(text.data() + text.find('e') + 1) + 1;
+
+    const bool roundUp = digits[kShownDigits] >= '5';
+    digits.resize(kShownDigits);
+    if (roundUp) {
+        int i = kShownDigits - 1;
+        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+        if (i >= 0) {
+            ++digits[i];
+        } else {
+            digits.insert(digits.begin(), '1');  // 99999|5... carries into a new digit
+            digits.pop_back();
+            ++exponent;
+        }
+    }
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    return {digits, exponent};
+}
+
+}  // namespace
+
+std::string FormatResult(Extended value, char32_t decimalSeparator) {
+    const std::string separator = EncodeUtf8(decimalSeparator);
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+    if (value == 0) return "0";
+
+    std::string out = value < 0 ? "-" : "";
+    const auto [digits, exponent] = RoundToShownDigits(std::fabs(value));
+    const int count = static_cast<int>(digits.size());
+
+    if (exponent >= kFixedMinExponent && exponent <= kFixedMaxExponent) {
+        if (exponent <= 0) {
+            out += '0';
+            out += separator;
+            out.append(static_cast<std::size_t>(-exponent), '0');
+            out += digits;
+        } else if (count <= exponent) {
+            out += digits;
+            out.append(static_cast<std::size_t>(exponent - count), '0');
+        } else {
+            out.append(digits, 0, static_cast<std::size_t>(exponent));
+            out += separator;
+            out.append(digits, static_cast<std::size_t>(exponent));
+        }
+    } else {
+        out += digits[0];
+        if (count > 1) {
+            out += separator;
+            out.append(digits, 1);
+        }
+        out += 'E';
+        out += std::to_string(exponent - 1);
+    }
+    return out;
+}
+
+}  // namespace kvadrel

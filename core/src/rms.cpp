@@ -1,0 +1,75 @@
+// The midpoint rule for R1 and R2 in one pass. Per node the algorithm is
+//   x = (i + 0.5) * Step,  u = sin(x) * alpha + beta,
+//   t = (((cos x * Step) * cos x) * S(u)) * S(u),  sum = t + sum,
+// with S = sin for R1 and cos for R2. Everything that depends on i alone is worked out once per
+// process; what is left per node is one FSINCOS and a few products, in the same order as above so
+// that the bits are the same.
+#include <array>
+#include <cmath>
+
+#include "kvadrel/core.h"
+#include "x87.h"
+
+namespace kvadrel {
+
+FloatOverflowError::FloatOverflowError() : std::runtime_error("Floating point overflow") {}
+
+namespace {
+
+struct Node {
+    Extended sinX;
+    Extended weight;  // (cos x * Step) * cos x
+};
+
+using NodeTable = std::array<Node, NodeCount>;
+
+NodeTable BuildNodeTable() {
+    NodeTable nodes{};
+    for (int i = 0; i < NodeCount; ++i) {
+        const Extended x = (static_cast<Extended>(i) + 0.5L) * Step;
+        const x87::SinCos sc = x87::SinAndCos(x);  // x < 2*pi: always in range
+        nodes[i] = {sc.sin, sc.cos * Step * sc.cos};
+    }
+    return nodes;
+}
+
+// Runs under the caller's x87::Guard. Kept out of line and out of interprocedural analysis so
+// that none of its arithmetic can be moved across the guard's control-word changes.
+[[gnu::noinline, gnu::noipa]] RMSValues Integrate(Extended alpha, Extended beta) {
+    static const NodeTable nodes = BuildNodeTable();  // thread-safe one-time initialisation
+
+    Extended sum1 = 0;
+    Extended sum2 = 0;
+    for (const Node& node : nodes) {
+        const Extended u = node.sinX * alpha + beta;
+        Extended s = 0;
+        Extended c = 0;
+        if (x87::InTrigRange(u)) [[likely]] {
+            const x87::SinCos sc = x87::SinAndCos(u);
+            s = sc.sin;
+            c = sc.cos;
+        } else if (std::isinf(u) && std::isfinite(alpha) && std::isfinite(beta)) {
+            throw FloatOverflowError();
+        }
+        sum1 = s * (s * node.weight) + sum1;
+        sum2 = c * (c * node.weight) + sum2;
+    }
+    return {std::sqrt(sum1 / Period), std::sqrt(sum2 / Period)};
+}
+
+}  // namespace
+
+RMSValues CalcRMS(Extended alpha, Extended beta) {
+    const x87::Guard guard;
+    return Integrate(alpha, beta);
+}
+
+Extended CalcRMS1(Extended alpha, Extended beta) {
+    return CalcRMS(alpha, beta).rms1;
+}
+
+Extended CalcRMS2(Extended alpha, Extended beta) {
+    return CalcRMS(alpha, beta).rms2;
+}
+
+}  // namespace kvadrel

@@ -1,0 +1,104 @@
+// Direct use of the x87 unit: its control word, and its sine and cosine instructions.
+// glibc's sinl/cosl are software routines whose last bits differ from FSIN/FCOS, and the
+// results have to match the hardware instructions bit for bit.
+#pragma once
+
+#include <cstdint>
+
+#include "kvadrel/core.h"
+
+#if !defined(__x86_64__) && !defined(__i386__)
+#error "Kvadrel's calculation needs an x87 floating-point unit"
+#endif
+
+namespace kvadrel::x87 {
+
+// Round to nearest, 64-bit significand, every exception masked. Exceptions stay masked because a
+// SIGFPE has no safe way back into C++; overflow is detected from the results instead.
+inline constexpr std::uint16_t kCalculationControlWord = 0x037F;
+
+// FSIN and FCOS leave arguments of magnitude 2^63 or more unreduced; such arguments count as 0.
+inline constexpr Extended kTrigLimit = 0x1p63L;
+
+inline std::uint16_t ControlWord() {
+    std::uint16_t cw;
+    asm volatile("fnstcw %0" : "=m"(cw) : : "memory");
+    return cw;
+}
+
+inline void SetControlWord(std::uint16_t cw) {
+    asm volatile("fldcw %0" : : "m"(cw) : "memory");
+}
+
+// The x87 environment as FNSTENV stores it in 32-bit protected mode.
+struct Environment {
+    std::uint16_t control;
+    std::uint16_t reserved1;
+    std::uint16_t status;
+    std::uint16_t reserved2;
+    std::uint32_t rest[5];
+};
+
+// Puts the calculation's control word in place for the guard's lifetime, then gives the caller
+// back its own control word and exception flags. Only the flags and the control word are put
+// back, never the tag word or TOP: registers in use at the end must stay in use. A flag that
+// the calculation raised and the caller has unmasked would otherwise fault at the caller's next
+// floating-point instruction.
+class Guard {
+public:
+    Guard() {
+        asm volatile("fnstenv %0" : "=m"(saved_) : : "memory");
+        SetControlWord(kCalculationControlWord);
+    }
+    ~Guard() {
+        Environment now;
+        asm volatile("fnstenv %0" : "=m"(now) : : "memory");
+        constexpr std::uint16_t kFlags = 0x00FF;  // exception flags, stack fault, summary
+        now.control = saved_.control;
+        now.status = static_cast<std::uint16_t>((now.status & ~kFlags) | (saved_.status & kFlags));
+        asm volatile("fldenv %0" : : "m"(now) : "memory");
+    }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+
+private:
+    Environment saved_;
+};
+
+inline Extended Sin(Extended x) {
+    asm("fsin" : "+t"(x));
+    return x;
+}
+
+inline Extended Cos(Extended x) {
+    asm("fcos" : "+t"(x));
+    return x;
+}
+
+struct SinCos {
+    Extended sin;
+    Extended cos;
+};
+
+// FSINCOS leaves the cosine on top and the sine below it.
+inline SinCos SinAndCos(Extended x) {
+    Extended s;
+    Extended c;
+    asm("fsincos" : "=t"(c), "=u"(s) : "0"(x));
+    return {s, c};
+}
+
+inline bool InTrigRange(Extended x) {
+    return __builtin_fabsl(x) < kTrigLimit;
+}
+
+// The calculation's sine and cosine: the instructions, with 0 from 2^63 on.
+inline Extended CalcSin(Extended x) {
+    return InTrigRange(x) ? Sin(x) : 0.0L;
+}
+
+inline Extended CalcCos(Extended x) {
+    return InTrigRange(x) ? Cos(x) : 0.0L;
+}
+
+}  // namespace kvadrel::x87

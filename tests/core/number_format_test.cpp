@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+#include "kvadrel/core.h"
+
+namespace kvadrel {
+namespace {
+
+struct Formatted {
+    Extended value;
+    const char* text;  // with ',' as the separator
+};
+
+TEST(FormatResult, FiveDigitsInTheFixedAndScientificForms) {
+    const Formatted cases[] = {
+        {0, "0"},
+        {-0.0L, "0"},
+        {0.5L, "0,5"},
+        {0.5225485554L, "0,52255"},
+        {0.4763853467L, "0,47639"},
+        {0.4944008749L, "0,4944"},  // trailing zero dropped
+        {0.70710677515L, "0,70711"},
+        {0.00035355336L, "0,00035355"},  // E = -3: still fixed
+        {0.0001L, "0,0001"},
+        {0.00009999996L, "0,0001"},  // rounding carries into the fixed range
+        {0.0000999994L, "9,9999E-5"},
+        {0.000012345L, "1,2345E-5"},
+        {1.89468529e-8L, "1,8947E-8"},
+        {123456, "1,2346E5"},
+        {99999.4L, "99999"},
+        {99999.5L, "1E5"},  // the carry leaves the fixed range
+        {100000, "1E5"},
+        {12345, "12345"},
+        {1200, "1200"},
+        {1234.5L, "1234,5"},
+        {1, "1"},
+        {0.999995L, "1"},  // the carry adds a digit in front
+        {0.9999949L, "0,99999"},
+        {2.0L / 3.0L, "0,66667"},
+        {-150, "-150"},
+        {-1.89468529e-8L, "-1,8947E-8"},
+        {1e4932L, "1E4932"},
+        {LDBL_MAX, "1,1897E4932"},
+        {LDBL_TRUE_MIN, "3,6452E-4951"},
+        {1e-10L, "1E-10"},
+    };
+    for (const Formatted& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FormatResult(c.value, U','), c.text);
+    }
+}
+
+TEST(FormatResult, RoundsInTwoSteps) {
+    // 18 digits first: 0.123454999999999999|85 becomes 0.123455000000000000, whose sixth digit
+    // then rounds up. Rounding the binary value once to five digits would give 0,12345.
+    EXPECT_EQ(FormatResult(0.12345499999999999985L, U','), "0,12346");
+    // Below the 18-digit rounding point the sixth digit stays 4.
+    EXPECT_EQ(FormatResult(0.1234549999999999L, U','), "0,12345");
+}
+
+TEST(FormatResult, WritesTheSeparatorGiven) {
+    EXPECT_EQ(FormatResult(0.5225485554L, U'.'), "0.52255");
+    EXPECT_EQ(FormatResult(1.89468529e-8L, U'.'), "1.8947E-8");
+    EXPECT_EQ(FormatResult(0.5225485554L, U'\u066B'), "0\u066B" "52255");
+    EXPECT_EQ(FormatResult(12345, U'.'), "12345");
+}
+
+TEST(FormatResult, NamesValuesThatAreNoNumbers) {
+    EXPECT_EQ(FormatResult(INFINITY, U','), "INF");
+    EXPECT_EQ(FormatResult(-INFINITY, U','), "-INF");
+    EXPECT_EQ(FormatResult(NAN, U','), "NAN");
+}
+
+}  // namespace
+}  // namespace kvadrel

@@ -15,8 +15,8 @@ namespace kvadrel {
 
 namespace {
 
-constexpr int kFirstDigits = 18;
-constexpr int kShownDigits = 5;
+constexpr std::size_t kFirstDigits = 18;
+constexpr std::size_t kShownDigits = 5;
 // Fixed notation for values 0.d * 10^E with E in this range; scientific outside it.
 constexpr int kFixedMinExponent = -3;
 constexpr int kFixedMaxExponent = 5;
@@ -32,7 +32,7 @@ Decimal RoundToShownDigits(Extended magnitude) {
     {
         const x87::Guard guard;  // rounding to nearest, whatever the caller set
         written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                std::chars_format::scientific, kFirstDigits - 1);
+                                std::chars_format::scientific, int{kFirstDigits - 1});
     }
     // "d.ddddddddddddddddde[+-]x..."
     const std::string_view text(buffer.data(), static_cast<std::size_t>(written.ptr - buffer.data()));
@@ -44,10 +44,10 @@ Decimal RoundToShownDigits(Extended magnitude) {
     const bool roundUp = digits[kShownDigits] >= '5';
     digits.resize(kShownDigits);
     if (roundUp) {
-        int i = kShownDigits - 1;
-        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-        if (i >= 0) {
-            ++digits[i];
+        std::size_t i = kShownDigits;
+        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+        if (i > 0) {
+            ++digits[i - 1];
         } else {
             digits.insert(digits.begin(), '1');  // 99999|5... carries into a new digit
             digits.pop_back();

@@ -25,7 +25,7 @@ using NodeTable = std::array<Node, NodeCount>;
 
 NodeTable BuildNodeTable() {
     NodeTable nodes{};
-    for (int i = 0; i < NodeCount; ++i) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
         const Extended x = (static_cast<Extended>(i) + 0.5L) * Step;
         const x87::SinCos sc = x87::SinAndCos(x);  // x < 2*pi: always in range
         nodes[i] = {sc.sin, sc.cos * Step * sc.cos};

@@ -132,7 +132,7 @@ TEST(ParseNumber, LongTextsAreReadInOnePass) {
     // A megabyte of digits, and one with an exponent of a million digits: both finish at once
     // and give the value their leading digits say.
     const std::string ones = "1," + std::string(1 << 20, '1');
-    EXPECT_NEAR(ParseNumber(ones, U','), 10.0L / 9.0L, 1e-18L);
+    EXPECT_LE(std::fabs(ParseNumber(ones, U',') - 10.0L / 9.0L), 1e-18L);
     const std::string tiny = "5e-" + std::string(1 << 20, '9');
     EXPECT_EQ(ParseNumber(tiny, U','), 0);
     const std::string huge = "5e" + std::string(1 << 20, '9');

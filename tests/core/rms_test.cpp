@@ -83,7 +83,7 @@ TEST(CalcRMS, SumOfSquaresIsTheSameForEveryAlphaAndBeta) {
     for (const auto& p : params) {
         SCOPED_TRACE(::testing::Message() << double(p[0]) << ", " << double(p[1]));
         const RMSValues r = CalcRMS(p[0], p[1]);
-        EXPECT_NEAR(r.rms1 * r.rms1 + r.rms2 * r.rms2, expected, 1e-17L);
+        EXPECT_LE(std::fabs(r.rms1 * r.rms1 + r.rms2 * r.rms2 - expected), 1e-17L);
     }
 }
 

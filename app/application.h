@@ -1,0 +1,20 @@
+// The application shell around the main window: what has to be in place before it opens.
+#pragma once
+
+class QApplication;
+class QWidget;
+
+namespace kvadrel::app {
+
+// The user's decimal separator from the regional settings (LC_ALL, then LC_NUMERIC, then LANG),
+// read by Qt itself so that it is right even where the C library lacks that locale. '.' when
+// none is set.
+char32_t SystemDecimalSeparator();
+
+// Names, icon and Qt's own texts in Russian.
+void PrepareApplication(QApplication& application);
+
+// Shows the window in the middle of the screen it is on.
+void ShowCentred(QWidget& window);
+
+}  // namespace kvadrel::app

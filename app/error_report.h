@@ -1,0 +1,55 @@
+// The application's error report: every error that escapes one of our event handlers ends up here
+// and is shown in a modal box; the program then goes on.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace kvadrel::app {
+
+// The caption of every error box, and the name the desktop shows for the program.
+inline const QString ApplicationTitle =
+    QStringLiteral("Вычисление среднеквадратичных значений подинтегральных функций");
+
+// What an error box shows.
+struct ErrorBox {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon;
+};
+
+// The text shown for an error: its message with a final period, unless it already ends in a
+// character that sorts at or below '.'.
+QString ErrorText(QString message);
+
+// The box itself: application-modal, critical icon, one OK button. Not yet shown.
+std::unique_ptr<QMessageBox> MakeErrorBox(const ErrorBox& box, QWidget* parent);
+
+// Tests see the box here instead of a modal dialog blocking them; an empty presenter restores
+// the real box.
+using ErrorPresenter = std::function<void(const ErrorBox&)>;
+void SetErrorPresenter(ErrorPresenter presenter);
+
+void ReportError(const QString& message);
+
+// Runs one of our event handlers. Nothing it throws may unwind into Qt's event handling, so
+// everything is caught here and reported.
+template <typename Handler>
+void RunHandler(Handler&& handler) noexcept {
+    try {
+        try {
+            std::forward<Handler>(handler)();
+        } catch (const std::exception& error) {
+            ReportError(QString::fromUtf8(error.what()));
+        } catch (...) {
+            ReportError(QStringLiteral("Unknown error"));
+        }
+    } catch (...) {
+        // The report itself failed (out of memory); there is nothing left to tell the user with.
+    }
+}
+
+}  // namespace kvadrel::app

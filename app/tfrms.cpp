@@ -1,0 +1,100 @@
+#include "tfrms.h"
+
+#include <QFontDatabase>
+#include <QIcon>
+#include <QPixmap>
+
+#include "error_report.h"
+#include "ui_fRMS.h"
+
+namespace kvadrel {
+
+namespace {
+
+// MS Sans Serif where it is installed; otherwise Liberation Sans, whose widths are close to it
+// and which has Cyrillic and Greek.
+QFont WindowFont() {
+    const QStringList families = QFontDatabase::families();
+    QFont font(families.contains(QStringLiteral("MS Sans Serif")) ? QStringLiteral("MS Sans Serif")
+                                                                    : QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+}  // namespace
+
+TfRMS::TfRMS(char32_t decimalSeparator, QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::TfRMS>()), decimalSeparator_(decimalSeparator) {
+    ui_->setupUi(this);
+    setWindowTitle(QStringLiteral("Вычисление RMS (%1)").arg(QLatin1String(kHomePage)));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(342, 248);
+    setWindowIcon(QIcon(QStringLiteral(":/kvadrel/window_icon.png")));
+
+    QPalette buttonFace = palette();
+    buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
+    setPalette(buttonFace);
+    ApplyFonts();
+
+    ui_->Image3->setPixmap(QPixmap(QStringLiteral(":/kvadrel/formula_rms1.jpg")));
+    ui_->Image4->setPixmap(QPixmap(QStringLiteral(":/kvadrel/formula_rms2.jpg")));
+    for (QLabel* image : {ui_->Image3, ui_->Image4}) image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    QIcon closeGlyph;
+    closeGlyph.addPixmap(QPixmap(QStringLiteral(":/kvadrel/close.png")), QIcon::Normal);
+    closeGlyph.addPixmap(QPixmap(QStringLiteral(":/kvadrel/close_disabled.png")), QIcon::Disabled);
+    ui_->bbClose->setIcon(closeGlyph);
+    ui_->bbClose->setIconSize(QSize(18, 18));
+
+    // Outside a dialog Qt's buttons ignore Enter unless told otherwise.
+    ui_->eCalc->setAutoDefault(true);
+    ui_->bbClose->setAutoDefault(true);
+
+    connect(ui_->eCalc, &QPushButton::clicked, this, [this] { app::RunHandler([this] { eCalcClick(); }); });
+    connect(ui_->bbClose, &QPushButton::clicked, this, [this] { app::RunHandler([this] { close(); }); });
+    // Enter in any edit box is Calculate.
+    for (QLineEdit* edit : {ui_->eAlfa, ui_->eBeta, ui_->eRMS1, ui_->eRMS2}) {
+        connect(edit, &QLineEdit::returnPressed, ui_->eCalc, &QPushButton::click);
+    }
+
+    // Screen readers: the boxes' names, which the pictures and Greek letters can't give.
+    ui_->eAlfa->setAccessibleName(QStringLiteral("α"));
+    ui_->eBeta->setAccessibleName(QStringLiteral("β"));
+    ui_->eRMS1->setAccessibleName(QStringLiteral("R1"));
+    ui_->eRMS2->setAccessibleName(QStringLiteral("R2"));
+    ui_->Image3->setAccessibleName(QStringLiteral("R1 = √(1/(2π) · ∫ от 0 до 2π cos²(x) sin²(α sin(x) + β) dx)"));
+    ui_->Image4->setAccessibleName(QStringLiteral("R2 = √(1/(2π) · ∫ от 0 до 2π cos²(x) cos²(α sin(x) + β) dx)"));
+    ui_->Label1->setBuddy(ui_->eAlfa);
+    ui_->Label2->setBuddy(ui_->eBeta);
+
+    ui_->eCalc->setFocus(Qt::OtherFocusReason);
+}
+
+TfRMS::~TfRMS() = default;
+
+void TfRMS::ApplyFonts() {
+    setFont(WindowFont());
+    // The labels after the boxes read alpha and beta: the plain letters a and b in the Greek symbol
+    // font, or the Greek letters themselves where that font is missing.
+    if (QFontDatabase::families().contains(QStringLiteral("GreekC"))) {
+        QFont greek(QStringLiteral("GreekC"));
+        greek.setPixelSize(11);
+        ui_->Label1->setFont(greek);
+        ui_->Label2->setFont(greek);
+    } else {
+        ui_->Label1->setText(QStringLiteral("α"));
+        ui_->Label2->setText(QStringLiteral("β"));
+    }
+    for (QLabel* label : {ui_->Label3, ui_->Label4, ui_->Label5}) label->adjustSize();
+}
+
+void TfRMS::eCalcClick() {
+    const ResultTexts results = RunCalculation(ui_->eAlfa->text().toStdString(), ui_->eBeta->text().toStdString(),
+                                               decimalSeparator_, state_);
+    ui_->eRMS1->setText(QString::fromStdString(results.rms1));
+    ui_->eRMS2->setText(QString::fromStdString(results.rms2));
+}
+
+}  // namespace kvadrel

@@ -1,0 +1,39 @@
+// The main window: alpha and beta in, R1 and R2 out.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "kvadrel/core.h"
+
+namespace Ui {
+class TfRMS;
+}
+
+namespace kvadrel {
+
+// Part of the caption; the one place that names the program's home page.
+inline constexpr char kHomePage[] = "kvadrel.example";
+
+class TfRMS : public QWidget {
+    Q_OBJECT
+
+public:
+    // decimalSeparator: the user's, for reading alpha and beta and writing the results.
+    explicit TfRMS(char32_t decimalSeparator, QWidget* parent = nullptr);
+    ~TfRMS() override;
+
+public slots:
+    // The Calculate command. Throws what conversion or calculation throws; the button's
+    // connection hands that to the error report.
+    void eCalcClick();
+
+private:
+    void ApplyFonts();
+
+    std::unique_ptr<Ui::TfRMS> ui_;
+    char32_t decimalSeparator_;
+    CalculationState state_;  // Alfa and Beta
+};
+
+}  // namespace kvadrel

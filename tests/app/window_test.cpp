@@ -1,0 +1,403 @@
+// The main window and the error report, driven through the keyboard as a user would.
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+#include <vector>
+
+#include "application.h"
+#include "error_report.h"
+#include "tfrms.h"
+
+using kvadrel::TfRMS;
+namespace app = kvadrel::app;
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TfRMS> window_;
+    std::vector<app::ErrorBox> reported_;
+
+    template <typename T = QWidget>
+    T* Find(const char* name) {
+        T* widget = window_->findChild<T*>(QLatin1String(name));
+        if (!widget) qFatal("no widget %s", name);
+        return widget;
+    }
+    QString Text(const char* name) { return Find<QLineEdit>(name)->text(); }
+    QString FocusName() {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus->objectName() : QStringLiteral("(none)");
+    }
+    void Open(char32_t separator = U',') {
+        window_ = std::make_unique<TfRMS>(separator);
+        window_->setObjectName(QStringLiteral("fRMS"));
+        app::ShowCentred(*window_);
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+    void SetInputs(const QString& alpha, const QString& beta) {
+        Find<QLineEdit>("eAlfa")->setText(alpha);
+        Find<QLineEdit>("eBeta")->setText(beta);
+    }
+
+private slots:
+    void init() {
+        reported_.clear();
+        app::SetErrorPresenter([this](const app::ErrorBox& box) { reported_.push_back(box); });
+        Open();
+    }
+    void cleanup() {
+        window_.reset();
+        app::SetErrorPresenter(nullptr);
+    }
+
+    void layout_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("focus");
+        const int none = Qt::NoFocus, strong = Qt::StrongFocus, click = Qt::ClickFocus;
+        QTest::newRow("eCalc") << "QPushButton" << "fRMS" << QRect(128, 208, 75, 25) << "Расчет" << strong;
+        QTest::newRow("bbClose") << "QPushButton" << "fRMS" << QRect(248, 208, 75, 25) << "Выход" << strong;
+        QTest::newRow("gbData") << "QGroupBox" << "fRMS" << QRect(8, 8, 113, 73) << "Исходные данные:" << none;
+        QTest::newRow("eAlfa") << "QLineEdit" << "gbData" << QRect(8, 16, 81, 21) << "3" << strong;
+        QTest::newRow("eBeta") << "QLineEdit" << "gbData" << QRect(8, 40, 81, 21) << "0" << strong;
+        QTest::newRow("Label1") << "QLabel" << "gbData" << QRect(96, 24, 9, 17) << "α" << none;
+        QTest::newRow("Label2") << "QLabel" << "gbData" << QRect(96, 48, 9, 17) << "β" << none;
+        QTest::newRow("gbCalc") << "QGroupBox" << "fRMS" << QRect(8, 88, 321, 105) << "Расчетные данные:" << none;
+        QTest::newRow("eRMS1") << "QLineEdit" << "gbCalc" << QRect(8, 16, 81, 21) << "" << click;
+        QTest::newRow("eRMS2") << "QLineEdit" << "gbCalc" << QRect(8, 64, 81, 21) << "" << click;
+        QTest::newRow("Image3") << "QLabel" << "gbCalc" << QRect(112, 8, 201, 41) << "" << none;
+        QTest::newRow("Image4") << "QLabel" << "gbCalc" << QRect(112, 56, 201, 41) << "" << none;
+        QTest::newRow("gbInf") << "QGroupBox" << "fRMS" << QRect(128, 8, 201, 73) << "О программе:" << none;
+        // Labels 3 to 5 are sized to their text: only their position is fixed.
+        QTest::newRow("Label3") << "QLabel" << "gbInf" << QRect(8, 16, -1, -1) << "Kvadrel: Расчет" << none;
+        QTest::newRow("Label4") << "QLabel" << "gbInf" << QRect(8, 32, -1, -1) << "среднеквадратичных значений" << none;
+        QTest::newRow("Label5") << "QLabel" << "gbInf" << QRect(8, 48, -1, -1) << "подинтегральных функций" << none;
+    }
+    void layout() {
+        QFETCH(QString, kind);
+        QFETCH(QString, parent);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(int, focus);
+        QWidget* widget = Find(QTest::currentDataTag());
+        QCOMPARE(widget->metaObject()->className(), kind);
+        QCOMPARE(widget->parentWidget()->objectName(), parent);
+        if (geometry.width() < 0) {
+            QCOMPARE(widget->pos(), geometry.topLeft());
+            // not clipped: the label shows all of its text and stays inside its group box
+            const auto* label = qobject_cast<QLabel*>(widget);
+            QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(text));
+            QVERIFY(widget->geometry().right() < widget->parentWidget()->width());
+        } else {
+            QCOMPARE(widget->geometry(), geometry);
+        }
+        QString shown;
+        if (auto* box = qobject_cast<QGroupBox*>(widget)) shown = box->title();
+        if (auto* button = qobject_cast<QPushButton*>(widget)) shown = button->text();
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) shown = edit->text();
+        if (auto* label = qobject_cast<QLabel*>(widget)) shown = label->text();
+        QCOMPARE(shown, text);
+        QCOMPARE(int(widget->focusPolicy()), focus);
+        QCOMPARE(widget->font().pixelSize(), 11);
+    }
+
+    void window() {
+        QCOMPARE(window_->windowTitle(), QStringLiteral("Вычисление RMS (kvadrel.example)"));
+        QCOMPARE(window_->size(), QSize(342, 248));
+        QCOMPARE(window_->minimumSize(), window_->maximumSize());  // not resizable
+        const Qt::WindowFlags flags = window_->windowFlags();
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(flags & Qt::WindowSystemMenuHint);
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(window_->windowType(), Qt::Window);
+        QVERIFY(!window_->windowIcon().isNull());
+        const QRect screen = window_->screen()->availableGeometry();
+        QVERIFY(qAbs(window_->geometry().center().x() - screen.center().x()) <= 1);
+        QVERIFY(Find<QPushButton>("eCalc")->isDefault());
+        QCOMPARE(Find<QPushButton>("bbClose")->iconSize(), QSize(18, 18));
+        QVERIFY(!Find<QPushButton>("bbClose")->icon().pixmap(18, 18, QIcon::Disabled).isNull());
+    }
+
+    void pictures_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("Image3") << ":/kvadrel/formula_rms1.jpg";
+        QTest::newRow("Image4") << ":/kvadrel/formula_rms2.jpg";
+    }
+    void pictures() {
+        QFETCH(QString, file);
+        auto* image = Find<QLabel>(QTest::currentDataTag());
+        QCOMPARE(image->pixmap().size(), QSize(201, 41));
+        QVERIFY(!image->hasScaledContents());
+        QCOMPARE(image->alignment(), Qt::AlignLeft | Qt::AlignTop);
+        // A baseline JPEG (start-of-frame 0), 8 bits, one component.
+        QFile jpeg(file);
+        QVERIFY(jpeg.open(QIODevice::ReadOnly));
+        const QByteArray bytes = jpeg.readAll();
+        const qsizetype sof = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+        QVERIFY(sof > 0);
+        QVERIFY(bytes.indexOf(QByteArray("\xFF\xC2", 2)) < 0);
+        QCOMPARE(int(uchar(bytes[sof + 4])), 8);  // sample precision
+        QCOMPARE(int(uchar(bytes[sof + 9])), 1);  // components
+        QCOMPARE(image->pixmap().toImage().pixelColor(0, 40), QColor(Qt::white));
+    }
+
+    void startState() {
+        QCOMPARE(Text("eAlfa"), QStringLiteral("3"));
+        QCOMPARE(Text("eBeta"), QStringLiteral("0"));
+        QCOMPARE(Text("eRMS1"), QString());
+        QCOMPARE(Text("eRMS2"), QString());
+        QCOMPARE(FocusName(), QStringLiteral("eCalc"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(Text("eRMS1"), QStringLiteral("0,52255"));
+        QCOMPARE(Text("eRMS2"), QStringLiteral("0,47639"));
+    }
+
+    void tabOrder() {
+        const QStringList forward = {"bbClose", "eAlfa", "eBeta", "eCalc", "bbClose"};
+        for (const QString& expected : forward) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(FocusName(), expected);
+        }
+        const QStringList backward = {"eCalc", "eBeta", "eAlfa", "bbClose", "eCalc"};
+        for (const QString& expected : backward) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+            QCOMPARE(FocusName(), expected);
+        }
+        // A result box can be clicked into, but Tab leaves it for the chain, never into it.
+        QTest::mouseClick(Find("eRMS1"), Qt::LeftButton);
+        QCOMPARE(FocusName(), QStringLiteral("eRMS1"));
+    }
+
+    void enterCalculates_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        for (const char* name : {"eCalc", "eAlfa", "eBeta", "eRMS1", "eRMS2"}) {
+            QTest::addRow("%s Return", name) << name << int(Qt::Key_Return);
+            QTest::addRow("%s keypad Enter", name) << name << int(Qt::Key_Enter);
+        }
+    }
+    void enterCalculates() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        SetInputs(QStringLiteral("2,5"), QStringLiteral("0,7"));
+        QWidget* target = Find(qPrintable(focus));
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(Text("eRMS1"), QStringLiteral("0,50554"));
+        QCOMPARE(Text("eRMS2"), QStringLiteral("0,4944"));
+        QVERIFY(window_->isVisible());
+        QCOMPARE(FocusName(), focus);
+    }
+
+    void closeButtonKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    }
+    void closeButtonKeys() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        auto* close = Find<QPushButton>("bbClose");
+        close->setFocus();
+        QTest::keyClick(close, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!window_->isVisible());
+        QCOMPARE(Text("eRMS1"), QString());  // closed instead of calculating
+    }
+
+    void spaceOnCalculate() {
+        QTest::keyClick(Find("eCalc"), Qt::Key_Space);
+        QCOMPARE(Text("eRMS1"), QStringLiteral("0,52255"));
+    }
+
+    void escapeDoesNothing() {
+        for (const char* name : {"eCalc", "bbClose", "eAlfa", "eBeta", "eRMS1"}) {
+            QWidget* target = Find(name);
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Escape);
+            QVERIFY(window_->isVisible());
+            QCOMPARE(FocusName(), QString::fromLatin1(name));
+        }
+        QCOMPARE(Text("eRMS1"), QString());
+        QVERIFY(reported_.empty());
+    }
+
+    void calculate_data() {
+        QTest::addColumn<uint>("separator");
+        QTest::addColumn<QString>("alpha");
+        QTest::addColumn<QString>("beta");
+        QTest::addColumn<QString>("rms1");
+        QTest::addColumn<QString>("rms2");
+        struct Row {
+            const char *alpha, *beta, *rms1, *rms2;
+        };
+        const Row rows[] = {
+            {"3", "0", "0,52255", "0,47639"},       {"0", "0", "0", "0,70711"},
+            {"0,001", "0", "0,00035355", "0,70711"}, {"0", "1,5707963", "0,70711", "1,8947E-8"},
+            {"2,5", "0,7", "0,50554", "0,4944"},     {" 7 ", "0", "0,49521", "0,50474"},
+        };
+        for (const char32_t sep : {U',', U'.'}) {
+            for (const Row& r : rows) {
+                auto local = [sep](const char* t) {
+                    QString s = QString::fromUtf8(t);
+                    return sep == U',' ? s : s.replace(QLatin1Char(','), QLatin1Char('.'));
+                };
+                QTest::addRow("'%c' %s %s", char(sep), r.alpha, r.beta)
+                    << uint(sep) << local(r.alpha) << local(r.beta) << local(r.rms1) << local(r.rms2);
+            }
+        }
+    }
+    void calculate() {
+        QFETCH(uint, separator);
+        QFETCH(QString, alpha);
+        QFETCH(QString, beta);
+        QFETCH(QString, rms1);
+        QFETCH(QString, rms2);
+        Open(char32_t(separator));
+        SetInputs(alpha, beta);
+        Find<QPushButton>("eCalc")->click();
+        QCOMPARE(Text("eRMS1"), rms1);
+        QCOMPARE(Text("eRMS2"), rms2);
+        QVERIFY(reported_.empty());
+        QCOMPARE(Text("eAlfa"), alpha);  // the inputs keep what was typed
+    }
+
+    void errorsAreReported_data() {
+        QTest::addColumn<QString>("alpha");
+        QTest::addColumn<QString>("beta");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("both invalid: alpha named") << "abc" << "xyz" << "'abc' is not a valid floating point value.";
+        QTest::newRow("beta invalid") << "3" << "  7 x " << "'7 x' is not a valid floating point value.";
+        QTest::newRow("other separator") << "2.5" << "0" << "'2.5' is not a valid floating point value.";
+        QTest::newRow("empty") << "" << "0" << "'' is not a valid floating point value.";
+        QTest::newRow("overflow") << "1E4932" << "1E4932" << "Floating point overflow.";
+    }
+    void errorsAreReported() {
+        QFETCH(QString, alpha);
+        QFETCH(QString, beta);
+        QFETCH(QString, message);
+        Find<QPushButton>("eCalc")->click();  // results from 3 and 0 first
+        SetInputs(alpha, beta);
+        Find("eAlfa")->setFocus();
+        for (int run = 1; run <= 2; ++run) {  // two in a row: two boxes, and the program goes on
+            QTest::keyClick(Find("eAlfa"), Qt::Key_Return);
+            QCOMPARE(int(reported_.size()), run);
+            QCOMPARE(reported_.back().caption, app::ApplicationTitle);
+            QCOMPARE(reported_.back().icon, QMessageBox::Critical);
+            QCOMPARE(reported_.back().text, message);
+            QCOMPARE(Text("eRMS1"), QStringLiteral("0,52255"));
+            QCOMPARE(Text("eRMS2"), QStringLiteral("0,47639"));
+            QCOMPARE(Text("eAlfa"), alpha);
+            QCOMPARE(Text("eBeta"), beta);
+        }
+        SetInputs(QStringLiteral("0"), QStringLiteral("0"));
+        QTest::keyClick(Find("eAlfa"), Qt::Key_Return);
+        QCOMPARE(Text("eRMS1"), QStringLiteral("0"));
+    }
+
+    void resultBoxIsOverwritten() {
+        auto* result = Find<QLineEdit>("eRMS1");
+        QVERIFY(!result->isReadOnly());
+        QTest::mouseClick(result, Qt::LeftButton);
+        QTest::keyClicks(result, QStringLiteral("typed 12"));
+        QCOMPARE(result->text(), QStringLiteral("typed 12"));
+        QTest::keyClick(result, Qt::Key_Return);
+        QCOMPARE(result->text(), QStringLiteral("0,52255"));
+    }
+
+    void accessibleNames() {
+        QCOMPARE(Find("eAlfa")->accessibleName(), QStringLiteral("α"));
+        QCOMPARE(Find("eBeta")->accessibleName(), QStringLiteral("β"));
+        QCOMPARE(Find("eRMS1")->accessibleName(), QStringLiteral("R1"));
+        QCOMPARE(Find("eRMS2")->accessibleName(), QStringLiteral("R2"));
+    }
+
+    void errorText_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "abc" << "abc.";
+        QTest::newRow("period") << "done." << "done.";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("comma sorts below '.'") << "a," << "a,";
+        QTest::newRow("'!' sorts below '.'") << "a!" << "a!";
+        QTest::newRow("'/' sorts after '.'") << "a/" << "a/.";
+        QTest::newRow("Cyrillic") << "ошибка" << "ошибка.";
+    }
+    void errorText() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(app::ErrorText(message), shown);
+    }
+
+    void handlerErrorsOfAnyKindAreReported() {
+        app::RunHandler([] { throw std::runtime_error("boom"); });
+        app::RunHandler([] { throw 42; });
+        QCOMPARE(int(reported_.size()), 2);
+        QCOMPARE(reported_[0].text, QStringLiteral("boom."));
+        QCOMPARE(reported_[1].text, QStringLiteral("Unknown error."));
+    }
+
+    // The real box: modal for the application, and the focus back where it was afterwards.
+    void realErrorBox() {
+        app::SetErrorPresenter(nullptr);
+        SetInputs(QStringLiteral("abc"), QStringLiteral("0"));
+        Find("eBeta")->setFocus();
+        QString title, text, okText;
+        int buttons = 0;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        Qt::WindowModality modality = Qt::NonModal;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            modality = box->windowModality();
+            buttons = int(box->buttons().size());
+            okText = box->button(QMessageBox::Ok)->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        QTest::keyClick(Find("eBeta"), Qt::Key_Return);
+        QCOMPARE(title, app::ApplicationTitle);
+        QCOMPARE(text, QStringLiteral("'abc' is not a valid floating point value."));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(modality, Qt::ApplicationModal);
+        QCOMPARE(buttons, 1);
+        QVERIFY(!okText.isEmpty());
+        QTRY_COMPARE(FocusName(), QStringLiteral("eBeta"));
+        QVERIFY(window_->isVisible());
+    }
+
+    // Qt's own texts speak Russian: the edit boxes' context menu.
+    void qtTextsInRussian() {
+        std::unique_ptr<QMenu> menu(Find<QLineEdit>("eAlfa")->createStandardContextMenu());
+        QString texts;
+        for (QAction* action : menu->actions()) texts += action->text();
+        QVERIFY2(texts.contains(QStringLiteral("Копировать")), qPrintable(texts));
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    app::PrepareApplication(application);
+    WindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_test.moc"

@@ -1,0 +1,46 @@
+# Sourced by the end-to-end test and the start-up benchmark: starts a private X server with a window manager, and stops both on exit.
+# Sets DISPLAY. Needs Xvfb, openbox and the X utilities.
+x_session_start() {
+    local work display_file
+    work=$(mktemp -d)
+    display_file="$work/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >"$work/xvfb.log" 2>&1 &
+    X_SESSION_PIDS=($!)
+    # Xvfb writes the display number and a newline once it accepts connections.
+    for _ in $(seq 200); do grep -q '^[0-9]*$' "$display_file" 2>/dev/null && [ "$(wc -l <"$display_file")" -ge 1 ] && break; sleep 0.05; done
+    [ "$(wc -l <"$display_file")" -ge 1 ] || { echo "FAILED: Xvfb did not start"; cat "$work/xvfb.log"; return 1; }
+    export DISPLAY=":$(head -n1 "$display_file")"
+    for _ in $(seq 100); do xprop -root >/dev/null 2>&1 && break; sleep 0.05; done
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    X_SESSION_PIDS+=($!)
+    for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "FAILED: openbox did not start"; cat "$work/openbox.log"; return 1; }
+    trap x_session_stop EXIT
+}
+
+x_session_stop() {
+    local pid
+    for pid in "${X_SESSION_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+}
+
+# Waits up to $2 seconds (default 10) for a visible window whose name is exactly $1; prints its id.
+wait_for_window() {
+    local name=$1 seconds=${2:-10} id
+    for _ in $(seq $((seconds * 100))); do
+        id=$(xdotool search --onlyvisible --name "^$(printf '%s' "$name" | sed 's/[][().*^$+?{}|\\]/\\&/g')\$" 2>/dev/null | head -n1)
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        sleep 0.01
+    done
+    return 1
+}
+
+# Activates window $1 and waits until it really has the input focus.
+focus_window() {
+    for _ in $(seq 100); do
+        xdotool windowactivate "$1" >/dev/null 2>&1 || true
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && { sleep 0.2; return 0; }
+        sleep 0.05
+    done
+    return 1
+}

@@ -75,19 +75,27 @@ TfRMS::TfRMS(char32_t decimalSeparator, QWidget* parent)
 TfRMS::~TfRMS() = default;
 
 void TfRMS::ApplyFonts() {
-    setFont(WindowFont());
+    const QFont font = WindowFont();
     // The labels after the boxes read alpha and beta: the plain letters a and b in the Greek symbol
     // font, or the Greek letters themselves where that font is missing.
-    if (QFontDatabase::families().contains(QStringLiteral("GreekC"))) {
-        QFont greek(QStringLiteral("GreekC"));
-        greek.setPixelSize(11);
-        ui_->Label1->setFont(greek);
-        ui_->Label2->setFont(greek);
-    } else {
+    const bool greekFont = QFontDatabase::families().contains(QStringLiteral("GreekC"));
+    if (!greekFont) {
         ui_->Label1->setText(QStringLiteral("α"));
         ui_->Label2->setText(QStringLiteral("β"));
     }
-    for (QLabel* label : {ui_->Label3, ui_->Label4, ui_->Label5}) label->adjustSize();
+    // Once a style sheet is set, fonts come from it alone. Group-box captions sit in the frame's
+    // top edge, so that the contents, placed from the box's top-left corner, clear them.
+    setStyleSheet(QStringLiteral(
+        "* { font-family: \"%1\"; font-size: 11px; }"
+        "%2"
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 6px; padding: 0 2px; }")
+        .arg(font.family(), greekFont ? QStringLiteral("#Label1, #Label2 { font-family: \"GreekC\"; }") : QString()));
+    for (QLabel* label : {ui_->Label3, ui_->Label4, ui_->Label5}) {
+        label->ensurePolished();
+        label->adjustSize();
+    }
 }
 
 void TfRMS::eCalcClick() {

@@ -2,6 +2,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,6 +115,9 @@ private slots:
         QCOMPARE(shown, text);
         QCOMPARE(int(widget->focusPolicy()), focus);
         QCOMPARE(widget->font().pixelSize(), 11);
+        if (!QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"))) {
+            QCOMPARE(QFontInfo(widget->font()).family(), QStringLiteral("Liberation Sans"));
+        }
     }
 
     void window() {

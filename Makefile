@@ -1,8 +1,17 @@
 # What a newcomer types: `make run` or `make test`. Both install whatever is missing first.
 BUILD ?= build
-CMAKE_FLAGS ?=
+CHECK_BUILD ?= build-check
+CMAKE_FLAGS ?= -DKVADREL_WARNINGS_AS_ERRORS=ON
+# How long each fuzz target runs: within `make test`, and on its own in `make fuzz`.
+FUZZ_TEST_SECONDS ?= 20
+FUZZ_SECONDS ?= 60
 
-.PHONY: all setup configure build run test bench resources clean
+# The sanitizers stop at their first report; the suppressions cover system libraries only.
+SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 \
+                UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+                LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp
+
+.PHONY: all setup configure build run test bench fuzz lint check-configure check-build resources clean
 
 all: build
 
@@ -15,6 +24,15 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD)
 
+# A second tree: clang with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets.
+check-configure: setup
+	@cmake -S . -B $(CHECK_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DKVADREL_SANITIZE=ON -DKVADREL_BUILD_FUZZERS=ON -DKVADREL_WARNINGS_AS_ERRORS=ON \
+	    -DKVADREL_FUZZ_SECONDS=$(FUZZ_TEST_SECONDS) >/dev/null
+
+check-build: check-configure
+	@cmake --build $(CHECK_BUILD)
+
 run: build
 	@if [ -z "$${DISPLAY:-}" ] && [ -z "$${WAYLAND_DISPLAY:-}" ]; then \
 	    echo "make run: there is no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset)."; \
@@ -23,8 +41,21 @@ run: build
 	fi
 	@$(BUILD)/app/kvadrel
 
-test: build
+lint: check-build
+	@bash tools/lint.sh $(CHECK_BUILD)
+
+test: build check-build
+	@bash tools/lint.sh $(CHECK_BUILD)
+	@echo "== tests"
 	@ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
+	@echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer, and $(FUZZ_TEST_SECONDS) s of fuzzing per target"
+	@$(SANITIZER_ENV) ctest --test-dir $(CHECK_BUILD) --output-on-failure -j$$(nproc)
+
+fuzz: check-build
+	@for target in parse_number run_calculation; do \
+	    $(SANITIZER_ENV) bash tests/fuzz/run_fuzzer.sh $(CHECK_BUILD)/tests/fuzz/$${target}_fuzzer $(FUZZ_SECONDS) \
+	        tests/fuzz/corpus/$$target $(CHECK_BUILD)/fuzz-long/$$target || exit 1; \
+	done
 
 bench: build
 	@$(BUILD)/bench/kvadrel_core_bench --benchmark_min_time=0.5
@@ -35,4 +66,4 @@ resources: build
 	@$(BUILD)/resources/draw/kvadrel_draw_resources resources
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(CHECK_BUILD)

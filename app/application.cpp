@@ -33,8 +33,8 @@ void PrepareApplication(QApplication& application) {
 void ShowCentred(QWidget& window) {
     const QScreen* screen = window.screen();
     if (screen) {
-        window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(),
-                                               screen->availableGeometry()));
+        window.setGeometry(
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), screen->availableGeometry()));
     }
     window.show();
 }

@@ -16,7 +16,7 @@ namespace {
 QFont WindowFont() {
     const QStringList families = QFontDatabase::families();
     QFont font(families.contains(QStringLiteral("MS Sans Serif")) ? QStringLiteral("MS Sans Serif")
-                                                                    : QStringLiteral("Liberation Sans"));
+                                                                  : QStringLiteral("Liberation Sans"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;
@@ -85,13 +85,13 @@ void TfRMS::ApplyFonts() {
     }
     // Once a style sheet is set, fonts come from it alone. Group-box captions sit in the frame's
     // top edge, so that the contents, placed from the box's top-left corner, clear them.
-    setStyleSheet(QStringLiteral(
-        "* { font-family: \"%1\"; font-size: 11px; }"
-        "%2"
-        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-        " left: 6px; padding: 0 2px; }")
-        .arg(font.family(), greekFont ? QStringLiteral("#Label1, #Label2 { font-family: \"GreekC\"; }") : QString()));
+    setStyleSheet(QStringLiteral("* { font-family: \"%1\"; font-size: 11px; }"
+                                 "%2"
+                                 "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+                                 "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                                 " left: 6px; padding: 0 2px; }")
+                      .arg(font.family(),
+                           greekFont ? QStringLiteral("#Label1, #Label2 { font-family: \"GreekC\"; }") : QString()));
     for (QLabel* label : {ui_->Label3, ui_->Label4, ui_->Label5}) {
         label->ensurePolished();
         label->adjustSize();
@@ -99,8 +99,8 @@ void TfRMS::ApplyFonts() {
 }
 
 void TfRMS::eCalcClick() {
-    const ResultTexts results = RunCalculation(ui_->eAlfa->text().toStdString(), ui_->eBeta->text().toStdString(),
-                                               decimalSeparator_, state_);
+    const ResultTexts results =
+        RunCalculation(ui_->eAlfa->text().toStdString(), ui_->eBeta->text().toStdString(), decimalSeparator_, state_);
     ui_->eRMS1->setText(QString::fromStdString(results.rms1));
     ui_->eRMS2->setText(QString::fromStdString(results.rms2));
 }

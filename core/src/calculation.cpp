@@ -3,8 +3,8 @@
 
 namespace kvadrel {
 
-ResultTexts RunCalculation(std::string_view alphaText, std::string_view betaText,
-                           char32_t decimalSeparator, CalculationState& state) {
+ResultTexts RunCalculation(std::string_view alphaText, std::string_view betaText, char32_t decimalSeparator,
+                           CalculationState& state) {
     state.Alfa = ParseNumber(alphaText, decimalSeparator);
     state.Beta = ParseNumber(betaText, decimalSeparator);
     // An overflow can only come from sin(x) * alpha + beta, which R1 and R2 share, so computing
@@ -13,8 +13,7 @@ ResultTexts RunCalculation(std::string_view alphaText, std::string_view betaText
     return {FormatResult(values.rms1, decimalSeparator), FormatResult(values.rms2, decimalSeparator)};
 }
 
-ResultTexts RunCalculation(std::string_view alphaText, std::string_view betaText,
-                           char32_t decimalSeparator) {
+ResultTexts RunCalculation(std::string_view alphaText, std::string_view betaText, char32_t decimalSeparator) {
     CalculationState state;
     return RunCalculation(alphaText, betaText, decimalSeparator, state);
 }

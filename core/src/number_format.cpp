@@ -31,8 +31,8 @@ Decimal RoundToShownDigits(Extended magnitude) {
     std::to_chars_result written;
     {
         const x87::Guard guard;  // rounding to nearest, whatever the caller set
-        written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                std::chars_format::scientific, int{kFirstDigits - 1});
+        written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::scientific,
+                                int{kFirstDigits - 1});
     }
     // "d.ddddddddddddddddde[+-]x..."
     const std::string_view text(buffer.data(), static_cast<std::size_t>(written.ptr - buffer.data()));

@@ -33,9 +33,8 @@ NodeTable BuildNodeTable() {
     return nodes;
 }
 
-// Runs under the caller's x87::Guard. Kept out of line and out of interprocedural analysis so
-// that none of its arithmetic can be moved across the guard's control-word changes.
-[[gnu::noinline, gnu::noipa]] RMSValues Integrate(Extended alpha, Extended beta) {
+// Runs under the caller's x87::Guard.
+KVADREL_OPAQUE RMSValues Integrate(Extended alpha, Extended beta) {
     static const NodeTable nodes = BuildNodeTable();  // thread-safe one-time initialisation
 
     Extended sum1 = 0;
@@ -61,7 +60,12 @@ NodeTable BuildNodeTable() {
 
 RMSValues CalcRMS(Extended alpha, Extended beta) {
     const x87::Guard guard;
-    return Integrate(alpha, beta);
+    x87::Pin(alpha);
+    x87::Pin(beta);
+    RMSValues values = Integrate(alpha, beta);
+    x87::Pin(values.rms1);
+    x87::Pin(values.rms2);
+    return values;
 }
 
 Extended CalcRMS1(Extended alpha, Extended beta) {

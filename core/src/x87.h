@@ -65,6 +65,21 @@ private:
     Environment saved_;
 };
 
+// Arithmetic on values that pass through Pin cannot be moved to before an earlier Pin or to
+// after a later one: volatile asm statements keep their order. Used with Guard, this keeps the
+// calculation between the control-word changes, which the optimiser otherwise may move
+// arithmetic across, as it assumes a fixed floating-point environment.
+inline void Pin(Extended& value) {
+    asm volatile("" : "+t"(value));
+}
+
+// For the calculation's own functions: out of line, and opaque to interprocedural analysis.
+#if defined(__clang__)
+#define KVADREL_OPAQUE [[gnu::noinline]]
+#else
+#define KVADREL_OPAQUE [[gnu::noinline, gnu::noipa]]
+#endif
+
 inline Extended Sin(Extended x) {
     asm("fsin" : "+t"(x));
     return x;

@@ -115,20 +115,34 @@ QImage DrawFormula(const QString& inner) {
 
     // the integrand
     Line line(p, ix + 19, baseline);
-    line.Text(QStringLiteral("cos"), body).Text(QStringLiteral("2"), small, 5).Text(QStringLiteral("("), body)
-        .Text(QStringLiteral("x"), italic).Text(QStringLiteral(")"), body).Space(2.5)
-        .Text(inner, body).Text(QStringLiteral("2"), small, 5).Text(QStringLiteral("("), body)
-        .Text(QStringLiteral("α"), italic).Space(1.5).Text(QStringLiteral("sin("), body)
-        .Text(QStringLiteral("x"), italic).Text(QStringLiteral(")"), body).Space(1)
-        .Text(QStringLiteral("+"), body).Space(1).Text(QStringLiteral("β"), italic)
-        .Text(QStringLiteral(")"), body).Space(2).Text(QStringLiteral("d"), body)
+    line.Text(QStringLiteral("cos"), body)
+        .Text(QStringLiteral("2"), small, 5)
+        .Text(QStringLiteral("("), body)
+        .Text(QStringLiteral("x"), italic)
+        .Text(QStringLiteral(")"), body)
+        .Space(2.5)
+        .Text(inner, body)
+        .Text(QStringLiteral("2"), small, 5)
+        .Text(QStringLiteral("("), body)
+        .Text(QStringLiteral("α"), italic)
+        .Space(1.5)
+        .Text(QStringLiteral("sin("), body)
+        .Text(QStringLiteral("x"), italic)
+        .Text(QStringLiteral(")"), body)
+        .Space(1)
+        .Text(QStringLiteral("+"), body)
+        .Space(1)
+        .Text(QStringLiteral("β"), italic)
+        .Text(QStringLiteral(")"), body)
+        .Space(2)
+        .Text(QStringLiteral("d"), body)
         .Text(QStringLiteral("x"), italic);
     const qreal right = std::min<qreal>(line.X() + 1.5, image.width() - 1);
 
     // the radical over everything
     QPolygonF radical;
-    radical << QPointF(1, baseline - 2) << QPointF(3.5, baseline - 4.5) << QPointF(7, baseline + 10)
-            << QPointF(10.5, 2) << QPointF(right, 2);
+    radical << QPointF(1, baseline - 2) << QPointF(3.5, baseline - 4.5) << QPointF(7, baseline + 10) << QPointF(10.5, 2)
+            << QPointF(right, 2);
     p.setPen(QPen(Qt::black, 1.1));
     p.drawPolyline(radical);
     p.end();

@@ -71,23 +71,39 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("focus");
         const int none = Qt::NoFocus, strong = Qt::StrongFocus, click = Qt::ClickFocus;
-        QTest::newRow("eCalc") << "QPushButton" << "fRMS" << QRect(128, 208, 75, 25) << "Расчет" << strong;
-        QTest::newRow("bbClose") << "QPushButton" << "fRMS" << QRect(248, 208, 75, 25) << "Выход" << strong;
-        QTest::newRow("gbData") << "QGroupBox" << "fRMS" << QRect(8, 8, 113, 73) << "Исходные данные:" << none;
-        QTest::newRow("eAlfa") << "QLineEdit" << "gbData" << QRect(8, 16, 81, 21) << "3" << strong;
-        QTest::newRow("eBeta") << "QLineEdit" << "gbData" << QRect(8, 40, 81, 21) << "0" << strong;
-        QTest::newRow("Label1") << "QLabel" << "gbData" << QRect(96, 24, 9, 17) << "α" << none;
-        QTest::newRow("Label2") << "QLabel" << "gbData" << QRect(96, 48, 9, 17) << "β" << none;
-        QTest::newRow("gbCalc") << "QGroupBox" << "fRMS" << QRect(8, 88, 321, 105) << "Расчетные данные:" << none;
-        QTest::newRow("eRMS1") << "QLineEdit" << "gbCalc" << QRect(8, 16, 81, 21) << "" << click;
-        QTest::newRow("eRMS2") << "QLineEdit" << "gbCalc" << QRect(8, 64, 81, 21) << "" << click;
-        QTest::newRow("Image3") << "QLabel" << "gbCalc" << QRect(112, 8, 201, 41) << "" << none;
-        QTest::newRow("Image4") << "QLabel" << "gbCalc" << QRect(112, 56, 201, 41) << "" << none;
-        QTest::newRow("gbInf") << "QGroupBox" << "fRMS" << QRect(128, 8, 201, 73) << "О программе:" << none;
+        QTest::newRow("eCalc") << "QPushButton"
+                               << "fRMS" << QRect(128, 208, 75, 25) << "Расчет" << strong;
+        QTest::newRow("bbClose") << "QPushButton"
+                                 << "fRMS" << QRect(248, 208, 75, 25) << "Выход" << strong;
+        QTest::newRow("gbData") << "QGroupBox"
+                                << "fRMS" << QRect(8, 8, 113, 73) << "Исходные данные:" << none;
+        QTest::newRow("eAlfa") << "QLineEdit"
+                               << "gbData" << QRect(8, 16, 81, 21) << "3" << strong;
+        QTest::newRow("eBeta") << "QLineEdit"
+                               << "gbData" << QRect(8, 40, 81, 21) << "0" << strong;
+        QTest::newRow("Label1") << "QLabel"
+                                << "gbData" << QRect(96, 24, 9, 17) << "α" << none;
+        QTest::newRow("Label2") << "QLabel"
+                                << "gbData" << QRect(96, 48, 9, 17) << "β" << none;
+        QTest::newRow("gbCalc") << "QGroupBox"
+                                << "fRMS" << QRect(8, 88, 321, 105) << "Расчетные данные:" << none;
+        QTest::newRow("eRMS1") << "QLineEdit"
+                               << "gbCalc" << QRect(8, 16, 81, 21) << "" << click;
+        QTest::newRow("eRMS2") << "QLineEdit"
+                               << "gbCalc" << QRect(8, 64, 81, 21) << "" << click;
+        QTest::newRow("Image3") << "QLabel"
+                                << "gbCalc" << QRect(112, 8, 201, 41) << "" << none;
+        QTest::newRow("Image4") << "QLabel"
+                                << "gbCalc" << QRect(112, 56, 201, 41) << "" << none;
+        QTest::newRow("gbInf") << "QGroupBox"
+                               << "fRMS" << QRect(128, 8, 201, 73) << "О программе:" << none;
         // Labels 3 to 5 are sized to their text: only their position is fixed.
-        QTest::newRow("Label3") << "QLabel" << "gbInf" << QRect(8, 16, -1, -1) << "Kvadrel: Расчет" << none;
-        QTest::newRow("Label4") << "QLabel" << "gbInf" << QRect(8, 32, -1, -1) << "среднеквадратичных значений" << none;
-        QTest::newRow("Label5") << "QLabel" << "gbInf" << QRect(8, 48, -1, -1) << "подинтегральных функций" << none;
+        QTest::newRow("Label3") << "QLabel"
+                                << "gbInf" << QRect(8, 16, -1, -1) << "Kvadrel: Расчет" << none;
+        QTest::newRow("Label4") << "QLabel"
+                                << "gbInf" << QRect(8, 32, -1, -1) << "среднеквадратичных значений" << none;
+        QTest::newRow("Label5") << "QLabel"
+                                << "gbInf" << QRect(8, 48, -1, -1) << "подинтегральных функций" << none;
     }
     void layout() {
         QFETCH(QString, kind);
@@ -253,7 +269,7 @@ private slots:
             const char *alpha, *beta, *rms1, *rms2;
         };
         const Row rows[] = {
-            {"3", "0", "0,52255", "0,47639"},       {"0", "0", "0", "0,70711"},
+            {"3", "0", "0,52255", "0,47639"},        {"0", "0", "0", "0,70711"},
             {"0,001", "0", "0,00035355", "0,70711"}, {"0", "1,5707963", "0,70711", "1,8947E-8"},
             {"2,5", "0,7", "0,50554", "0,4944"},     {" 7 ", "0", "0,49521", "0,50474"},
         };
@@ -287,11 +303,21 @@ private slots:
         QTest::addColumn<QString>("alpha");
         QTest::addColumn<QString>("beta");
         QTest::addColumn<QString>("message");
-        QTest::newRow("both invalid: alpha named") << "abc" << "xyz" << "'abc' is not a valid floating point value.";
-        QTest::newRow("beta invalid") << "3" << "  7 x " << "'7 x' is not a valid floating point value.";
-        QTest::newRow("other separator") << "2.5" << "0" << "'2.5' is not a valid floating point value.";
-        QTest::newRow("empty") << "" << "0" << "'' is not a valid floating point value.";
-        QTest::newRow("overflow") << "1E4932" << "1E4932" << "Floating point overflow.";
+        QTest::newRow("both invalid: alpha named") << "abc"
+                                                   << "xyz"
+                                                   << "'abc' is not a valid floating point value.";
+        QTest::newRow("beta invalid") << "3"
+                                      << "  7 x "
+                                      << "'7 x' is not a valid floating point value.";
+        QTest::newRow("other separator") << "2.5"
+                                         << "0"
+                                         << "'2.5' is not a valid floating point value.";
+        QTest::newRow("empty") << ""
+                               << "0"
+                               << "'' is not a valid floating point value.";
+        QTest::newRow("overflow") << "1E4932"
+                                  << "1E4932"
+                                  << "Floating point overflow.";
     }
     void errorsAreReported() {
         QFETCH(QString, alpha);
@@ -336,13 +362,20 @@ private slots:
     void errorText_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "abc" << "abc.";
-        QTest::newRow("period") << "done." << "done.";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("comma sorts below '.'") << "a," << "a,";
-        QTest::newRow("'!' sorts below '.'") << "a!" << "a!";
-        QTest::newRow("'/' sorts after '.'") << "a/" << "a/.";
-        QTest::newRow("Cyrillic") << "ошибка" << "ошибка.";
+        QTest::newRow("letter") << "abc"
+                                << "abc.";
+        QTest::newRow("period") << "done."
+                                << "done.";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("comma sorts below '.'") << "a,"
+                                               << "a,";
+        QTest::newRow("'!' sorts below '.'") << "a!"
+                                             << "a!";
+        QTest::newRow("'/' sorts after '.'") << "a/"
+                                             << "a/.";
+        QTest::newRow("Cyrillic") << "ошибка"
+                                  << "ошибка.";
     }
     void errorText() {
         QFETCH(QString, message);

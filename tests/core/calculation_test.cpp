@@ -107,8 +107,7 @@ TEST(RunCalculation, SeveralThreadsAtOnce) {
                 try {
                     RunCalculation("abc", "0", U',');
                     ++wrong[t];
-                } catch (const ConversionError&) {
-                }
+                } catch (const ConversionError&) {}
             }
         });
     }

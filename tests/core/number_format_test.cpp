@@ -64,7 +64,9 @@ TEST(FormatResult, RoundsInTwoSteps) {
 TEST(FormatResult, WritesTheSeparatorGiven) {
     EXPECT_EQ(FormatResult(0.5225485554L, U'.'), "0.52255");
     EXPECT_EQ(FormatResult(1.89468529e-8L, U'.'), "1.8947E-8");
-    EXPECT_EQ(FormatResult(0.5225485554L, U'\u066B'), "0\u066B" "52255");
+    EXPECT_EQ(FormatResult(0.5225485554L, U'\u066B'),
+              "0\u066B"
+              "52255");
     EXPECT_EQ(FormatResult(12345, U'.'), "12345");
 }
 

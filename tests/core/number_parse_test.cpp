@@ -14,10 +14,13 @@ namespace {
 using testing::BitsOf;
 
 // A comma in the texts stands for the separator under test.
-std::string WithSeparator(std::string text, const std::string& separator) {
+std::string WithSeparator(std::string_view text, const std::string& separator) {
     std::string out;
     for (const char c : text) {
-        if (c == ',') out += separator; else out += c;
+        if (c == ',')
+            out += separator;
+        else
+            out += c;
     }
     return out;
 }
@@ -92,9 +95,20 @@ TEST(ParseNumber, GivesTheNearestExtendedValue) {
 
 TEST(ParseNumber, RejectsWithTheTrimmedTextQuoted) {
     const char* const cases[] = {
-        "",      " \t ",  "1 000", "abc", "-",     "+",     "E5",    "e",     "1,,5",  "1,5,",
-        "--1",   "+-1",   "1e5e5", "1e--5", "1e5,", "1x",    "0x10",  "inf",   "nan",   "1E4933",
-        "-1E4933", "1e99999999999999999999", "1,2e+4933", "7 x", "1\x01" "2", "\xff", "1d",
+        "",          " \t ",
+        "1 000",     "abc",
+        "-",         "+",
+        "E5",        "e",
+        "1,,5",      "1,5,",
+        "--1",       "+-1",
+        "1e5e5",     "1e--5",
+        "1e5,",      "1x",
+        "0x10",      "inf",
+        "nan",       "1E4933",
+        "-1E4933",   "1e99999999999999999999",
+        "1,2e+4933", "7 x",
+        "1\0012",    "\xff",
+        "1d",
     };
     for (const Separator& sep : kSeparators) {
         for (const char* raw : cases) {
@@ -119,8 +133,11 @@ TEST(ParseNumber, AnotherLocalesSeparatorIsAnInvalidCharacter) {
         SCOPED_TRACE(text);
         EXPECT_THROW(ParseNumber(text, sep.code), ConversionError);
     }
-    EXPECT_THROW(ParseNumber("2\u066C" "5", U'\u066B'), ConversionError);  // a neighbouring code point
-    EXPECT_THROW(ParseNumber("2\xd9", U'\u066B'), ConversionError);     // half of the separator
+    EXPECT_THROW(ParseNumber("2\u066C"
+                             "5",
+                             U'\u066B'),
+                 ConversionError);                                   // a neighbouring code point
+    EXPECT_THROW(ParseNumber("2\xd9", U'\u066B'), ConversionError);  // half of the separator
 }
 
 TEST(ParseNumber, RejectsASeparatorThatIsNoCodePoint) {

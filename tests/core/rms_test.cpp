@@ -107,9 +107,10 @@ TEST(CalcRMS, AgreesWithTheClosedFormOverAWholePeriod) {
 // The one-pass evaluation reorders nothing; it must give the bits of the algorithm as written.
 TEST(CalcRMS, OnePassGivesTheBitsOfTheStraightforwardEvaluation) {
     const Extended params[][2] = {
-        {3, 0},     {0, 0},          {2.5L, 0.7L},       {0.001L, 0},     {0, 1.5707963L},
-        {-3, 0.25L}, {1e-300L, 1e-300L}, {12345.678L, -9.87L}, {1e18L, 1e18L}, {1e30L, 0},
-        {0, 1e19L}, {7, 1e19L},      {1e4000L, 0},       {-0.3L, -1e3L}, {0x1p62L, 0x1p62L},
+        {3, 0},          {0, 0},         {2.5L, 0.7L},       {0.001L, 0},
+        {0, 1.5707963L}, {-3, 0.25L},    {1e-300L, 1e-300L}, {12345.678L, -9.87L},
+        {1e18L, 1e18L},  {1e30L, 0},     {0, 1e19L},         {7, 1e19L},
+        {1e4000L, 0},    {-0.3L, -1e3L}, {0x1p62L, 0x1p62L},
     };
     for (const auto& p : params) {
         SCOPED_TRACE(::testing::Message() << double(p[0]) << ", " << double(p[1]));
@@ -134,6 +135,7 @@ TEST(X87, SinCosGivesTheBitsOfSinAndCos) {
         return state;
     };
     std::vector<Extended> arguments;
+    arguments.reserve(NodeCount + 200000);
     for (int i = 0; i < NodeCount; ++i) arguments.push_back((i + 0.5L) * Step);
     for (int i = 0; i < 200000; ++i) {
         // magnitudes from 2^-20 to 2^62, both signs, all significand bits random

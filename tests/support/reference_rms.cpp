@@ -10,7 +10,7 @@ namespace {
 
 using Trig = Extended (*)(Extended);
 
-[[gnu::noinline, gnu::noipa]] Extended Integrate(Extended alpha, Extended beta, Trig S) {
+KVADREL_OPAQUE Extended Integrate(Extended alpha, Extended beta, Trig S) {
     Extended sum = 0;
     for (int i = 0; i < NodeCount; ++i) {
         const Extended x = (static_cast<Extended>(i) + 0.5L) * Step;
@@ -25,20 +25,29 @@ using Trig = Extended (*)(Extended);
     return std::sqrt(sum / Period);
 }
 
+Extended Guarded(Extended alpha, Extended beta, Trig S) {
+    const x87::Guard guard;
+    x87::Pin(alpha);
+    x87::Pin(beta);
+    Extended result = Integrate(alpha, beta, S);
+    x87::Pin(result);
+    return result;
+}
+
 }  // namespace
 
 Extended CalcRMS1(Extended alpha, Extended beta) {
-    const x87::Guard guard;
-    return Integrate(alpha, beta, x87::CalcSin);
+    return Guarded(alpha, beta, x87::CalcSin);
 }
 
 Extended CalcRMS2(Extended alpha, Extended beta) {
-    const x87::Guard guard;
-    return Integrate(alpha, beta, x87::CalcCos);
+    return Guarded(alpha, beta, x87::CalcCos);
 }
 
 Extended SinCosFloor(Extended alpha, Extended beta) {
     const x87::Guard guard;
+    x87::Pin(alpha);
+    x87::Pin(beta);
     Extended sum = 0;
     for (int i = 0; i < NodeCount; ++i) {
         // Arguments spread over [beta - alpha, beta + alpha], as sin(x) * alpha + beta is.
@@ -46,6 +55,7 @@ Extended SinCosFloor(Extended alpha, Extended beta) {
         const x87::SinCos sc = x87::SinAndCos(spread * alpha + beta);
         sum += sc.sin + sc.cos;
     }
+    x87::Pin(sum);
     return sum;
 }
 

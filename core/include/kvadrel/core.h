@@ -67,11 +67,10 @@ struct ResultTexts {
 
 // The Calculate command: converts alpha, then beta, then computes and formats R1 and R2.
 // The first failure ends it with that step's error. Safe to call from several threads.
-ResultTexts RunCalculation(std::string_view alphaText, std::string_view betaText,
-                           char32_t decimalSeparator);
+ResultTexts RunCalculation(std::string_view alphaText, std::string_view betaText, char32_t decimalSeparator);
 // The same, recording each converted value in state as soon as it is converted, so that a failed
 // beta leaves the new alpha behind.
-ResultTexts RunCalculation(std::string_view alphaText, std::string_view betaText,
-                           char32_t decimalSeparator, CalculationState& state);
+ResultTexts RunCalculation(std::string_view alphaText, std::string_view betaText, char32_t decimalSeparator,
+                           CalculationState& state);
 
 }  // namespace kvadrel

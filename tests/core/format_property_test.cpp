@@ -1,0 +1,80 @@
+// FormatResult over the whole extended range: every text has a result's shape, and reading it
+// back gives the value to within the five-digit rounding.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "kvadrel/core.h"
+#include "result_shape.h"
+
+namespace kvadrel {
+namespace {
+
+using testing::ResultShapeError;
+
+TEST(ResultShape, TellsGoodTextsFromBad) {
+    const char* const good[] = {"0",         "0,5",       "0,52255", "0,00035355", "0,0001",
+                                "1,2345E-5", "1E5",       "12345",   "1200",       "1234,5",
+                                "-150",      "1,8947E-8", "1E4932",  "9,9999E-5",  "3,6452E-4951"};
+    for (const char* text : good) EXPECT_EQ(ResultShapeError(text, ","), "") << text;
+    const char* const bad[] = {"",     "0,50",   "123456", "1,2E3",   "0,00001", "1E05", "1.5",
+                               "01",   ",5",     "5,",     "1,23456", "0,0",     "00",   "1E",
+                               "10E5", "1,2E+5", "0E5",    "1 5",     "1,5,5",   "-",    "1,2345E-4"};
+    for (const char* text : bad) EXPECT_NE(ResultShapeError(text, ","), "") << text;
+}
+
+struct Xorshift {
+    std::uint64_t state = 0x2545F4914F6CDD1Du;
+    std::uint64_t operator()() {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    }
+};
+
+Extended RandomFinite(Xorshift& next) {
+    for (;;) {
+        const auto exponent = static_cast<std::uint16_t>(next() % 0x7FFF);  // never all ones
+        // The integer bit is set exactly for normal numbers; other patterns are no valid encoding.
+        const std::uint64_t integerBit = exponent == 0 ? 0 : std::uint64_t{1} << 63;
+        const std::uint64_t significand = (next() & ~(std::uint64_t{1} << 63)) | integerBit;
+        const auto sign = static_cast<std::uint16_t>(next() & 0x8000);
+        Extended value = 0;
+        std::memcpy(&value, &significand, 8);
+        const std::uint16_t top = static_cast<std::uint16_t>(sign | exponent);
+        std::memcpy(reinterpret_cast<char*>(&value) + 8, &top, 2);
+        if (std::isfinite(value)) return value;
+    }
+}
+
+TEST(FormatResult, EveryTextHasTheShapeAndReadsBack) {
+    Xorshift next;
+    const struct {
+        char32_t code;
+        const char* utf8;
+    } separators[] = {{U',', ","}, {U'.', "."}, {U'\u066B', "\u066B"}};
+    int failures = 0;
+    for (int i = 0; i < 100000 && failures < 5; ++i) {
+        // Half spread over every exponent, half over the magnitudes results really have.
+        const Extended value =
+            i % 2 ? RandomFinite(next) : std::ldexp(1.0L + Extended(next() >> 11) * 0x1p-53L, int(next() % 80) - 60);
+        const auto& sep = separators[i % 3];
+        const std::string text = FormatResult(value, sep.code);
+        const std::string error = ResultShapeError(text, sep.utf8);
+        const Extended back = ParseNumber(text, sep.code);
+        // Half a unit in the fifth digit is at most 5e-5 of the value; a subnormal adds its spacing.
+        const bool close = std::fabs(back - value) <= std::fabs(value) * 5.0001e-5L + LDBL_TRUE_MIN;
+        if (!error.empty() || !close) {
+            ++failures;
+            ADD_FAILURE() << text << ": " << (error.empty() ? "reads back too far off" : error);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kvadrel

@@ -2,8 +2,10 @@
 // the FSINCOS instructions alone.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "bits.h"
 #include "kvadrel/core.h"
@@ -32,6 +34,24 @@ void BM_SinCosFloor(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(kvadrel::reference::SinCosFloor(3, 0));
 }
 BENCHMARK(BM_SinCosFloor);
+
+// A pasted megabyte must cost time in proportion to its length, whether it converts or not.
+void BM_ParseLongText(benchmark::State& state) {
+    const auto length = static_cast<std::size_t>(state.range(0));
+    const std::string digits = "1," + std::string(length, '7');
+    const std::string invalid = std::string(length, '7') + "x";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kvadrel::ParseNumber(digits, U','));
+        try {
+            kvadrel::ParseNumber(invalid, U',');
+        } catch (const kvadrel::ConversionError& error) {
+            benchmark::DoNotOptimize(error.what());
+        }
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 2 * state.range(0));
+}
+BENCHMARK(BM_ParseLongText)->RangeMultiplier(8)->Range(1 << 10, 1 << 20)->Complexity();
 
 // Timings are only worth comparing if both sides compute the same thing.
 bool SameBits() {

@@ -1,6 +1,7 @@
 // The main window and the error report, driven through the keyboard as a user would.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -420,6 +421,37 @@ private slots:
         QVERIFY(!okText.isEmpty());
         QTRY_COMPARE(FocusName(), QStringLiteral("eBeta"));
         QVERIFY(window_->isVisible());
+    }
+
+    // A pasted text of the box's maximum length: converted or not, the error box comes, fits on
+    // the screen with its OK button, and the window goes on working afterwards.
+    void pastedMaximumLengthText() {
+        app::SetErrorPresenter(nullptr);
+        auto* alpha = Find<QLineEdit>("eAlfa");
+        const QString pasted = QString(alpha->maxLength() - 1, QLatin1Char('7')) + QLatin1Char('x');
+        QApplication::clipboard()->setText(pasted);
+        alpha->setFocus();
+        alpha->selectAll();
+        QTest::keyClick(alpha, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(alpha->text().size(), alpha->maxLength());
+        QRect okGeometry;
+        QString text;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            okGeometry = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+            text = box->text();
+            ok->click();
+        });
+        QTest::keyClick(alpha, Qt::Key_Return);
+        const QRect screen = window_->screen()->geometry();
+        QVERIFY(screen.contains(okGeometry));
+        QVERIFY(text.startsWith(QStringLiteral("'7777")));
+        alpha->setText(QStringLiteral("2,5"));
+        Find<QLineEdit>("eBeta")->setText(QStringLiteral("0,7"));
+        QTest::keyClick(alpha, Qt::Key_Return);
+        QCOMPARE(Text("eRMS1"), QStringLiteral("0,50554"));
     }
 
     // Qt's own texts speak Russian: the edit boxes' context menu.

@@ -1,7 +1,11 @@
 #include "error_report.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QPointer>
+#include <QScreen>
+#include <QSpacerItem>
+#include <algorithm>
 
 namespace kvadrel::app {
 
@@ -34,6 +38,16 @@ std::unique_ptr<QMessageBox> MakeErrorBox(const ErrorBox& box, QWidget* parent) 
     auto dialog = std::make_unique<QMessageBox>(box.icon, box.caption, box.text, QMessageBox::Ok, parent);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->setTextFormat(Qt::PlainText);  // a message quotes what the user typed
+    // Wide enough for the whole caption, which is longer than most messages; window managers
+    // draw titles in a bolder font than the box's, hence the allowance.
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
+        int width = dialog->fontMetrics().horizontalAdvance(box.caption) * 5 / 4 + 100;
+        if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+            width = std::min(width, screen->availableGeometry().width() - 40);
+        }
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     return dialog;
 }
 

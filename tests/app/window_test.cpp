@@ -401,6 +401,7 @@ private slots:
         int buttons = 0;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         Qt::WindowModality modality = Qt::NonModal;
+        bool captionFits = false;
         QTimer::singleShot(0, this, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) return;
@@ -409,6 +410,7 @@ private slots:
             icon = box->icon();
             modality = box->windowModality();
             buttons = int(box->buttons().size());
+            captionFits = box->width() > box->fontMetrics().horizontalAdvance(box->windowTitle());
             okText = box->button(QMessageBox::Ok)->text();
             box->button(QMessageBox::Ok)->click();
         });
@@ -418,6 +420,7 @@ private slots:
         QCOMPARE(icon, QMessageBox::Critical);
         QCOMPARE(modality, Qt::ApplicationModal);
         QCOMPARE(buttons, 1);
+        QVERIFY(captionFits);
         QVERIFY(!okText.isEmpty());
         QTRY_COMPARE(FocusName(), QStringLiteral("eBeta"));
         QVERIFY(window_->isVisible());

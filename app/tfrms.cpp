@@ -13,13 +13,9 @@ namespace {
 
 // MS Sans Serif where it is installed; otherwise Liberation Sans, whose widths are close to it
 // and which has Cyrillic and Greek.
-QFont WindowFont() {
-    const QStringList families = QFontDatabase::families();
-    QFont font(families.contains(QStringLiteral("MS Sans Serif")) ? QStringLiteral("MS Sans Serif")
-                                                                  : QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
+QString WindowFontFamily(const QStringList& installed) {
+    return installed.contains(QStringLiteral("MS Sans Serif")) ? QStringLiteral("MS Sans Serif")
+                                                               : QStringLiteral("Liberation Sans");
 }
 
 }  // namespace
@@ -75,10 +71,10 @@ TfRMS::TfRMS(char32_t decimalSeparator, QWidget* parent)
 TfRMS::~TfRMS() = default;
 
 void TfRMS::ApplyFonts() {
-    const QFont font = WindowFont();
+    const QStringList installed = QFontDatabase::families();
     // The labels after the boxes read alpha and beta: the plain letters a and b in the Greek symbol
     // font, or the Greek letters themselves where that font is missing.
-    const bool greekFont = QFontDatabase::families().contains(QStringLiteral("GreekC"));
+    const bool greekFont = installed.contains(QStringLiteral("GreekC"));
     if (!greekFont) {
         ui_->Label1->setText(QStringLiteral("α"));
         ui_->Label2->setText(QStringLiteral("β"));
@@ -90,7 +86,7 @@ void TfRMS::ApplyFonts() {
                                  "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
                                  "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
                                  " left: 6px; padding: 0 2px; }")
-                      .arg(font.family(),
+                      .arg(WindowFontFamily(installed),
                            greekFont ? QStringLiteral("#Label1, #Label2 { font-family: \"GreekC\"; }") : QString()));
     for (QLabel* label : {ui_->Label3, ui_->Label4, ui_->Label5}) {
         label->ensurePolished();

@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "kvadrel/core.h"
@@ -39,7 +38,11 @@ Decimal RoundToShownDigits(Extended magnitude) {
     std::string digits;
     digits += text[0];
     digits.append(text.substr(2, kFirstDigits - 1));
-    int exponent = std::atoi(text.data() + text.find('e') + 1) + 1;
+    const std::string_view exponentText = text.substr(text.find('e') + 1);
+    int exponent = 0;
+    std::from_chars(exponentText.data() + (exponentText.front() == '+' ? 1 : 0),
+                    exponentText.data() + exponentText.size(), exponent);
+    ++exponent;
 
     const bool roundUp = digits[kShownDigits] >= '5';
     digits.resize(kShownDigits);

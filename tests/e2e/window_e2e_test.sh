@@ -58,8 +58,11 @@ check "client area height" grep -q "Height: 248" <<<"$geometry"
 # eRMS1 sits at (8, 16) in gbCalc, which sits at (8, 88).
 empty=$(brightness "$window" 18 107 60 14)
 xdotool key Return
-sleep 0.5
-filled=$(brightness "$window" 18 107 60 14)
+for _ in $(seq 50); do
+    filled=$(brightness "$window" 18 107 60 14)
+    awk -v a="$empty" -v b="$filled" 'BEGIN { exit !(b < a - 0.02) }' && break
+    sleep 0.1
+done
 check "Enter on Calculate fills the result box ($empty -> $filled)" awk -v a="$empty" -v b="$filled" 'BEGIN { exit !(b < a - 0.02) }'
 
 # Into eAlfa (gbData at 8, 8; the box at 8, 16 in it), replace the text by abc, Enter.
@@ -67,11 +70,14 @@ xdotool mousemove --window "$window" 40 34 click 1
 xdotool key ctrl+a
 xdotool type abc
 xdotool key Return
-box=$(wait_for_window "$error_caption" 5 || true)
+box=$(wait_for_window "$error_caption" 10 || true)
 check "a bad number brings a box captioned with the application title" test -n "$box"
 if [ -n "$box" ]; then
     xdotool key Return  # OK
-    sleep 0.5
+    for _ in $(seq 50); do
+        [ -z "$(xdotool search --onlyvisible --name "^$error_caption\$" 2>/dev/null || true)" ] && break
+        sleep 0.1
+    done
     check "OK closes the error box" test -z "$(xdotool search --onlyvisible --name "^$error_caption\$" 2>/dev/null || true)"
 fi
 check "the program goes on after the error" kill -0 "$pid"

@@ -7,7 +7,6 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     kvadrel::app::PrepareApplication(application);
     kvadrel::TfRMS fRMS(kvadrel::app::SystemDecimalSeparator());
-    fRMS.setObjectName(QStringLiteral("fRMS"));
     kvadrel::app::ShowCentred(fRMS);
     return QApplication::exec();
 }

@@ -44,7 +44,6 @@ private:
     }
     void Open(char32_t separator = U',') {
         window_ = std::make_unique<TfRMS>(separator);
-        window_->setObjectName(QStringLiteral("fRMS"));
         app::ShowCentred(*window_);
         window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));

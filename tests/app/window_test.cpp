@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,15 @@ private:
         app::ShowCentred(*window_);
         window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+    // Looks at the next real error box as soon as it opens, then closes it with OK.
+    void WhenErrorBoxOpens(std::function<void(QMessageBox&)> look) {
+        QTimer::singleShot(0, this, [look = std::move(look)] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            look(*box);
+            box->button(QMessageBox::Ok)->click();
+        });
     }
     void SetInputs(const QString& alpha, const QString& beta) {
         Find<QLineEdit>("eAlfa")->setText(alpha);
@@ -303,21 +313,20 @@ private slots:
         QTest::addColumn<QString>("alpha");
         QTest::addColumn<QString>("beta");
         QTest::addColumn<QString>("message");
-        QTest::newRow("both invalid: alpha named") << "abc"
-                                                   << "xyz"
-                                                   << "'abc' is not a valid floating point value.";
-        QTest::newRow("beta invalid") << "3"
-                                      << "  7 x "
-                                      << "'7 x' is not a valid floating point value.";
-        QTest::newRow("other separator") << "2.5"
-                                         << "0"
-                                         << "'2.5' is not a valid floating point value.";
-        QTest::newRow("empty") << ""
-                               << "0"
-                               << "'' is not a valid floating point value.";
-        QTest::newRow("overflow") << "1E4932"
-                                  << "1E4932"
-                                  << "Floating point overflow.";
+        struct Row {
+            const char *name, *alpha, *beta, *message;
+        };
+        const Row rows[] = {
+            {"both invalid: alpha named", "abc", "xyz", "'abc' is not a valid floating point value."},
+            {"beta invalid", "3", "  7 x ", "'7 x' is not a valid floating point value."},
+            {"other separator", "2.5", "0", "'2.5' is not a valid floating point value."},
+            {"empty", "", "0", "'' is not a valid floating point value."},
+            {"overflow", "1E4932", "1E4932", "Floating point overflow."},
+        };
+        for (const Row& r : rows) {
+            QTest::newRow(r.name) << QString::fromUtf8(r.alpha) << QString::fromUtf8(r.beta)
+                                  << QString::fromUtf8(r.message);
+        }
     }
     void errorsAreReported() {
         QFETCH(QString, alpha);
@@ -401,17 +410,14 @@ private slots:
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         Qt::WindowModality modality = Qt::NonModal;
         bool captionFits = false;
-        QTimer::singleShot(0, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            title = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
-            modality = box->windowModality();
-            buttons = int(box->buttons().size());
-            captionFits = box->width() > box->fontMetrics().horizontalAdvance(box->windowTitle());
-            okText = box->button(QMessageBox::Ok)->text();
-            box->button(QMessageBox::Ok)->click();
+        WhenErrorBoxOpens([&](QMessageBox& box) {
+            title = box.windowTitle();
+            text = box.text();
+            icon = box.icon();
+            modality = box.windowModality();
+            buttons = int(box.buttons().size());
+            captionFits = box.width() > box.fontMetrics().horizontalAdvance(box.windowTitle());
+            okText = box.button(QMessageBox::Ok)->text();
         });
         QTest::keyClick(Find("eBeta"), Qt::Key_Return);
         QCOMPARE(title, app::ApplicationTitle);
@@ -438,13 +444,10 @@ private slots:
         QCOMPARE(alpha->text().size(), alpha->maxLength());
         QRect okGeometry;
         QString text;
-        QTimer::singleShot(0, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            QAbstractButton* ok = box->button(QMessageBox::Ok);
+        WhenErrorBoxOpens([&](QMessageBox& box) {
+            const QAbstractButton* ok = box.button(QMessageBox::Ok);
             okGeometry = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
-            text = box->text();
-            ok->click();
+            text = box.text();
         });
         QTest::keyClick(alpha, Qt::Key_Return);
         const QRect screen = window_->screen()->geometry();

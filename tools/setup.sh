@@ -34,8 +34,20 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# The number tests switch the process to a comma locale; make sure one exists.
+# The number tests and the end-to-end tests run under a comma locale. It goes into
+# /etc/locale.gen, so that a later upgrade of the C library, which rebuilds the locales from that
+# list, keeps it.
 if ! locale -a 2>/dev/null | grep -qiE '^ru_RU\.utf-?8$'; then
     echo "setup: generating the ru_RU.UTF-8 locale"
-    "${as_root[@]}" localedef -i ru_RU -f UTF-8 ru_RU.UTF-8 || echo "setup: could not generate ru_RU.UTF-8; the comma-locale test will be skipped" >&2
+    if [ -f /etc/locale.gen ] && command -v locale-gen >/dev/null 2>&1; then
+        grep -qE '^ru_RU\.UTF-8 UTF-8' /etc/locale.gen ||
+            echo 'ru_RU.UTF-8 UTF-8' | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
+        "${as_root[@]}" locale-gen >/dev/null
+    else
+        "${as_root[@]}" localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
+    fi
+    locale -a 2>/dev/null | grep -qiE '^ru_RU\.utf-?8$' || {
+        echo "setup: could not generate the ru_RU.UTF-8 locale" >&2
+        exit 1
+    }
 fi

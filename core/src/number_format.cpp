@@ -3,7 +3,6 @@
 // straight to five digits gives other results when the digits after the fifth are 4999...
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <string>
 
 #include "kvadrel/core.h"
@@ -22,23 +21,21 @@ constexpr int kFixedMaxExponent = 5;
 
 struct Decimal {
     std::string digits;  // 1 to kShownDigits digits, the first nonzero, no trailing zeros
-    int exponent;        // value = 0.<digits> * 10^exponent
+    int exponent = 0;    // value = 0.<digits> * 10^exponent
 };
 
+// Runs under the caller's x87::Guard.
 Decimal RoundToShownDigits(Extended magnitude) {
     std::array<char, 64> buffer{};
-    std::to_chars_result written;
-    {
-        const x87::Guard guard;  // rounding to nearest, whatever the caller set
-        written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::scientific,
-                                int{kFirstDigits - 1});
-    }
-    // "d.ddddddddddddddddde[+-]x..."
+    const std::to_chars_result written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                                       std::chars_format::scientific, int{kFirstDigits - 1});
+    // "d.ddddddddddddddddde[+-]x...", where the mark after the first digit may be any character:
+    // some C libraries write the locale's.
     const std::string_view text(buffer.data(), static_cast<std::size_t>(written.ptr - buffer.data()));
-    std::string digits;
-    digits += text[0];
-    digits.append(text.substr(2, kFirstDigits - 1));
-    const std::string_view exponentText = text.substr(text.find('e') + 1);
+    const std::size_t e = text.find('e');
+    std::string digits(text.substr(0, e));
+    std::erase_if(digits, [](char c) { return c < '0' || c > '9'; });
+    const std::string_view exponentText = text.substr(e + 1);
     int exponent = 0;
     std::from_chars(exponentText.data() + (exponentText.front() == '+' ? 1 : 0),
                     exponentText.data() + exponentText.size(), exponent);
@@ -65,12 +62,21 @@ Decimal RoundToShownDigits(Extended magnitude) {
 
 std::string FormatResult(Extended value, char32_t decimalSeparator) {
     const std::string separator = EncodeUtf8(decimalSeparator);
-    if (std::isnan(value)) return "NAN";
-    if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
-    if (value == 0) return "0";
+    const x87::Kind kind = x87::KindOf(value);
+    if (kind.nan) return "NAN";
+    if (kind.infinite) return kind.negative ? "-INF" : "INF";
+    if (kind.zero) return "0";
 
-    std::string out = value < 0 ? "-" : "";
-    const auto [digits, exponent] = RoundToShownDigits(std::fabs(value));
+    Decimal rounded;
+    {
+        // A subnormal must raise no flag and no trap of the caller's.
+        const x87::Guard guard;
+        x87::Pin(value);
+        rounded = RoundToShownDigits(kind.negative ? -value : value);
+    }
+    const bool negative = kind.negative;
+    std::string out = negative ? "-" : "";
+    const auto& [digits, exponent] = rounded;
     const int count = static_cast<int>(digits.size());
 
     if (exponent >= kFixedMinExponent && exponent <= kFixedMaxExponent) {

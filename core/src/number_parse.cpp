@@ -1,13 +1,11 @@
-// Reading alpha and beta. The grammar is checked by hand; the value comes from strtold_l in the
-// "C" locale on a short normalised digit string, so that neither the process locale nor the
-// input's length (a pasted megabyte, an exponent with a thousand digits) can change the result
-// or the time taken. strtold_l rounds correctly, subnormals included.
-#include <clocale>
-#include <cmath>
+// Reading alpha and beta. The grammar is checked by hand; the value comes from the C library on a
+// normalised digit string of bounded length, so that neither the process locale nor the input's
+// length (a pasted megabyte, an exponent with a thousand digits) can change the result, and the
+// time taken grows only with the scan.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
+#include "decimal_reader.h"
 #include "kvadrel/core.h"
 #include "utf8.h"
 #include "x87.h"
@@ -16,11 +14,17 @@ namespace kvadrel {
 
 namespace {
 
-// More significant digits than any extended value needs to round right; the rest only decide
-// whether a nonzero digit follows, which a final '1' stands for.
-constexpr std::size_t kKeptDigits = 40;
+// The exact decimal of a midpoint between two neighbouring extended values has at most 11515
+// significant digits ((2^65 - 1) * 5^16446, halfway between the smallest normal values). A text
+// that agrees with a midpoint in that many leading digits but goes on is off it, and only whether
+// it goes on with a nonzero digit matters: a final '1' stands for all of those.
+constexpr std::size_t kKeptDigits = 11520;
 // Beyond this an exponent means overflow or underflow anyway; stops the sum from wrapping.
 constexpr std::int64_t kExponentCap = 1'000'000'000;
+// For value = 0.d1d2... * 10^E: from E = 4934 on the value is above the largest extended number
+// (1.19e4932); up to E = -4951 it is below half the smallest one (3.6e-4951) and reads as zero.
+constexpr std::int64_t kOverflowExponent = 4934;
+constexpr std::int64_t kZeroExponent = -4951;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -31,15 +35,6 @@ std::string_view Trim(std::string_view text) {
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && blank(text.back())) text.remove_suffix(1);
     return text;
-}
-
-[[noreturn]] void Reject(std::string_view trimmed) {
-    std::string message;
-    message.reserve(trimmed.size() + 40);
-    message += '\'';
-    message += trimmed;
-    message += "' is not a valid floating point value";
-    throw ConversionError(message);
 }
 
 // The significant digits of the mantissa and the power of ten they are to be scaled by.
@@ -61,6 +56,11 @@ public:
 
     bool IsZero() const { return digits_.empty(); }
 
+    // E of the value written as 0.d1d2... * 10^E.
+    std::int64_t LeadingExponent(std::int64_t extraExponent) const {
+        return exponent_ + extraExponent + static_cast<std::int64_t>(digits_.size());
+    }
+
     // "<digits>e<exponent>", the same number in the C library's own form.
     std::string Normalised(std::int64_t extraExponent) const {
         std::string out = digits_;
@@ -81,6 +81,18 @@ private:
 };
 
 }  // namespace
+
+ConversionError::ConversionError(std::string_view trimmedText)
+    : std::runtime_error(MessageFor(trimmedText)), text_(std::make_shared<const std::string>(trimmedText)) {}
+
+std::string ConversionError::MessageFor(std::string_view text) {
+    std::string message;
+    message.reserve(text.size() + 40);
+    message += '\'';
+    message += text;
+    message += "' is not a valid floating point value";
+    return message;
+}
 
 Extended ParseNumber(std::string_view text, char32_t decimalSeparator) {
     const std::string separator = EncodeUtf8(decimalSeparator);
@@ -108,7 +120,7 @@ Extended ParseNumber(std::string_view text, char32_t decimalSeparator) {
             rest.remove_prefix(1);
         }
     }
-    if (!mantissaSeen) Reject(trimmed);
+    if (!mantissaSeen) throw ConversionError(trimmed);
 
     std::int64_t exponent = 0;
     if (!rest.empty() && (rest.front() == 'E' || rest.front() == 'e')) {
@@ -124,19 +136,24 @@ Extended ParseNumber(std::string_view text, char32_t decimalSeparator) {
         }
         if (negativeExponent) exponent = -exponent;
     }
-    if (!rest.empty()) Reject(trimmed);
+    if (!rest.empty()) throw ConversionError(trimmed);
+
+    const bool zero = mantissa.IsZero() || mantissa.LeadingExponent(exponent) <= kZeroExponent;
+    if (!zero && mantissa.LeadingExponent(exponent) >= kOverflowExponent) throw ConversionError(trimmed);
+    const std::string digits = zero ? std::string() : mantissa.Normalised(exponent);
 
     Extended value = 0;
-    if (!mantissa.IsZero()) {
-        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-        const std::string digits = mantissa.Normalised(exponent);
-        {
-            const x87::Guard guard;  // rounding to nearest, whatever the caller set
-            value = strtold_l(digits.c_str(), nullptr, cLocale);
-        }
-        if (std::isinf(value)) Reject(trimmed);  // beyond the largest extended value
+    {
+        // A subnormal result must raise no flag and no trap of the caller's.
+        const x87::Guard guard;
+        if (!zero) value = detail::NearestExtended(digits);
+        if (negative) value = -value;
+        x87::Pin(value);
     }
-    return negative ? -value : value;
+    // Above the largest value, yet below 10^4933.
+    const bool overflow = x87::KindOf(value).infinite;
+    if (overflow) throw ConversionError(trimmed);
+    return value;
 }
 
 }  // namespace kvadrel

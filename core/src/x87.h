@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "kvadrel/core.h"
 
@@ -71,6 +72,26 @@ private:
 // arithmetic across, as it assumes a fixed floating-point environment.
 inline void Pin(Extended& value) {
     asm volatile("" : "+t"(value));
+}
+
+// What a value is, read from its bits. A comparison would be a floating-point instruction, which
+// raises the denormal flag on a subnormal and which the optimiser may move past a Guard's end.
+struct Kind {
+    bool negative;
+    bool zero;
+    bool infinite;
+    bool nan;
+};
+
+inline Kind KindOf(Extended value) {
+    std::uint64_t significand = 0;
+    std::uint16_t signExponent = 0;
+    std::memcpy(&significand, &value, sizeof significand);
+    std::memcpy(&signExponent, reinterpret_cast<const char*>(&value) + sizeof significand, sizeof signExponent);
+    const bool top = (signExponent & 0x7FFF) == 0x7FFF;
+    const bool fraction = (significand << 1) != 0;  // below the explicit integer bit
+    return {(signExponent & 0x8000) != 0, (signExponent & 0x7FFF) == 0 && significand == 0, top && !fraction,
+            top && fraction};
 }
 
 // For the calculation's own functions: out of line, and opaque to interprocedural analysis.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bits.h"
+#include "exact_decimal.h"
 #include "kvadrel/core.h"
 
 namespace kvadrel {
@@ -91,6 +92,69 @@ TEST(ParseNumber, GivesTheNearestExtendedValue) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(BitsOf(ParseNumber(c.text, U',')), BitsOf(c.value));
     }
+}
+
+// Neighbouring extended values a = m * 2^e and b = (m + 1) * 2^e; halfway between them lies
+// (2m + 1) * 2^(e - 1). A text just below it reads as a, just above it as b, and exactly on it as
+// whichever of the two has an even significand. Their texts run to thousands of digits.
+struct Neighbours {
+    const char* name;
+    std::uint64_t m;
+    int e;
+};
+
+std::string Decremented(std::string digits) {
+    std::size_t i = digits.size();
+    while (digits[--i] == '0') digits[i] = '9';
+    --digits[i];
+    return digits;
+}
+
+TEST(ParseNumber, TextsAroundHalfwayRoundToTheNearestTiesToEven) {
+    const Neighbours cases[] = {
+        {"1 + 2^-63 and 1 + 2^-62: the tie goes up", (std::uint64_t{1} << 63) + 1, -63},
+        {"1 and 1 + 2^-63: the tie goes down", std::uint64_t{1} << 63, -63},
+        {"46-digit integers", 0xB3C33C94EDB51111u, 86},
+        {"the smallest normal value and the next", std::uint64_t{1} << 63, -16445},
+        {"the largest subnormal and the smallest normal value", (std::uint64_t{1} << 63) - 1, -16445},
+        {"zero and the smallest subnormal", 0, -16445},
+        {"the largest value and the first that overflows", ~std::uint64_t{0}, 16320},
+    };
+    for (const Neighbours& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Extended a = std::ldexp(static_cast<Extended>(c.m), c.e);
+        const bool bOverflows = c.e == 16320;
+        const Extended b = bOverflows ? 0 : std::ldexp(static_cast<Extended>(c.m) + 1, c.e);
+        const std::string halfway = testing::ExactHalfway(c.m, c.e - 1);
+        const std::size_t e = halfway.find('e');
+        const std::string digits = halfway.substr(0, e);
+        const int exponent = std::stoi(halfway.substr(e + 1));
+        const std::string low = Decremented(digits) + "999e" + std::to_string(exponent - 3);
+        const std::string high = digits + "001e" + std::to_string(exponent - 3);
+        const bool tieGoesDown = c.m % 2 == 0;
+        const struct {
+            const std::string& text;
+            bool toA;
+        } texts[] = {{low, true}, {halfway, tieGoesDown}, {high, false}};
+        for (const auto& t : texts) {
+            SCOPED_TRACE(t.text.size() > 60 ? t.text.substr(0, 30) + "..." + t.text.substr(t.text.size() - 30)
+                                            : t.text);
+            if (!t.toA && bOverflows) {
+                EXPECT_THROW(ParseNumber(t.text, U','), ConversionError);
+                continue;
+            }
+            const Extended got = ParseNumber(t.text, U',');
+            EXPECT_EQ(BitsOf(got), BitsOf(t.toA ? a : b));
+#if defined(__GLIBC__)  // the C library's own reading of the whole text, where it has strtold_l
+            static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+            EXPECT_EQ(BitsOf(got), BitsOf(strtold_l(t.text.c_str(), nullptr, cLocale)));
+#endif
+            EXPECT_EQ(BitsOf(ParseNumber("-" + t.text, U',')), BitsOf(-got));
+        }
+    }
+    // The example as a user would type it, with a decimal mark: exactly halfway, so the even one.
+    EXPECT_EQ(BitsOf(ParseNumber("1,0000000000000000001626303258728256651011179201304912567138671875", U',')),
+              BitsOf(1 + 0x1p-62L));
 }
 
 TEST(ParseNumber, RejectsWithTheTrimmedTextQuoted) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <thread>
@@ -183,6 +184,7 @@ TEST(X87, CallersEnvironmentNeitherChangesResultsNorIsChanged) {
         {"double precision, round to zero", 0x0E7F},
         {"single precision, round up", 0x087F},
         {"round down", 0x077F},
+        {"denormal-operand trap on", 0x137D},
     };
     for (const CallerEnvironment& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,6 +201,10 @@ TEST(X87, CallersEnvironmentNeitherChangesResultsNorIsChanged) {
         }
         const Extended parsed = ParseNumber("0,1", U',');
         const std::string formatted = FormatResult(2.0L / 3.0L, U',');
+        // Subnormal values raise the denormal flag wherever they are looked at.
+        const Extended tiny = ParseNumber("-1E-4950", U',');
+        const std::string tinyText = FormatResult(LDBL_TRUE_MIN, U',');
+        const ResultTexts tinyResults = RunCalculation("1E-4950", "1E-4950", U',');
         const std::uint16_t after = x87::ControlWord();
         std::uint16_t status;
         asm volatile("fnstsw %0" : "=m"(status));
@@ -212,6 +218,9 @@ TEST(X87, CallersEnvironmentNeitherChangesResultsNorIsChanged) {
         EXPECT_EQ(BitsOf(got.rms2), BitsOf(expected.rms2));
         EXPECT_EQ(BitsOf(parsed), BitsOf(0.1L));
         EXPECT_EQ(formatted, "0,66667");
+        EXPECT_EQ(BitsOf(tiny), BitsOf(-1e-4950L));
+        EXPECT_EQ(tinyText, "3,6452E-4951");
+        EXPECT_EQ(tinyResults.rms1, "0");
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,9 +16,17 @@ static_assert(std::numeric_limits<Extended>::digits == 64,
               "Kvadrel needs long double to be the x87 80-bit format (64-bit significand)");
 
 // A text that is not a number. what() is "'<trimmed text>' is not a valid floating point value".
+// what() is a C string and so ends at a NUL the text may hold; text() has the whole trimmed text.
 class ConversionError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ConversionError(std::string_view trimmedText);
+    const std::string& text() const noexcept { return *text_; }
+    // The message for a text: what a front end shows when it quotes the text otherwise than
+    // byte for byte (shortened, or with invisible characters made visible).
+    static std::string MessageFor(std::string_view text);
+
+private:
+    std::shared_ptr<const std::string> text_;  // shared: copying an exception must not throw
 };
 
 // The integrand's argument left the extended range. what() is "Floating point overflow".
@@ -46,7 +55,8 @@ struct RMSValues {
 RMSValues CalcRMS(Extended alpha, Extended beta);
 
 // Reads a number as the user typed it: blanks and control characters around it are ignored,
-// decimalSeparator is the one fraction mark accepted, no thousands separator.
+// decimalSeparator is the one fraction mark accepted, no thousands separator. Any number of digits
+// gives the nearest extended value (ties to even); a magnitude below the smallest one gives zero.
 // Throws ConversionError for anything else, and for a value beyond the extended range.
 // Throws std::invalid_argument if decimalSeparator is not a Unicode scalar value.
 Extended ParseNumber(std::string_view text, char32_t decimalSeparator);

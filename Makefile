@@ -11,12 +11,18 @@ SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 \
                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
                 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp
 
-.PHONY: all setup configure build run test bench fuzz lint check-configure check-build resources clean
+.PHONY: all setup configure build run check test bench fuzz lint check-configure check-build resources clean
 
 all: build
 
-setup:
+# The set-up runs once and leaves a stamp; a new package list (or set-up script) runs it again.
+SETUP_STAMP := $(BUILD)/.setup-$(shell cat tools/debian-packages.txt tools/setup.sh | cksum | cut -d' ' -f1)
+
+setup: $(SETUP_STAMP)
+
+$(SETUP_STAMP):
 	@bash tools/setup.sh
+	@mkdir -p $(BUILD) && rm -f $(BUILD)/.setup-* && touch $@
 
 configure: setup
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
@@ -44,6 +50,10 @@ run: build
 lint: check-build
 	@bash tools/lint.sh $(CHECK_BUILD)
 
+# The GCC build's tests alone: seconds, for the edit-and-test loop. `make test` runs everything.
+check: build
+	@ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
+
 test: build check-build
 	@bash tools/lint.sh $(CHECK_BUILD)
 	@echo "== tests"
@@ -52,10 +62,8 @@ test: build check-build
 	@$(SANITIZER_ENV) ctest --test-dir $(CHECK_BUILD) --output-on-failure -j$$(nproc)
 
 fuzz: check-build
-	@for target in parse_number run_calculation; do \
-	    $(SANITIZER_ENV) bash tests/fuzz/run_fuzzer.sh $(CHECK_BUILD)/tests/fuzz/$${target}_fuzzer $(FUZZ_SECONDS) \
-	        tests/fuzz/corpus/$$target $(CHECK_BUILD)/fuzz-long/$$target || exit 1; \
-	done
+	@$(SANITIZER_ENV) KVADREL_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --test-dir $(CHECK_BUILD) -L fuzz --output-on-failure \
+	    --timeout $$(( $(FUZZ_SECONDS) + 600 ))
 
 bench: build
 	@$(BUILD)/bench/kvadrel_core_bench --benchmark_min_time=0.5

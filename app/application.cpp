@@ -8,8 +8,62 @@
 #include <QStyle>
 #include <QTranslator>
 #include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "kvadrel/frontend.h"
 
 namespace kvadrel::app {
+
+namespace {
+
+std::vector<QString>& HeldMessages() {
+    static std::vector<QString> held;
+    return held;
+}
+
+std::string Described(const char* variable) {
+    const char* value = std::getenv(variable);
+    return std::string(variable) + (value ? "=\"" + std::string(value) + "\"" : " unset");
+}
+
+bool RussianMessages() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) return std::string_view(value).starts_with("ru");
+    }
+    return false;
+}
+
+void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        HeldMessages().push_back(qFormatLogMessage(type, context, message));
+        return;
+    }
+    // Only opening the display ends the application object's construction with a fatal error.
+    const std::string where =
+        Described("DISPLAY") + ", " + Described("WAYLAND_DISPLAY") + ", " + Described("QT_QPA_PLATFORM");
+    std::fprintf(stderr, "%s (%s)\n",
+                 RussianMessages() ? "kvadrel: нет дисплея, на котором можно открыть окно"
+                                   : "kvadrel: there is no display to open the window on",
+                 where.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+}  // namespace
+
+void HoldStartupMessages() {
+    qInstallMessageHandler(HoldMessage);
+}
+
+void ReleaseStartupMessages() {
+    qInstallMessageHandler(nullptr);
+    for (const QString& message : HeldMessages()) std::fprintf(stderr, "%s\n", qPrintable(message));
+    HeldMessages().clear();
+}
 
 char32_t SystemDecimalSeparator() {
     const QString point = QLocale::system().decimalPoint();
@@ -31,10 +85,17 @@ void PrepareApplication(QApplication& application) {
 }
 
 void ShowCentred(QWidget& window) {
-    const QScreen* screen = window.screen();
-    if (screen) {
-        window.setGeometry(
-            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), screen->availableGeometry()));
+    if (const QScreen* screen = window.screen()) {
+        // The window manager's frame is known only once it has framed the window; the style's
+        // title bar and frame width stand in for it.
+        const QStyle* style = window.style();
+        const int titleBar = style->pixelMetric(QStyle::PM_TitleBarHeight);
+        const int border = style->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        const QRect area = screen->availableGeometry();
+        const frontend::Point frame =
+            frontend::FirstWindowPosition({area.x(), area.y(), area.width(), area.height()},
+                                          window.width() + 2 * border, window.height() + titleBar + border);
+        window.setGeometry(QRect(QPoint(frame.x + border, frame.y + titleBar), window.size()));
     }
     window.show();
 }

@@ -6,6 +6,13 @@ class QWidget;
 
 namespace kvadrel::app {
 
+// Qt meets a missing or dead display by aborting with a paragraph about reinstalling the program.
+// Between these two calls around the application object's construction, that ends the program
+// with one line saying there is no display instead, and exit status 1; what else Qt says meanwhile
+// is held back and printed once the display is open.
+void HoldStartupMessages();
+void ReleaseStartupMessages();
+
 // The user's decimal separator from the regional settings (LC_ALL, then LC_NUMERIC, then LANG),
 // read by Qt itself so that it is right even where the C library lacks that locale. '.' when
 // none is set.
@@ -14,7 +21,7 @@ char32_t SystemDecimalSeparator();
 // Names, icon and Qt's own texts in Russian.
 void PrepareApplication(QApplication& application);
 
-// Shows the window in the middle of the screen it is on.
+// Shows the window in the middle of the screen it is on, its title bar on the screen.
 void ShowCentred(QWidget& window);
 
 }  // namespace kvadrel::app

@@ -1,6 +1,7 @@
 #include "error_report.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QPointer>
 #include <QScreen>
@@ -11,15 +12,30 @@ namespace kvadrel::app {
 
 namespace {
 
+// Room the box takes beside its text: the icon, the margins and the window frame.
+constexpr int kBesideText = 160;
+// What a window manager's frame may add to the box's width.
+constexpr int kFrameAllowance = 16;
+
 ErrorPresenter& Presenter() {
     static ErrorPresenter presenter;
     return presenter;
 }
 
+QWidget* Owner() {
+    return QApplication::activeWindow();
+}
+
+QRect AvailableArea() {
+    const QWidget* owner = Owner();
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+}
+
 void ShowErrorBox(const ErrorBox& box) {
     // Parented to the active window so that it opens over it; modal for the whole application.
     QPointer<QWidget> focus = QApplication::focusWidget();
-    const std::unique_ptr<QMessageBox> dialog = MakeErrorBox(box, QApplication::activeWindow());
+    const std::unique_ptr<QMessageBox> dialog = MakeErrorBox(box, Owner());
     dialog->exec();
     if (focus) {
         focus->window()->activateWindow();
@@ -27,24 +43,47 @@ void ShowErrorBox(const ErrorBox& box) {
     }
 }
 
-}  // namespace
-
-QString ErrorText(QString message) {
-    if (!message.isEmpty() && message.back() > QLatin1Char('.')) message += QLatin1Char('.');
-    return message;
+void Report(const QString& text) {
+    const ErrorBox box{ApplicationTitle, text, QMessageBox::Critical};
+    if (Presenter()) {
+        Presenter()(box);
+    } else {
+        ShowErrorBox(box);
+    }
 }
 
+// QMessageBox widens itself for its caption up to the whole width of a small screen, leaving no
+// room for the frame; this one stays inside the available area.
+class ErrorMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    // QMessageBox sizes itself when shown and on every layout request.
+    bool event(QEvent* event) override {
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest) {
+            const int room = AvailableArea().width() - kFrameAllowance;
+            if (width() > room) {
+                setFixedSize(room, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(room) : height());
+            }
+        }
+        return handled;
+    }
+};
+
+}  // namespace
+
 std::unique_ptr<QMessageBox> MakeErrorBox(const ErrorBox& box, QWidget* parent) {
-    auto dialog = std::make_unique<QMessageBox>(box.icon, box.caption, box.text, QMessageBox::Ok, parent);
+    auto dialog = std::make_unique<ErrorMessageBox>(box.icon, box.caption, box.text, QMessageBox::Ok, parent);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->setTextFormat(Qt::PlainText);  // a message quotes what the user typed
-    // Wide enough for the whole caption, which is longer than most messages; window managers
-    // draw titles in a bolder font than the box's, hence the allowance.
+    // Wide enough for the whole caption, which is longer than most messages (window managers draw
+    // titles in a bolder font than the box's, hence the allowance), as far as the screen allows
+    // beside the box's margins and frame.
     if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
-        int width = dialog->fontMetrics().horizontalAdvance(box.caption) * 5 / 4 + 100;
-        if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
-            width = std::min(width, screen->availableGeometry().width() - 40);
-        }
+        const int width =
+            std::min(dialog->fontMetrics().horizontalAdvance(box.caption) * 5 / 4 + 100, AvailableArea().width() - 80);
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                       grid->columnCount());
     }
@@ -55,13 +94,20 @@ void SetErrorPresenter(ErrorPresenter presenter) {
     Presenter() = std::move(presenter);
 }
 
-void ReportError(const QString& message) {
-    const ErrorBox box{ApplicationTitle, ErrorText(message), QMessageBox::Critical};
-    if (Presenter()) {
-        Presenter()(box);
-    } else {
-        ShowErrorBox(box);
-    }
+void ReportError(const std::exception& error) {
+    // A quoted text stays on one line of the box, and the box on the screen.
+    const QWidget* owner = Owner();
+    const QFontMetrics metrics(owner ? owner->font() : QApplication::font("QMessageBox"));
+    const int room = std::max(AvailableArea().width() - kBesideText, 40);
+    const auto fits = [&metrics, room](std::string_view text) {
+        return metrics.horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size())) +
+                                         QLatin1String("''")) <= room;
+    };
+    Report(QString::fromStdString(frontend::ErrorReportText(error, fits)));
+}
+
+void ReportUnknownError() {
+    Report(QString::fromStdString(frontend::UnknownErrorReportText()));
 }
 
 }  // namespace kvadrel::app

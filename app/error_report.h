@@ -8,11 +8,12 @@
 #include <functional>
 #include <memory>
 
+#include "kvadrel/frontend.h"
+
 namespace kvadrel::app {
 
 // The caption of every error box, and the name the desktop shows for the program.
-inline const QString ApplicationTitle =
-    QStringLiteral("Вычисление среднеквадратичных значений подинтегральных функций");
+inline const QString ApplicationTitle = QString::fromUtf8(frontend::ApplicationTitle);
 
 // What an error box shows.
 struct ErrorBox {
@@ -20,10 +21,6 @@ struct ErrorBox {
     QString text;
     QMessageBox::Icon icon;
 };
-
-// The text shown for an error: its message with a final period, unless it already ends in a
-// character that sorts at or below '.'.
-QString ErrorText(QString message);
 
 // The box itself: application-modal, critical icon, one OK button. Not yet shown.
 std::unique_ptr<QMessageBox> MakeErrorBox(const ErrorBox& box, QWidget* parent);
@@ -33,7 +30,9 @@ std::unique_ptr<QMessageBox> MakeErrorBox(const ErrorBox& box, QWidget* parent);
 using ErrorPresenter = std::function<void(const ErrorBox&)>;
 void SetErrorPresenter(ErrorPresenter presenter);
 
-void ReportError(const QString& message);
+// Shows the error. A text it quotes is shortened to what fits on the screen.
+void ReportError(const std::exception& error);
+void ReportUnknownError();
 
 // Runs one of our event handlers. Nothing it throws may unwind into Qt's event handling, so
 // everything is caught here and reported.
@@ -43,9 +42,9 @@ void RunHandler(Handler&& handler) noexcept {
         try {
             std::forward<Handler>(handler)();
         } catch (const std::exception& error) {
-            ReportError(QString::fromUtf8(error.what()));
+            ReportError(error);
         } catch (...) {
-            ReportError(QStringLiteral("Unknown error"));
+            ReportUnknownError();
         }
     } catch (...) {
         // The report itself failed (out of memory); there is nothing left to tell the user with.

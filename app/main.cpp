@@ -4,7 +4,9 @@
 #include "tfrms.h"
 
 int main(int argc, char* argv[]) {
+    kvadrel::app::HoldStartupMessages();
     QApplication application(argc, argv);
+    kvadrel::app::ReleaseStartupMessages();
     kvadrel::app::PrepareApplication(application);
     kvadrel::TfRMS fRMS(kvadrel::app::SystemDecimalSeparator());
     kvadrel::app::ShowCentred(fRMS);

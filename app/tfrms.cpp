@@ -3,19 +3,27 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QPixmap>
+#include <limits>
 
 #include "error_report.h"
+#include "kvadrel/frontend.h"
 #include "ui_fRMS.h"
 
 namespace kvadrel {
 
 namespace {
 
-// MS Sans Serif where it is installed; otherwise Liberation Sans, whose widths are close to it
-// and which has Cyrillic and Greek.
-QString WindowFontFamily(const QStringList& installed) {
-    return installed.contains(QStringLiteral("MS Sans Serif")) ? QStringLiteral("MS Sans Serif")
-                                                               : QStringLiteral("Liberation Sans");
+const QString kWindowFont = QStringLiteral("MS Sans Serif");
+
+// MS Sans Serif where it is installed; otherwise Liberation Sans, which comes with the program:
+// its letters are about as wide, so every text fits the fixed layout, and it has Cyrillic and Greek.
+QString WindowFontFamily() {
+    if (QFontDatabase::hasFamily(kWindowFont)) return kWindowFont;
+    static const QString standIn = [] {
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/kvadrel/fonts/LiberationSans-Regular.ttf"));
+        return QFontDatabase::applicationFontFamilies(id).value(0, QStringLiteral("Liberation Sans"));
+    }();
+    return standIn;
 }
 
 }  // namespace
@@ -23,7 +31,7 @@ QString WindowFontFamily(const QStringList& installed) {
 TfRMS::TfRMS(char32_t decimalSeparator, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::TfRMS>()), decimalSeparator_(decimalSeparator) {
     ui_->setupUi(this);
-    setWindowTitle(QStringLiteral("Вычисление RMS (%1)").arg(QLatin1String(kHomePage)));
+    setWindowTitle(QString::fromStdString(frontend::WindowCaption()));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(342, 248);
@@ -44,11 +52,15 @@ TfRMS::TfRMS(char32_t decimalSeparator, QWidget* parent)
     ui_->bbClose->setIcon(closeGlyph);
     ui_->bbClose->setIconSize(QSize(18, 18));
 
+    // A pasted text reaches the core whole: cut at the default 32767 characters it would be
+    // another number, or an error quoting what the user never typed.
+    for (QLineEdit* input : {ui_->eAlfa, ui_->eBeta}) input->setMaxLength(std::numeric_limits<int>::max());
+
     // Outside a dialog Qt's buttons ignore Enter unless told otherwise.
     ui_->eCalc->setAutoDefault(true);
     ui_->bbClose->setAutoDefault(true);
 
-    connect(ui_->eCalc, &QPushButton::clicked, this, [this] { app::RunHandler([this] { eCalcClick(); }); });
+    connect(ui_->eCalc, &QPushButton::clicked, this, &TfRMS::eCalcClick);
     connect(ui_->bbClose, &QPushButton::clicked, this, [this] { app::RunHandler([this] { close(); }); });
     // Enter in any edit box is Calculate.
     for (QLineEdit* edit : {ui_->eAlfa, ui_->eBeta, ui_->eRMS1, ui_->eRMS2}) {
@@ -71,10 +83,9 @@ TfRMS::TfRMS(char32_t decimalSeparator, QWidget* parent)
 TfRMS::~TfRMS() = default;
 
 void TfRMS::ApplyFonts() {
-    const QStringList installed = QFontDatabase::families();
     // The labels after the boxes read alpha and beta: the plain letters a and b in the Greek symbol
     // font, or the Greek letters themselves where that font is missing.
-    const bool greekFont = installed.contains(QStringLiteral("GreekC"));
+    const bool greekFont = QFontDatabase::hasFamily(QStringLiteral("GreekC"));
     if (!greekFont) {
         ui_->Label1->setText(QStringLiteral("α"));
         ui_->Label2->setText(QStringLiteral("β"));
@@ -86,7 +97,7 @@ void TfRMS::ApplyFonts() {
                                  "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
                                  "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
                                  " left: 6px; padding: 0 2px; }")
-                      .arg(WindowFontFamily(installed),
+                      .arg(WindowFontFamily(),
                            greekFont ? QStringLiteral("#Label1, #Label2 { font-family: \"GreekC\"; }") : QString()));
     for (QLabel* label : {ui_->Label3, ui_->Label4, ui_->Label5}) {
         label->ensurePolished();
@@ -94,7 +105,11 @@ void TfRMS::ApplyFonts() {
     }
 }
 
-void TfRMS::eCalcClick() {
+void TfRMS::eCalcClick() noexcept {
+    app::RunHandler([this] { Calculate(); });
+}
+
+void TfRMS::Calculate() {
     const ResultTexts results =
         RunCalculation(ui_->eAlfa->text().toStdString(), ui_->eBeta->text().toStdString(), decimalSeparator_, state_);
     ui_->eRMS1->setText(QString::fromStdString(results.rms1));

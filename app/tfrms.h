@@ -12,9 +12,6 @@ class TfRMS;
 
 namespace kvadrel {
 
-// Part of the caption; the one place that names the program's home page.
-inline constexpr char kHomePage[] = "kvadrel.example";
-
 class TfRMS : public QWidget {
     Q_OBJECT
 
@@ -24,11 +21,12 @@ public:
     ~TfRMS() override;
 
 public slots:
-    // The Calculate command. Throws what conversion or calculation throws; the button's
-    // connection hands that to the error report.
-    void eCalcClick();
+    // The Calculate command; what goes wrong is shown by the error report.
+    void eCalcClick() noexcept;
 
 private:
+    // Throws what conversion or calculation throws; only eCalcClick calls it.
+    void Calculate();
     void ApplyFonts();
 
     std::unique_ptr<Ui::TfRMS> ui_;

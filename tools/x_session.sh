@@ -1,10 +1,11 @@
 # Sourced by the end-to-end test and the start-up benchmark: starts a private X server with a window manager, and stops both on exit.
 # Sets DISPLAY. Needs Xvfb, openbox and the X utilities.
+#   x_session_start [screen size, default 1024x768]
 x_session_start() {
-    local work display_file
+    local work display_file size=${1:-1024x768}
     work=$(mktemp -d)
     display_file="$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$display_file" >"$work/xvfb.log" 2>&1 &
     X_SESSION_PIDS=($!)
     # Xvfb writes the display number and a newline once it accepts connections.
     for _ in $(seq 200); do grep -q '^[0-9]*$' "$display_file" 2>/dev/null && [ "$(wc -l <"$display_file")" -ge 1 ] && break; sleep 0.05; done
@@ -21,7 +22,8 @@ x_session_start() {
 x_session_stop() {
     local pid
     for pid in "${X_SESSION_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
+    for pid in "${X_SESSION_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+    X_SESSION_PIDS=()
 }
 
 # Waits up to $2 seconds (default 10) for a visible window whose name is exactly $1; prints its id.

@@ -15,11 +15,15 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "application.h"
+#include "calculation_table.h"
 #include "error_report.h"
+#include "kvadrel/core.h"
+#include "texts.h"
 #include "tfrms.h"
 
 using kvadrel::TfRMS;
@@ -57,6 +61,12 @@ private:
             look(*box);
             box->button(QMessageBox::Ok)->click();
         });
+    }
+    void Paste(QLineEdit* edit, const QString& text) {
+        QApplication::clipboard()->setText(text);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     }
     void SetInputs(const QString& alpha, const QString& beta) {
         Find<QLineEdit>("eAlfa")->setText(alpha);
@@ -141,13 +151,23 @@ private slots:
         QCOMPARE(shown, text);
         QCOMPARE(int(widget->focusPolicy()), focus);
         QCOMPARE(widget->font().pixelSize(), 11);
-        if (!QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"))) {
+        // Where MS Sans Serif is missing, the font that comes with the program, whatever else the
+        // system has: every text must fit the fixed layout.
+        if (!QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))) {
             QCOMPARE(QFontInfo(widget->font()).family(), QStringLiteral("Liberation Sans"));
+        }
+        if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+            // The caption sits in the frame's top edge from x = 8 and must end before the frame
+            // does, and in gbCalc before the formula pictures begin.
+            const int end = 8 + box->fontMetrics().horizontalAdvance(box->title());
+            QVERIFY2(end < box->width() - 4, qPrintable(box->title()));
+            if (box->objectName() == QLatin1String("gbCalc")) QVERIFY2(end < 112, qPrintable(QString::number(end)));
         }
     }
 
     void window() {
         QCOMPARE(window_->windowTitle(), QStringLiteral("Вычисление RMS (kvadrel.example)"));
+        QCOMPARE(Find<QLineEdit>("eAlfa")->maxLength(), std::numeric_limits<int>::max());
         QCOMPARE(window_->size(), QSize(342, 248));
         QCOMPARE(window_->minimumSize(), window_->maximumSize());  // not resizable
         const Qt::WindowFlags flags = window_->windowFlags();
@@ -275,22 +295,13 @@ private slots:
         QTest::addColumn<QString>("beta");
         QTest::addColumn<QString>("rms1");
         QTest::addColumn<QString>("rms2");
-        struct Row {
-            const char *alpha, *beta, *rms1, *rms2;
-        };
-        const Row rows[] = {
-            {"3", "0", "0,52255", "0,47639"},        {"0", "0", "0", "0,70711"},
-            {"0,001", "0", "0,00035355", "0,70711"}, {"0", "1,5707963", "0,70711", "1,8947E-8"},
-            {"2,5", "0,7", "0,50554", "0,4944"},     {" 7 ", "0", "0,49521", "0,50474"},
-        };
-        for (const char32_t sep : {U',', U'.'}) {
-            for (const Row& r : rows) {
-                auto local = [sep](const char* t) {
-                    QString s = QString::fromUtf8(t);
-                    return sep == U',' ? s : s.replace(QLatin1Char(','), QLatin1Char('.'));
+        for (const kvadrel::testing::Separator& sep : kvadrel::testing::kSeparators) {
+            for (const kvadrel::testing::CalculationRow& r : kvadrel::testing::kCalculationTable) {
+                auto local = [&sep](const char* t) {
+                    return QString::fromStdString(kvadrel::testing::Localised(t, sep.utf8));
                 };
-                QTest::addRow("'%c' %s %s", char(sep), r.alpha, r.beta)
-                    << uint(sep) << local(r.alpha) << local(r.beta) << local(r.rms1) << local(r.rms2);
+                QTest::addRow("U+%04X %s %s", unsigned(sep.code), r.alpha, r.beta)
+                    << uint(sep.code) << local(r.alpha) << local(r.beta) << local(r.rms1) << local(r.rms2);
             }
         }
     }
@@ -368,30 +379,6 @@ private slots:
         QCOMPARE(Find("eRMS2")->accessibleName(), QStringLiteral("R2"));
     }
 
-    void errorText_data() {
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "abc"
-                                << "abc.";
-        QTest::newRow("period") << "done."
-                                << "done.";
-        QTest::newRow("empty") << ""
-                               << "";
-        QTest::newRow("comma sorts below '.'") << "a,"
-                                               << "a,";
-        QTest::newRow("'!' sorts below '.'") << "a!"
-                                             << "a!";
-        QTest::newRow("'/' sorts after '.'") << "a/"
-                                             << "a/.";
-        QTest::newRow("Cyrillic") << "ошибка"
-                                  << "ошибка.";
-    }
-    void errorText() {
-        QFETCH(QString, message);
-        QFETCH(QString, shown);
-        QCOMPARE(app::ErrorText(message), shown);
-    }
-
     void handlerErrorsOfAnyKindAreReported() {
         app::RunHandler([] { throw std::runtime_error("boom"); });
         app::RunHandler([] { throw 42; });
@@ -431,28 +418,62 @@ private slots:
         QVERIFY(window_->isVisible());
     }
 
-    // A pasted text of the box's maximum length: converted or not, the error box comes, fits on
-    // the screen with its OK button, and the window goes on working afterwards.
-    void pastedMaximumLengthText() {
+    // A paste far beyond QLineEdit's default limit of 32767 characters reaches the core whole.
+    void longPasteIsCalculatedWhole() {
+        // 0,000...0001e40002 with 40000 zeros is 10; cut at 32767 characters it would be 0.
+        const QString pasted = QStringLiteral("0,") + QString(40000, QLatin1Char('0')) + QStringLiteral("1e40002");
+        const kvadrel::ResultTexts expected = kvadrel::RunCalculation("10", "0", U',');
+        Paste(Find<QLineEdit>("eAlfa"), pasted);
+        QCOMPARE(Text("eAlfa").size(), pasted.size());
+        QTest::keyClick(Find("eAlfa"), Qt::Key_Return);
+        QVERIFY(reported_.empty());
+        QCOMPARE(Text("eRMS1"), QString::fromStdString(expected.rms1));
+        QCOMPARE(Text("eRMS2"), QString::fromStdString(expected.rms2));
+    }
+
+    // The box quotes what was typed, invisible characters made visible, and a quote too long for
+    // the screen shortened in the middle.
+    void errorBoxShowsTheTypedText_data() {
+        QTest::addColumn<QString>("alpha");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("NUL inside") << QStringLiteral("1") + QChar(0) + QStringLiteral("2")
+                                    << QStringLiteral("'1␀2' is not a valid floating point value.");
+        QTest::newRow("tab inside") << QStringLiteral("1\t2")
+                                    << QStringLiteral("'1␉2' is not a valid floating point value.");
+    }
+    void errorBoxShowsTheTypedText() {
+        QFETCH(QString, alpha);
+        QFETCH(QString, message);
+        SetInputs(alpha, QStringLiteral("0"));
+        Find<QPushButton>("eCalc")->click();
+        QCOMPARE(int(reported_.size()), 1);
+        QCOMPARE(reported_.back().text, message);
+    }
+
+    // A pasted text of 40000 characters that is not a number: the real box comes, on the screen
+    // with its OK button, quoting the text's start and end; the window goes on working afterwards.
+    void pastedLongTextInTheErrorBox() {
         app::SetErrorPresenter(nullptr);
         auto* alpha = Find<QLineEdit>("eAlfa");
-        const QString pasted = QString(alpha->maxLength() - 1, QLatin1Char('7')) + QLatin1Char('x');
-        QApplication::clipboard()->setText(pasted);
-        alpha->setFocus();
-        alpha->selectAll();
-        QTest::keyClick(alpha, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(alpha->text().size(), alpha->maxLength());
+        Paste(alpha, QStringLiteral("12") + QString(40000, QLatin1Char('7')) + QStringLiteral("x"));
+        QRect boxGeometry;
         QRect okGeometry;
         QString text;
         WhenErrorBoxOpens([&](QMessageBox& box) {
             const QAbstractButton* ok = box.button(QMessageBox::Ok);
             okGeometry = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+            boxGeometry = box.frameGeometry();
             text = box.text();
         });
         QTest::keyClick(alpha, Qt::Key_Return);
-        const QRect screen = window_->screen()->geometry();
+        const QRect screen = window_->screen()->availableGeometry();
+        QVERIFY2(screen.contains(boxGeometry),
+                 qPrintable(QStringLiteral("%1x%2").arg(boxGeometry.width()).arg(boxGeometry.height())));
         QVERIFY(screen.contains(okGeometry));
-        QVERIFY(text.startsWith(QStringLiteral("'7777")));
+        QVERIFY2(text.startsWith(QStringLiteral("'127777")), qPrintable(text.left(20)));
+        QVERIFY2(text.endsWith(QStringLiteral("7777x' is not a valid floating point value.")),
+                 qPrintable(text.right(60)));
+        QVERIFY(text.contains(QStringLiteral("…")));
         alpha->setText(QStringLiteral("2,5"));
         Find<QLineEdit>("eBeta")->setText(QStringLiteral("0,7"));
         QTest::keyClick(alpha, Qt::Key_Return);

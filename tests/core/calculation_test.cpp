@@ -4,45 +4,19 @@
 #include <thread>
 #include <vector>
 
-#include "bits.h"
+#include "calculation_table.h"
 #include "kvadrel/core.h"
+#include "texts.h"
 
 namespace kvadrel {
 namespace {
 
-using testing::BitsOf;
-
-struct Row {
-    const char* alpha;
-    const char* beta;
-    const char* rms1;
-    const char* rms2;
-};
-
-// The Calculate command's table, written with ',' as the separator.
-const Row kRows[] = {
-    {"3", "0", "0,52255", "0,47639"},
-    {"0", "0", "0", "0,70711"},
-    {"0,001", "0", "0,00035355", "0,70711"},
-    {"0", "1,5707963", "0,70711", "1,8947E-8"},
-    {"2,5", "0,7", "0,50554", "0,4944"},
-    {" 7 ", "0", "0,49521", "0,50474"},  // closed form: sqrt(1/4 -+ J1(14)/28)
-    {"0", "1e19", "0", "0"},
-};
-
-std::string Swap(std::string text, char from, char to) {
-    for (char& c : text) {
-        if (c == from) c = to;
-    }
-    return text;
-}
-
-TEST(RunCalculation, TableWithBothSeparators) {
-    for (const char32_t sep : {U',', U'.'}) {
-        for (const Row& r : kRows) {
-            const auto local = [sep](const char* t) { return sep == U',' ? std::string(t) : Swap(t, ',', '.'); };
+TEST(RunCalculation, TableUnderEverySeparator) {
+    for (const testing::Separator& sep : testing::kSeparators) {
+        for (const testing::CalculationRow& r : testing::kCalculationTable) {
+            const auto local = [&sep](const char* t) { return testing::Localised(t, sep.utf8); };
             SCOPED_TRACE(local(r.alpha) + " / " + local(r.beta));
-            const ResultTexts got = RunCalculation(local(r.alpha), local(r.beta), sep);
+            const ResultTexts got = RunCalculation(local(r.alpha), local(r.beta), sep.code);
             EXPECT_EQ(got.rms1, local(r.rms1));
             EXPECT_EQ(got.rms2, local(r.rms2));
         }
@@ -101,7 +75,8 @@ TEST(RunCalculation, SeveralThreadsAtOnce) {
     for (std::size_t t = 0; t < wrong.size(); ++t) {
         threads.emplace_back([&, t] {
             for (int k = 0; k < 20; ++k) {
-                const Row& r = kRows[(t + static_cast<std::size_t>(k)) % std::size(kRows)];
+                const testing::CalculationRow& r = testing::kCalculationTable[(t + static_cast<std::size_t>(k)) %
+                                                                              std::size(testing::kCalculationTable)];
                 const ResultTexts got = RunCalculation(r.alpha, r.beta, U',');
                 wrong[t] += got.rms1 != r.rms1 || got.rms2 != r.rms2;
                 try {

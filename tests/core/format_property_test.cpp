@@ -10,6 +10,8 @@
 
 #include "kvadrel/core.h"
 #include "result_shape.h"
+#include "texts.h"
+#include "xorshift.h"
 
 namespace kvadrel {
 namespace {
@@ -27,15 +29,7 @@ TEST(ResultShape, TellsGoodTextsFromBad) {
     for (const char* text : bad) EXPECT_NE(ResultShapeError(text, ","), "") << text;
 }
 
-struct Xorshift {
-    std::uint64_t state = 0x2545F4914F6CDD1Du;
-    std::uint64_t operator()() {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    }
-};
+using testing::Xorshift;
 
 Extended RandomFinite(Xorshift& next) {
     for (;;) {
@@ -54,16 +48,12 @@ Extended RandomFinite(Xorshift& next) {
 
 TEST(FormatResult, EveryTextHasTheShapeAndReadsBack) {
     Xorshift next;
-    const struct {
-        char32_t code;
-        const char* utf8;
-    } separators[] = {{U',', ","}, {U'.', "."}, {U'\u066B', "\u066B"}};
     int failures = 0;
     for (int i = 0; i < 100000 && failures < 5; ++i) {
         // Half spread over every exponent, half over the magnitudes results really have.
         const Extended value =
             i % 2 ? RandomFinite(next) : std::ldexp(1.0L + Extended(next() >> 11) * 0x1p-53L, int(next() % 80) - 60);
-        const auto& sep = separators[i % 3];
+        const testing::Separator& sep = testing::kSeparators[i % 3];
         const std::string text = FormatResult(value, sep.code);
         const std::string error = ResultShapeError(text, sep.utf8);
         const Extended back = ParseNumber(text, sep.code);

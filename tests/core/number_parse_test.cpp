@@ -8,31 +8,16 @@
 #include "bits.h"
 #include "exact_decimal.h"
 #include "kvadrel/core.h"
+#include "texts.h"
 
 namespace kvadrel {
 namespace {
 
 using testing::BitsOf;
 
-// A comma in the texts stands for the separator under test.
-std::string WithSeparator(std::string_view text, const std::string& separator) {
-    std::string out;
-    for (const char c : text) {
-        if (c == ',')
-            out += separator;
-        else
-            out += c;
-    }
-    return out;
-}
-
-struct Separator {
-    char32_t code;
-    const char* utf8;
-    const char* other;  // another locale's separator, which is then just a wrong character
-};
-
-const Separator kSeparators[] = {{U',', ",", "."}, {U'.', ".", ","}, {U'\u066B', "\u066B", ","}};
+using testing::kSeparators;
+using testing::Localised;
+using testing::Separator;
 
 struct Accepted {
     const char* text;
@@ -64,7 +49,7 @@ TEST(ParseNumber, AcceptsEveryFormTheGrammarAllows) {
     };
     for (const Separator& sep : kSeparators) {
         for (const Accepted& c : cases) {
-            const std::string text = WithSeparator(c.text, sep.utf8);
+            const std::string text = Localised(c.text, sep.utf8);
             SCOPED_TRACE(text);
             EXPECT_EQ(BitsOf(ParseNumber(text, sep.code)), BitsOf(c.value));
         }
@@ -176,11 +161,9 @@ TEST(ParseNumber, RejectsWithTheTrimmedTextQuoted) {
     };
     for (const Separator& sep : kSeparators) {
         for (const char* raw : cases) {
-            const std::string text = WithSeparator(raw, sep.utf8);
+            const std::string text = Localised(raw, sep.utf8);
             SCOPED_TRACE(text);
-            std::string trimmed = text;
-            while (!trimmed.empty() && static_cast<unsigned char>(trimmed.back()) <= 32) trimmed.pop_back();
-            while (!trimmed.empty() && static_cast<unsigned char>(trimmed.front()) <= 32) trimmed.erase(0, 1);
+            const std::string trimmed(testing::Trimmed(text));
             try {
                 ParseNumber(" " + text + "\t", sep.code);
                 ADD_FAILURE() << "accepted";
@@ -193,7 +176,9 @@ TEST(ParseNumber, RejectsWithTheTrimmedTextQuoted) {
 
 TEST(ParseNumber, AnotherLocalesSeparatorIsAnInvalidCharacter) {
     for (const Separator& sep : kSeparators) {
-        const std::string text = std::string("2") + sep.other + "5";
+        std::string text = "2";
+        text += sep.other;
+        text += '5';
         SCOPED_TRACE(text);
         EXPECT_THROW(ParseNumber(text, sep.code), ConversionError);
     }

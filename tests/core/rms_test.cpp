@@ -10,6 +10,7 @@
 #include "kvadrel/core.h"
 #include "reference_rms.h"
 #include "x87.h"
+#include "xorshift.h"
 
 namespace kvadrel {
 namespace {
@@ -128,13 +129,7 @@ TEST(CalcRMS, OnePassGivesTheBitsOfTheStraightforwardEvaluation) {
 // The one pass uses FSINCOS where the algorithm names FSIN and FCOS.
 TEST(X87, SinCosGivesTheBitsOfSinAndCos) {
     const x87::Guard guard;
-    std::uint64_t state = 0x9E3779B97F4A7C15u;
-    auto next = [&state] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    testing::Xorshift next(0x9E3779B97F4A7C15u);
     std::vector<Extended> arguments;
     arguments.reserve(NodeCount + 200000);
     for (int i = 0; i < NodeCount; ++i) arguments.push_back((i + 0.5L) * Step);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program in a real X server: the window opens with its caption and size, Enter computes,
 # a bad number brings the error box, Escape does nothing, and both ways of closing exit with 0.
+# Then on a screen smaller than the window: its title bar and a long error box stay on the screen.
 #   window_e2e_test.sh <path to kvadrel>
 set -euo pipefail
 program=$1
@@ -9,11 +10,20 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 caption="Вычисление RMS (kvadrel.example)"
 error_caption="Вычисление среднеквадратичных значений подинтегральных функций"
-failures=0
+locale -a | grep -qiE '^ru_RU\.utf-?8$' || { echo "FAILED: no ru_RU.UTF-8 locale (tools/setup.sh makes it)"; exit 1; }
+
+passed=0
+failed=0
 check() {  # check <description> <command...>
     local what=$1
     shift
-    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+    if "$@"; then
+        echo "ok: $what"
+        passed=$((passed + 1))
+    else
+        echo "FAILED: $what"
+        failed=$((failed + 1))
+    fi
 }
 
 # Mean brightness of a rectangle of the window: tells an empty box from one with text in it.
@@ -45,15 +55,40 @@ wait_exit() {  # sets exit_code to the program's exit code, or "running" after 1
     done
 }
 
-x_session_start
+wait_error_box_closed() {
+    for _ in $(seq 50); do
+        [ -z "$(xdotool search --onlyvisible --name "^$error_caption\$" 2>/dev/null || true)" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Absolute geometry of a window with its frame: "x y width height".
+frame_geometry() {
+    local info extents left right top bottom x y w h
+    info=$(xwininfo -id "$1")
+    x=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
+    y=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
+    w=$(awk '/Width:/ { print $2 }' <<<"$info")
+    h=$(awk '/Height:/ { print $2 }' <<<"$info")
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+    IFS=, read -r left right top bottom <<<"${extents:-0,0,0,0}"
+    echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
+}
+
+inside_screen() {  # inside_screen <x> <y> <w> <h> <screen width> <screen height>
+    [ "$1" -ge 0 ] && [ "$2" -ge 0 ] && [ $(($1 + $3)) -le "$5" ] && [ $(($2 + $4)) -le "$6" ]
+}
+
 log=$(mktemp)
+x_session_start 1024x768
 
 # --- first run: caption, size, Enter, an error, Escape, Alt+F4
 start_program
 check "caption is exactly '$caption'" test "$(xdotool getwindowname "$window")" = "$caption"
 geometry=$(xwininfo -id "$window")
-check "client area is 342 x 248" grep -q "Width: 342" <<<"$geometry"
-check "client area height" grep -q "Height: 248" <<<"$geometry"
+check "client area is 342 wide" grep -q "Width: 342" <<<"$geometry"
+check "client area is 248 high" grep -q "Height: 248" <<<"$geometry"
 
 # eRMS1 sits at (8, 16) in gbCalc, which sits at (8, 88).
 empty=$(brightness "$window" 18 107 60 14)
@@ -74,11 +109,7 @@ box=$(wait_for_window "$error_caption" 10 || true)
 check "a bad number brings a box captioned with the application title" test -n "$box"
 if [ -n "$box" ]; then
     xdotool key Return  # OK
-    for _ in $(seq 50); do
-        [ -z "$(xdotool search --onlyvisible --name "^$error_caption\$" 2>/dev/null || true)" ] && break
-        sleep 0.1
-    done
-    check "OK closes the error box" test -z "$(xdotool search --onlyvisible --name "^$error_caption\$" 2>/dev/null || true)"
+    check "OK closes the error box" wait_error_box_closed
 fi
 check "the program goes on after the error" kill -0 "$pid"
 
@@ -96,7 +127,29 @@ start_program
 xdotool key Tab Return
 wait_exit
 check "Enter on Exit ends the program with exit code 0 (got $exit_code)" test "$exit_code" = 0
+x_session_stop
 
+# --- a screen smaller than the window and its frame
+x_session_start 320x200
+start_program
+read -r fx fy fw fh < <(frame_geometry "$window")
+check "on a 320 x 200 screen the frame's top-left corner is on it (at $fx, $fy)" test "$fx" -ge 0 -a "$fy" -ge 0
+# A pasted text far wider than the screen, then Enter: the box quotes it shortened and fits.
+xdotool mousemove --window "$window" 40 34 click 1
+xdotool key ctrl+a
+xdotool type "12$(printf '7%.0s' $(seq 300))x"
+xdotool key Return
+box=$(wait_for_window "$error_caption" 10 || true)
+check "the error box opens on the small screen" test -n "$box"
+if [ -n "$box" ]; then
+    read -r bx by bw bh < <(frame_geometry "$box")
+    check "the error box ($bw x $bh at $bx, $by) is within the screen" inside_screen "$bx" "$by" "$bw" "$bh" 320 200
+    focus_window "$box" || true
+    xdotool key Return
+    check "OK closes it" wait_error_box_closed
+fi
 kill "$pid" 2>/dev/null || true
-echo "$(( 10 - failures )) passed, $failures failed"
-[ "$failures" -eq 0 ]
+wait "$pid" 2>/dev/null || true
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

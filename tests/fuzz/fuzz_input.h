@@ -6,39 +6,28 @@
 #include <string>
 #include <string_view>
 
+#include "kvadrel/core.h"
+#include "texts.h"
+
 namespace kvadrel::fuzz {
 
-struct Separator {
-    char32_t code;
-    std::string_view utf8;
-};
-
-inline constexpr Separator kSeparators[] = {{U',', ","}, {U'.', "."}, {U'\u066B', "\u066B"}};
-
 struct Input {
-    Separator separator;
+    testing::Separator separator;
     std::string_view text;
 };
 
 inline Input Split(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return {kSeparators[0], {}};
-    return {kSeparators[data[0] % 3], std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1)};
+    if (size == 0) return {testing::kSeparators[0], {}};
+    return {testing::kSeparators[data[0] % std::size(testing::kSeparators)],
+            std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1)};
 }
 
-inline std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
-    return text;
-}
-
-inline std::string ConversionMessage(std::string_view text) {
-    return "'" + std::string(Trimmed(text)) + "' is not a valid floating point value";
-}
-
-// what() is a C string: a NUL that the user's text carried ends it there.
-inline bool IsConversionMessage(const char* what, std::string_view text) {
-    const std::string expected = ConversionMessage(text);
-    return std::string_view(what) == std::string_view(expected).substr(0, expected.find('\0'));
+// The error keeps the whole trimmed text, NUL characters and all; what(), a C string, is its
+// message up to the first NUL.
+inline bool QuotesTheTrimmedText(const ConversionError& error, std::string_view text) {
+    const std::string message = ConversionError::MessageFor(testing::Trimmed(text));
+    return error.text() == testing::Trimmed(text) &&
+           std::string_view(error.what()) == std::string_view(message).substr(0, message.find('\0'));
 }
 
 // Stops the run with a message libFuzzer shows beside the input that caused it.

@@ -18,13 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         value = ParseNumber(input.text, input.separator.code);
     } catch (const ConversionError& error) {
-        if (!fuzz::IsConversionMessage(error.what(), input.text)) fuzz::Fail("message does not quote the trimmed text");
+        if (!fuzz::QuotesTheTrimmedText(error, input.text)) fuzz::Fail("message does not quote the trimmed text");
         return 0;
     }
     if (!std::isfinite(value)) fuzz::Fail("accepted a value that is not finite");
 
     // Whatever was accepted is made of signs, digits, exponent letters and the separator only.
-    std::string_view rest = fuzz::Trimmed(input.text);
+    std::string_view rest = testing::Trimmed(input.text);
     if (rest.empty()) fuzz::Fail("accepted an empty text");
     while (!rest.empty()) {
         if (rest.starts_with(sep)) {

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const ConversionError& error) {
         if (alphaOk && betaOk) fuzz::Fail("conversion error for texts that convert");
-        if (!fuzz::IsConversionMessage(error.what(), alphaOk ? beta : alpha)) fuzz::Fail("error names the wrong text");
+        if (!fuzz::QuotesTheTrimmedText(error, alphaOk ? beta : alpha)) fuzz::Fail("error names the wrong text");
     } catch (const FloatOverflowError& error) {
         if (!alphaOk || !betaOk) fuzz::Fail("overflow reported before a conversion error");
         if (std::string(error.what()) != "Floating point overflow") fuzz::Fail("overflow message");

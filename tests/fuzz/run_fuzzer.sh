@@ -2,9 +2,10 @@
 # Runs one fuzz target for a while: first over the committed corpus (every regression case in it
 # must pass), then on new inputs.
 #   run_fuzzer.sh <fuzzer> <seconds> <committed corpus> <work folder>
+# KVADREL_FUZZ_SECONDS in the environment stands in for <seconds> (make fuzz).
 set -euo pipefail
 fuzzer=$1
-seconds=$2
+seconds=${KVADREL_FUZZ_SECONDS:-$2}
 corpus=$3
 work=$4
 name=$(basename "$fuzzer")

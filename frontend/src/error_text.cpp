@@ -1,0 +1,137 @@
+// The error report's text. A message may quote whatever the user pasted: a NUL, a tab, a megabyte
+// without a space. What the box shows must be the user's text, visibly, and must fit on the screen.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kvadrel/core.h"
+#include "kvadrel/frontend.h"
+
+namespace kvadrel::frontend {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr std::string_view kEllipsis = "…";
+// A text is measured only up to this many characters: wider than any screen, and measuring a
+// pasted megabyte would take a noticeable time.
+constexpr std::size_t kLongestMeasured = 1000;
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+struct Decoded {
+    char32_t code;  // kReplacement for a byte that starts no valid sequence
+    std::size_t length;
+};
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
+Decoded DecodeUtf8(std::string_view text) {
+    const auto byte = [&text](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+    const std::uint8_t lead = byte(0);
+    if (lead < 0x80) return {lead, 1};
+    std::size_t length = 0;
+    char32_t code = 0;
+    char32_t smallest = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, code = lead & 0x1Fu, smallest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, code = lead & 0x0Fu, smallest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, code = lead & 0x07u, smallest = 0x10000;
+    } else {
+        return {kReplacement, 1};
+    }
+    if (text.size() < length) return {kReplacement, 1};
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return {kReplacement, 1};
+        code = (code << 6) | (byte(i) & 0x3Fu);
+    }
+    if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {kReplacement, 1};
+    return {code, length};
+}
+
+char32_t VisibleCode(char32_t c) {
+    if (c < 0x20) return 0x2400 + c;  // the control pictures, in the order of the controls
+    if (c == 0x7F) return 0x2421;
+    if (c >= 0x80 && c < 0xA0) return kReplacement;
+    return c;
+}
+
+}  // namespace
+
+std::string WithFinalPeriod(std::string message) {
+    // The last byte of a UTF-8 character beyond ASCII is above '.', as the character is.
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
+    return message;
+}
+
+std::string Visible(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        const Decoded d = DecodeUtf8(text);
+        AppendUtf8(out, VisibleCode(d.code));
+        text.remove_prefix(d.length);
+    }
+    return out;
+}
+
+std::string ShortenedToFit(std::string_view text, const Fits& fits) {
+    std::vector<std::size_t> starts;  // where each character begins
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<std::uint8_t>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+    }
+    const std::size_t count = starts.size();
+    if (count <= kLongestMeasured && fits(text)) return std::string(text);
+
+    // keep characters in all: the start gets the odd one.
+    const auto shortened = [&](std::size_t keep) {
+        const std::size_t tail = keep / 2;
+        std::string out(text.substr(0, starts[keep - tail]));
+        out += kEllipsis;
+        out += text.substr(tail == 0 ? text.size() : starts[count - tail]);
+        return out;
+    };
+    std::size_t low = 0;  // what is known to fit, "…" alone if nothing else
+    std::size_t high = std::min(count - 1, kLongestMeasured);
+    while (low < high) {
+        const std::size_t middle = (low + high + 1) / 2;
+        if (fits(shortened(middle))) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return shortened(low);
+}
+
+std::string ErrorReportText(const std::exception& error, const Fits& quotedTextFits) {
+    if (const auto* conversion = dynamic_cast<const ConversionError*>(&error)) {
+        return WithFinalPeriod(
+            ConversionError::MessageFor(ShortenedToFit(Visible(conversion->text()), quotedTextFits)));
+    }
+    return WithFinalPeriod(Visible(error.what()));
+}
+
+std::string UnknownErrorReportText() {
+    return WithFinalPeriod("Unknown error");
+}
+
+}  // namespace kvadrel::frontend

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "kvadrel/core.h"
+#include "kvadrel/frontend.h"
+
+namespace kvadrel::frontend {
+namespace {
+
+TEST(Texts, CaptionNamesTheHomePage) {
+    EXPECT_EQ(WindowCaption(), "Вычисление RMS (kvadrel.example)");
+    EXPECT_EQ(ApplicationTitle, "Вычисление среднеквадратичных значений подинтегральных функций");
+}
+
+TEST(WithFinalPeriod, AddsOneAfterACharacterThatSortsAboveIt) {
+    const struct {
+        const char* message;
+        const char* shown;
+    } cases[] = {
+        {"abc", "abc."},       {"done.", "done."}, {"", ""}, {"a,", "a,"},  // ',' sorts below '.'
+        {"a!", "a!"},          {"a/", "a/."},                               // '/' sorts after it
+        {"ошибка", "ошибка."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WithFinalPeriod(c.message), c.shown) << c.message;
+}
+
+TEST(Visible, ShowsWhatABoxWouldNot) {
+    const struct {
+        std::string text;
+        const char* shown;
+    } cases[] = {
+        {"2,5", "2,5"},
+        {"абв αβ ∫ 😀", "абв αβ ∫ 😀"},
+        {std::string("1\0"
+                     "2",
+                     3),
+         "1␀2"},
+        {"1\t2\n3\x1f", "1␉2␊3␟"},
+        {"a\x7f", "a␡"},
+        {"a\u0085b", "a\uFFFDb"},  // a C1 control
+        {"a\xff"
+         "b",
+         "a\uFFFDb"},                            // not UTF-8 at all
+        {"\xc0\xaf", "\uFFFD\uFFFD"},            // an overlong '/'
+        {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},  // a surrogate
+        {"\xe2\x88", "\uFFFD\uFFFD"},            // cut short
+    };
+    for (const auto& c : cases) EXPECT_EQ(Visible(c.text), c.shown) << c.text;
+}
+
+// Counts characters, as a box with a fixed-width font would.
+Fits AtMost(std::size_t characters) {
+    return [characters](std::string_view text) {
+        std::size_t count = 0;
+        for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        return count <= characters;
+    };
+}
+
+TEST(ShortenedToFit, KeepsTheStartAndTheEndAroundAnEllipsis) {
+    const struct {
+        std::string text;
+        std::size_t room;
+        const char* shown;
+    } cases[] = {
+        {"12345", 5, "12345"},                              // fits: unchanged
+        {"123456789", 5, "12…89"},                          // the ellipsis takes room too
+        {"123456789", 6, "123…89"},                         // the start gets the odd character
+        {"абвгдежзий", 4, "аб…й"},                          // whole characters only
+        {"123456789", 1, "…"},      {"123456789", 0, "…"},  // nothing fits: the ellipsis is the least there is
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShortenedToFit(c.text, AtMost(c.room)), c.shown) << c.text << " " << c.room;
+}
+
+TEST(ShortenedToFit, NeverMeasuresAPastedMegabyte) {
+    const std::string text = "7" + std::string(1 << 20, '0') + "x";
+    std::size_t longest = 0;
+    const std::string shown = ShortenedToFit(text, [&longest](std::string_view t) {
+        longest = std::max(longest, t.size());
+        return t.size() <= 60;
+    });
+    EXPECT_LE(longest, 1100u);
+    EXPECT_EQ(shown.size(), 60u);
+    EXPECT_TRUE(shown.starts_with("70000")) << shown;
+    EXPECT_TRUE(shown.ends_with("000x")) << shown;
+}
+
+TEST(ErrorReportText, QuotesTheUsersTextVisiblyAndShortened) {
+    const auto conversion = [](std::string_view text) {
+        try {
+            ParseNumber(text, U',');
+        } catch (const ConversionError& error) {
+            return ErrorReportText(error, AtMost(9));
+        }
+        return std::string("accepted");
+    };
+    EXPECT_EQ(conversion("abc"), "'abc' is not a valid floating point value.");
+    EXPECT_EQ(conversion(""), "'' is not a valid floating point value.");
+    EXPECT_EQ(conversion(std::string(" 1\0"
+                                     "2 ",
+                                     5)),
+              "'1␀2' is not a valid floating point value.");
+    EXPECT_EQ(conversion(std::string(40000, '7') + "x"), "'7777…777x' is not a valid floating point value.");
+
+    EXPECT_EQ(ErrorReportText(FloatOverflowError(), AtMost(9)), "Floating point overflow.");
+    EXPECT_EQ(ErrorReportText(std::runtime_error("boom"), AtMost(9)), "boom.");
+    EXPECT_EQ(UnknownErrorReportText(), "Unknown error.");
+}
+
+TEST(FirstWindowPosition, CentredButNeverWithTheTitleBarOffTheArea) {
+    const struct {
+        const char* name;
+        Rect available;
+        int width;
+        int height;
+        Point expected;
+    } cases[] = {
+        {"a large screen: centred", {0, 0, 1024, 768}, 350, 280, {337, 244}},
+        {"a panel above the area", {0, 30, 1024, 738}, 350, 280, {337, 259}},
+        {"a second screen to the left", {-1280, 0, 1280, 1024}, 350, 280, {-815, 372}},
+        {"a screen smaller than the window", {0, 0, 320, 200}, 350, 280, {0, 0}},
+        {"narrower only", {0, 0, 320, 768}, 350, 280, {0, 244}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Point p = FirstWindowPosition(c.available, c.width, c.height);
+        EXPECT_EQ(p.x, c.expected.x);
+        EXPECT_EQ(p.y, c.expected.y);
+    }
+}
+
+}  // namespace
+}  // namespace kvadrel::frontend

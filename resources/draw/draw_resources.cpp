@@ -1,4 +1,5 @@
-// Draws Kvadrel's pictures: the two formula pictures, the close-button glyph and the two icons.
+// Draws Kvadrel's pictures: the two formula pictures, the close-button glyph and the two icons
+// (as PNG and as Windows ICO).
 // The results are committed, so that building the program needs no fonts for typesetting;
 // run `make resources` after changing a drawing.
 //
@@ -244,7 +245,12 @@ int main(int argc, char** argv) {
     ok &= Save(DrawFormula(QStringLiteral("cos")), out + QStringLiteral("formula_rms2.jpg"), "jpeg", 95);
     ok &= Save(DrawCloseGlyph(true), out + QStringLiteral("close.png"), "png");
     ok &= Save(DrawCloseGlyph(false), out + QStringLiteral("close_disabled.png"), "png");
-    ok &= Save(DrawWindowIcon(), out + QStringLiteral("window_icon.png"), "png");
-    ok &= Save(DrawProgramIcon(), out + QStringLiteral("kvadrel.png"), "png");
+    // Each icon twice from the one drawing: PNG for the Qt window and the desktop, ICO for Windows.
+    const QImage windowIcon = DrawWindowIcon();
+    const QImage programIcon = DrawProgramIcon();
+    ok &= Save(windowIcon, out + QStringLiteral("window_icon.png"), "png");
+    ok &= Save(programIcon, out + QStringLiteral("kvadrel.png"), "png");
+    ok &= Save(windowIcon, out + QStringLiteral("window_icon.ico"), "ico");
+    ok &= Save(programIcon, out + QStringLiteral("kvadrel.ico"), "ico");
     return ok ? 0 : 1;
 }

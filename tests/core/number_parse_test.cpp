@@ -210,7 +210,12 @@ TEST(ParseNumber, LongTextsAreReadInOnePass) {
 // Qt's application object switches the process to the user's locale; after that the C library's
 // own number routines expect a comma in Russian. The core must not notice.
 TEST(ParseNumber, IgnoresTheProcessLocale) {
-    if (!std::setlocale(LC_ALL, "ru_RU.UTF-8")) GTEST_SKIP() << "no ru_RU.UTF-8 locale on this machine";
+#if defined(_WIN32)
+    const char* const russian = "Russian_Russia.1251";  // Windows knows no POSIX locale names
+#else
+    const char* const russian = "ru_RU.UTF-8";
+#endif
+    if (!std::setlocale(LC_ALL, russian)) GTEST_SKIP() << "no " << russian << " locale on this machine";
     ASSERT_EQ(std::strtold("2,5", nullptr), 2.5L) << "the locale did not switch the C library";
     EXPECT_EQ(ParseNumber("2.5", U'.'), 2.5L);
     EXPECT_EQ(ParseNumber("2,5", U','), 2.5L);

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in a prefix of its own: CTest's emulator in the cross-built trees.
+#   wine_run.sh <prefix folder> <program.exe> [arguments]
+#   wine_run.sh <prefix folder> --boot     only makes sure that the prefix is ready
+#   wine_run.sh <prefix folder> --stop     stops the prefix's wineserver and every program in it
+#
+# The first program in a new prefix starts Wine's services, and they keep whatever output the
+# program had open: a test runner that waits for the end of the output then waits for ever. So
+# the prefix is booted first with its output in a log, and the program writes into files that
+# are copied out once it has ended. Windows programs end their lines with CR LF; the CRs go.
+set -euo pipefail
+prefix=$1
+shift
+[ $# -ge 1 ] || { echo "usage: wine_run.sh <prefix folder> <program.exe> [arguments] | --boot | --stop" >&2; exit 2; }
+
+mkdir -p "$prefix"
+prefix=$(cd "$prefix" && pwd)
+export WINEPREFIX=$prefix/prefix
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko installer prompts: nothing here needs .NET or a browser engine.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+if [ "$1" = --stop ]; then
+    [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null || true
+    [ -d "$WINEPREFIX" ] && wineserver -w 2>/dev/null || true
+    exit 0
+fi
+
+# One boot, however many tests start at once; -o: the services must not keep the lock either.
+flock -o "$prefix/boot.lock" bash -c '
+    [ -f "$WINEPREFIX/.kvadrel-booted" ] && exit 0
+    if ! wineboot -i >"$0/boot.log" 2>&1 </dev/null; then
+        echo "wine_run.sh: wineboot failed in $WINEPREFIX:" >&2
+        tail -n 20 "$0/boot.log" >&2
+        exit 1
+    fi
+    touch "$WINEPREFIX/.kvadrel-booted"' "$prefix"
+[ "$1" = --boot ] && exit 0
+
+out=$(mktemp "$prefix/out.XXXXXX")
+err=$(mktemp "$prefix/err.XXXXXX")
+trap 'rm -f "$out" "$err"' EXIT
+status=0
+wine "$@" >"$out" 2>"$err" </dev/null || status=$?
+tr -d '\r' <"$out"
+tr -d '\r' <"$err" >&2
+exit "$status"

@@ -1,0 +1,48 @@
+#include "application.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <stdexcept>
+
+namespace kvadrel::win32 {
+
+ComApartment::ComApartment() : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+    if (!initialised_) throw std::runtime_error("COM cannot be initialised, so the pictures cannot be decoded");
+}
+
+ComApartment::~ComApartment() {
+    if (initialised_) CoUninitialize();
+}
+
+void InitialiseCommonControls() {
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_STANDARD_CLASSES;
+    if (!InitCommonControlsEx(&controls)) throw std::runtime_error("the common controls cannot be initialised");
+}
+
+char32_t UserDecimalSeparator() {
+    wchar_t mark[8] = {};
+    const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, mark, 8);  // with its NUL
+    if (length < 2) return U'.';
+    if (IS_HIGH_SURROGATE(mark[0]) && IS_LOW_SURROGATE(mark[1])) {
+        return 0x10000 + ((static_cast<char32_t>(mark[0]) - 0xD800) << 10) + (static_cast<char32_t>(mark[1]) - 0xDC00);
+    }
+    if (mark[0] >= 0xD800 && mark[0] <= 0xDFFF) return U'.';  // half a pair
+    return mark[0];
+}
+
+int RunMessageLoop(HWND window) {
+    MSG message{};
+    for (;;) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) return static_cast<int>(message.wParam);  // WM_QUIT
+        if (got == -1) return 1;
+        if (IsWindow(window) && IsDialogMessageW(window, &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+}  // namespace kvadrel::win32

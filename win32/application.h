@@ -1,0 +1,32 @@
+// What the program needs in place around the main window: COM for the picture decoder, the
+// common controls, the stand-in font, the user's decimal separator, and the message loop.
+#pragma once
+
+#include <windows.h>
+
+namespace kvadrel::win32 {
+
+// COM for this thread while it lives (the picture decoder is a COM object).
+class ComApartment {
+public:
+    ComApartment();
+    ~ComApartment();
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+private:
+    bool initialised_;
+};
+
+// Registers the standard controls of version 6, which the manifest asks for. Throws
+// std::runtime_error if that fails.
+void InitialiseCommonControls();
+
+// The decimal symbol of the user's regional settings; '.' where it is missing or unusable.
+char32_t UserDecimalSeparator();
+
+// Dispatches messages until the window closes; Tab, Enter and Escape are handled for the
+// window's controls as in a dialog box. Returns the exit code.
+int RunMessageLoop(HWND window);
+
+}  // namespace kvadrel::win32

@@ -1,0 +1,35 @@
+// The application's error report: every error that escapes one of our handlers ends up here and
+// is shown in a modal message box over the window; the program then goes on.
+#pragma once
+
+#include <windows.h>
+
+#include <exception>
+#include <utility>
+
+namespace kvadrel::win32 {
+
+// The box: captioned with the application title, the stop icon, one OK button, modal to owner.
+// The focus goes back where it was when the box closes. A text it quotes is shortened to what
+// fits on one line of the box.
+void ReportError(HWND owner, const std::exception& error);
+void ReportUnknownError(HWND owner);
+
+// Runs one of our handlers. No C++ exception may unwind into Windows (through a window procedure
+// or the message loop), so everything is caught here and reported.
+template <typename Handler>
+void RunHandler(HWND owner, Handler&& handler) noexcept {
+    try {
+        try {
+            std::forward<Handler>(handler)();
+        } catch (const std::exception& error) {
+            ReportError(owner, error);
+        } catch (...) {
+            ReportUnknownError(owner);
+        }
+    } catch (...) {
+        // The report itself failed (out of memory); there is nothing left to tell the user with.
+    }
+}
+
+}  // namespace kvadrel::win32

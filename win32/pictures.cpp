@@ -1,0 +1,74 @@
+#include "pictures.h"
+
+#include <wincodec.h>
+#include <wrl/client.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "resource_data.h"
+
+namespace kvadrel::win32 {
+
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+void Check(HRESULT result, const char* step, int resourceId) {
+    if (FAILED(result)) {
+        throw std::runtime_error("picture " + std::to_string(resourceId) + " cannot be decoded (" + step +
+                                 " failed with " + std::to_string(static_cast<unsigned long>(result)) + ")");
+    }
+}
+
+}  // namespace
+
+BitmapHandle LoadPicture(HINSTANCE instance, int resourceId) {
+    const std::span<const std::byte> bytes = ResourceBytes(instance, resourceId);
+
+    ComPtr<IWICImagingFactory> factory;
+    Check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory)),
+          "creating the imaging factory", resourceId);
+    ComPtr<IWICStream> stream;
+    Check(factory->CreateStream(&stream), "creating a stream", resourceId);
+    // WIC only reads through the pointer.
+    Check(stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<std::byte*>(bytes.data())),
+                                       static_cast<DWORD>(bytes.size())),
+          "reading the resource", resourceId);
+    ComPtr<IWICBitmapDecoder> decoder;
+    Check(factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, &decoder),
+          "finding a decoder", resourceId);
+    ComPtr<IWICBitmapFrameDecode> frame;
+    Check(decoder->GetFrame(0, &frame), "decoding", resourceId);
+    ComPtr<IWICFormatConverter> converter;
+    Check(factory->CreateFormatConverter(&converter), "creating a converter", resourceId);
+    Check(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                WICBitmapPaletteTypeCustom),
+          "converting", resourceId);
+    UINT width = 0;
+    UINT height = 0;
+    Check(converter->GetSize(&width, &height), "reading the size", resourceId);
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = static_cast<LONG>(width);
+    info.bmiHeader.biHeight = -static_cast<LONG>(height);  // top-down, as WIC writes the rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    BitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+    if (!bitmap) throw std::runtime_error("no memory for picture " + std::to_string(resourceId));
+    const UINT stride = width * 4;
+    Check(converter->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(pixels)), "copying the pixels",
+          resourceId);
+    return bitmap;
+}
+
+SIZE PictureSize(HBITMAP picture) {
+    BITMAP info{};
+    GetObjectW(picture, sizeof info, &info);
+    return {info.bmWidth, info.bmHeight};
+}
+
+}  // namespace kvadrel::win32

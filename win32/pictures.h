@@ -1,0 +1,21 @@
+// The pictures built into the program (JPEG and PNG), decoded when the window opens.
+//
+// Windows Imaging Component decodes both formats, the PNG's transparency included, straight from
+// the bytes in memory, and is part of every Windows since Vista. GDI+ would need a start-up token
+// and a shutdown of its own for the same, and OleLoadPicture reads no PNG.
+#pragma once
+
+#include <windows.h>
+
+#include "handles.h"
+
+namespace kvadrel::win32 {
+
+// A 32-bit top-down bitmap, premultiplied alpha (as AlphaBlend and image lists take it), of the
+// picture at its own size. Needs COM on the calling thread. Throws std::runtime_error if the
+// resource is missing or cannot be decoded.
+BitmapHandle LoadPicture(HINSTANCE instance, int resourceId);
+
+SIZE PictureSize(HBITMAP picture);
+
+}  // namespace kvadrel::win32

@@ -1,0 +1,13 @@
+// Windows speaks UTF-16, the core and the shared texts UTF-8: the window converts at its edge.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kvadrel::win32 {
+
+// Unpaired surrogates, which an edit box may hold, become U+FFFD.
+std::string Utf8(std::wstring_view text);
+std::wstring Utf16(std::string_view text);
+
+}  // namespace kvadrel::win32

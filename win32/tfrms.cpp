@@ -1,0 +1,346 @@
+#include "tfrms.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "error_report.h"
+#include "kvadrel/frontend.h"
+#include "pictures.h"
+#include "resource_ids.h"
+#include "text.h"
+
+namespace kvadrel::win32 {
+
+namespace {
+
+// Fixed single border, title bar with system menu, minimise and close; no maximise, no sizing. Not
+// WS_CLIPCHILDREN: the group boxes leave their inside to the window's background.
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kWindowExStyle = 0;
+
+// Every control is a group of its own: arrow keys never move the focus, only Tab does.
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_GROUP;
+
+struct WindowsClass {
+    const wchar_t* name;
+    DWORD style;
+    DWORD exStyle;
+};
+
+WindowsClass ClassFor(const ControlSpec& spec) {
+    const DWORD tabStop = spec.tabStop ? WS_TABSTOP : 0;
+    switch (spec.kind) {
+        case ControlKind::Button:
+            // BS_NOTIFY: the window learns when the focus comes and goes, to move the default frame.
+            return {WC_BUTTONW, kChild | tabStop | BS_NOTIFY | (spec.id == eCalc ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
+                    0};
+        case ControlKind::GroupBox:
+            return {WC_BUTTONW, kChild | BS_GROUPBOX, 0};
+        case ControlKind::Edit:
+            return {WC_EDITW, kChild | tabStop | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+        case ControlKind::Label:
+        case ControlKind::GreekLabel:
+        case ControlKind::SizedToText:
+            return {WC_STATICW, kChild | SS_LEFT | SS_NOPREFIX, 0};
+        case ControlKind::Picture:
+            return {WC_STATICW, kChild | SS_OWNERDRAW, 0};
+    }
+    throw std::logic_error("unknown kind of control");
+}
+
+std::wstring WindowText(HWND control) {
+    const int length = GetWindowTextLengthW(control);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(control, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(std::max(copied, 0)));
+    return text;
+}
+
+// Every text of the window's own font, to check that the font has all their letters.
+std::wstring AllTexts() {
+    std::wstring texts = L"0123456789.,-E";
+    for (const ControlSpec& spec : kControls) {
+        if (spec.kind != ControlKind::GreekLabel) texts += spec.text;
+    }
+    return texts;
+}
+
+void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    // The big icon, on the taskbar button and in the task switcher, is the program's own; the
+    // small one, in the title bar and on the system menu, is the window's.
+    windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(KVADREL_ICON_PROGRAM), IMAGE_ICON,
+                                                      GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                                                      LR_SHARED));
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(KVADREL_ICON_WINDOW), IMAGE_ICON,
+                                                        GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                                        LR_SHARED));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    windowClass.lpszClassName = TfRMS::kClassName;
+    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+        throw std::runtime_error("cannot register the window class");
+    }
+}
+
+// The close glyph for every state of the button, the greyed one for the disabled state.
+ImageListHandle MakeCloseGlyph(HINSTANCE instance) {
+    const BitmapHandle normal = LoadPicture(instance, KVADREL_PICTURE_CLOSE);
+    const BitmapHandle disabled = LoadPicture(instance, KVADREL_PICTURE_CLOSE_DISABLED);
+    const SIZE size = PictureSize(normal.get());
+    ImageListHandle list(ImageList_Create(size.cx, size.cy, ILC_COLOR32, 6, 0));
+    if (!list) throw std::runtime_error("cannot make the close glyph's image list");
+    // In the order of the button states: normal, hot, pressed, disabled, default, stylus hot.
+    for (const HBITMAP state : {normal.get(), normal.get(), normal.get(), disabled.get(), normal.get(), normal.get()}) {
+        ImageList_Add(list.get(), state, nullptr);
+    }
+    return list;
+}
+
+}  // namespace
+
+TfRMS::TfRMS(HINSTANCE instance, char32_t decimalSeparator) : instance_(instance), decimalSeparator_(decimalSeparator) {
+    RegisterWindowClass(instance, &TfRMS::Procedure);
+    formula1_ = LoadPicture(instance, KVADREL_PICTURE_FORMULA_RMS1);
+    formula2_ = LoadPicture(instance, KVADREL_PICTURE_FORMULA_RMS2);
+    closeGlyph_ = MakeCloseGlyph(instance);
+    if (!CreateWindowExW(kWindowExStyle, kClassName, Utf16(frontend::WindowCaption()).c_str(), kWindowStyle,
+                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance,
+                         this)) {
+        throw std::runtime_error("cannot create the window");
+    }
+    try {
+        CreateControls();
+        Layout(DpiOf(window_));
+    } catch (...) {
+        DestroyWindow(window_);
+        throw;
+    }
+}
+
+TfRMS::~TfRMS() {
+    if (window_) DestroyWindow(window_);
+}
+
+HWND TfRMS::Control(ControlId id) const {
+    for (std::size_t i = 0; i < std::size(kControls); ++i) {
+        if (kControls[i].id == id) return controls_[i];
+    }
+    return nullptr;
+}
+
+void TfRMS::CreateControls() {
+    for (std::size_t i = 0; i < std::size(kControls); ++i) {
+        const ControlSpec& spec = kControls[i];
+        const WindowsClass windowsClass = ClassFor(spec);
+        controls_[i] = CreateWindowExW(windowsClass.exStyle, windowsClass.name, spec.text, windowsClass.style, 0, 0,
+                                       0, 0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)),
+                                       instance_, nullptr);
+        if (!controls_[i]) throw std::runtime_error(std::string("cannot create the control ") + spec.name);
+        if (spec.kind == ControlKind::Edit) {
+            // A pasted text reaches the core whole: cut at the default 30000 characters it would be
+            // another number, or an error quoting what the user never typed.
+            SendMessageW(controls_[i], EM_SETLIMITTEXT, 0, 0);
+        }
+    }
+    lastFocus_ = Control(eCalc);
+    // A group box is a frame behind the controls in it: it goes to the bottom of the z-order,
+    // which leaves the tab order of the others as it was.
+    for (const ControlId box : {gbData, gbCalc, gbInf}) {
+        SetWindowPos(Control(box), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    BUTTON_IMAGELIST glyph{};
+    glyph.himl = closeGlyph_.get();
+    glyph.margin = {4, 0, 0, 0};
+    glyph.uAlign = BUTTON_IMAGELIST_ALIGN_LEFT;
+    SendMessageW(Control(bbClose), BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&glyph));
+}
+
+void TfRMS::Layout(UINT dpi) {
+    dpi_ = dpi;
+    fonts_ = ChooseFonts(dpi, AllTexts());
+    TEXTMETRICW metrics{};
+    const ScreenContext screen(fonts_.text.get());
+    GetTextMetricsW(screen.get(), &metrics);
+
+    for (std::size_t i = 0; i < std::size(kControls); ++i) {
+        const ControlSpec& spec = kControls[i];
+        int x = spec.x;
+        int y = spec.y;
+        if (const ControlSpec* parent = FindControl(spec.parent)) {
+            x += parent->x;
+            y += parent->y;
+        }
+        int width = Scaled(spec.width, dpi);
+        int height = Scaled(spec.height, dpi);
+        if (spec.kind == ControlKind::SizedToText) {
+            SIZE text{};
+            GetTextExtentPoint32W(screen.get(), spec.text, static_cast<int>(wcslen(spec.text)), &text);
+            width = text.cx;
+            height = metrics.tmHeight;
+        }
+        const bool greek = spec.kind == ControlKind::GreekLabel;
+        if (greek) {
+            // The labels after the boxes read alpha and beta: the plain letters a and b in the Greek
+            // symbol font, or the Greek letters themselves where that font is missing.
+            SetWindowTextW(controls_[i], fonts_.greekSymbolFont ? spec.text : spec.id == Label1 ? L"α" : L"β");
+        }
+        SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(greek ? fonts_.greek.get() : fonts_.text.get()),
+                     FALSE);
+        SetWindowPos(controls_[i], nullptr, Scaled(x, dpi), Scaled(y, dpi), width, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    InvalidateRect(window_, nullptr, TRUE);
+}
+
+void TfRMS::ShowCentred(int showCommand) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& area = monitor.rcWork;
+    const SIZE frame = FrameSize({Scaled(kClientWidth, dpi_), Scaled(kClientHeight, dpi_)}, kWindowStyle,
+                                 kWindowExStyle, dpi_);
+    const frontend::Point at = frontend::FirstWindowPosition(
+        {area.left, area.top, area.right - area.left, area.bottom - area.top}, frame.cx, frame.cy);
+    SetWindowPos(window_, nullptr, at.x, at.y, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(window_, showCommand);
+    UpdateWindow(window_);
+    SetFocus(lastFocus_);
+}
+
+LRESULT CALLBACK TfRMS::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    if (message == WM_NCCREATE) {
+        auto* created = static_cast<TfRMS*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+        created->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+    }
+    auto* self = reinterpret_cast<TfRMS*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self->window_ = nullptr;
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    LRESULT result = 0;
+    bool handled = false;
+    RunHandler(window, [&] {
+        result = self->Handle(message, wParam, lParam);
+        handled = true;
+    });
+    return handled ? result : DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT TfRMS::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            OnCommand(LOWORD(wParam), HIWORD(wParam));
+            return 0;
+        case DM_GETDEFID:
+            // Enter in an edit box: IsDialogMessage asks which button is the default.
+            return MAKELRESULT(eCalc, DC_HASDEFID);
+        case WM_NEXTDLGCTL:
+            OnNextControl(wParam, lParam);
+            return 0;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                const HWND focus = GetFocus();
+                if (focus && IsChild(window_, focus)) lastFocus_ = focus;
+            } else if (HIWORD(wParam) == 0 && lastFocus_) {  // not minimised
+                SetFocus(lastFocus_);
+                return 0;
+            }
+            break;
+        case WM_SETFOCUS:
+            if (lastFocus_) SetFocus(lastFocus_);
+            return 0;
+        case WM_DRAWITEM:
+            DrawPicture(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            return TRUE;
+        case WM_DPICHANGED: {
+            Layout(HIWORD(wParam));
+            const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                         suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void TfRMS::OnCommand(int id, int notification) {
+    const auto close = [this] { SendMessageW(window_, WM_CLOSE, 0, 0); };
+    switch (id) {
+        case eCalc:
+            if (notification == BN_CLICKED) eCalcClick();
+            break;
+        case bbClose:
+            if (notification == BN_CLICKED) close();
+            // The focused button is the one Enter presses, and it wears the default frame.
+            if (notification == BN_SETFOCUS) MakeDefault(bbClose);
+            if (notification == BN_KILLFOCUS) MakeDefault(eCalc);
+            break;
+        case IDOK:  // Enter with no default button; DM_GETDEFID always names one, but to be sure
+            if (GetFocus() == Control(bbClose)) {
+                close();
+            } else {
+                eCalcClick();
+            }
+            break;
+        case IDCANCEL:  // Escape does nothing
+        default:
+            break;
+    }
+}
+
+void TfRMS::MakeDefault(ControlId button) {
+    const bool onClose = button == bbClose;
+    SendMessageW(Control(bbClose), BM_SETSTYLE, (onClose ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | BS_NOTIFY, TRUE);
+    SendMessageW(Control(eCalc), BM_SETSTYLE, (onClose ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON) | BS_NOTIFY, TRUE);
+}
+
+// Tab and Shift+Tab: IsDialogMessage asks the window to move the focus, as a dialog box would.
+void TfRMS::OnNextControl(WPARAM wParam, LPARAM lParam) {
+    const HWND next =
+        LOWORD(lParam) ? reinterpret_cast<HWND>(wParam) : GetNextDlgTabItem(window_, GetFocus(), wParam != 0);
+    if (!next) return;
+    SetFocus(next);
+    // An edit box reached by the keyboard has its text selected, ready to be typed over.
+    if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(next, EM_SETSEL, 0, -1);
+}
+
+void TfRMS::DrawPicture(const DRAWITEMSTRUCT& item) const {
+    const HBITMAP picture = item.CtlID == static_cast<UINT>(Image3) ? formula1_.get() : formula2_.get();
+    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+    const SIZE size = PictureSize(picture);
+    const HDC source = CreateCompatibleDC(item.hDC);
+    const HGDIOBJ old = SelectObject(source, picture);
+    // Unscaled, at the control's top-left corner, at any dpi.
+    BitBlt(item.hDC, item.rcItem.left, item.rcItem.top, std::min<LONG>(size.cx, item.rcItem.right - item.rcItem.left),
+           std::min<LONG>(size.cy, item.rcItem.bottom - item.rcItem.top), source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
+void TfRMS::eCalcClick() noexcept {
+    RunHandler(window_, [this] { Calculate(); });
+}
+
+void TfRMS::Calculate() {
+    const ResultTexts results = RunCalculation(Utf8(WindowText(Control(eAlfa))), Utf8(WindowText(Control(eBeta))),
+                                               decimalSeparator_, state_);
+    SetWindowTextW(Control(eRMS1), Utf16(results.rms1).c_str());
+    SetWindowTextW(Control(eRMS2), Utf16(results.rms2).c_str());
+}
+
+}  // namespace kvadrel::win32

@@ -1,0 +1,65 @@
+// The main window: alpha and beta in, R1 and R2 out, on Windows' own controls.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+
+#include "dpi.h"
+#include "fonts.h"
+#include "handles.h"
+#include "kvadrel/core.h"
+#include "layout.h"
+
+namespace kvadrel::win32 {
+
+class TfRMS {
+public:
+    // The window class's name, by which a test finds the window.
+    static constexpr wchar_t kClassName[] = L"TfRMS";
+
+    // Creates the window and its controls, still hidden. decimalSeparator: the user's, for reading
+    // alpha and beta and writing the results. Throws std::runtime_error if Windows refuses.
+    TfRMS(HINSTANCE instance, char32_t decimalSeparator);
+    ~TfRMS();
+    TfRMS(const TfRMS&) = delete;
+    TfRMS& operator=(const TfRMS&) = delete;
+
+    HWND Handle() const { return window_; }
+
+    // Shows the window in the middle of its monitor's work area, its title bar on the screen,
+    // with the focus on Calculate.
+    void ShowCentred(int showCommand);
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void CreateControls();
+    // Sizes, positions and fonts for this many pixels per inch.
+    void Layout(UINT dpi);
+    HWND Control(ControlId id) const;
+    void OnCommand(int id, int notification);
+    void OnNextControl(WPARAM wParam, LPARAM lParam);
+    void MakeDefault(ControlId button);
+    void DrawPicture(const DRAWITEMSTRUCT& item) const;
+
+    // The Calculate command; what goes wrong is shown by the error report.
+    void eCalcClick() noexcept;
+    // Throws what conversion or calculation throws; only eCalcClick calls it.
+    void Calculate();
+
+    HINSTANCE instance_;
+    HWND window_ = nullptr;
+    std::array<HWND, std::size(kControls)> controls_{};
+    HWND lastFocus_ = nullptr;  // where the focus goes back to when the window is activated again
+    UINT dpi_ = kDesignDpi;
+    WindowFonts fonts_;
+    BitmapHandle formula1_;
+    BitmapHandle formula2_;
+    ImageListHandle closeGlyph_;
+    char32_t decimalSeparator_;
+    CalculationState state_;  // Alfa and Beta
+};
+
+}  // namespace kvadrel::win32

@@ -34,6 +34,11 @@ flock -o "$prefix/boot.lock" bash -c '
         tail -n 20 "$0/boot.log" >&2
         exit 1
     fi
+    # Debian'"'"'s Wine looks for its own fonts (fonts-wine) beside its data folder instead of in it,
+    # and so finds none, MS Sans Serif among them. A Windows keeps them in C:\Windows\Fonts.
+    if [ -d /usr/share/wine/fonts ]; then
+        cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+    fi
     touch "$WINEPREFIX/.kvadrel-booted"' "$prefix"
 [ "$1" = --boot ] && exit 0
 

@@ -73,14 +73,6 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
-    // The big icon, on the taskbar button and in the task switcher, is the program's own; the
-    // small one, in the title bar and on the system menu, is the window's.
-    windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(KVADREL_ICON_PROGRAM), IMAGE_ICON,
-                                                      GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
-                                                      LR_SHARED));
-    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(KVADREL_ICON_WINDOW), IMAGE_ICON,
-                                                        GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
-                                                        LR_SHARED));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     windowClass.lpszClassName = TfRMS::kClassName;
@@ -115,6 +107,15 @@ TfRMS::TfRMS(HINSTANCE instance, char32_t decimalSeparator) : instance_(instance
                          this)) {
         throw std::runtime_error("cannot create the window");
     }
+    // The big icon, on the taskbar button and in the task switcher, is the program's own; the
+    // small one, in the title bar and on the system menu, is the window's. Shared icons: Windows
+    // keeps them for the module's lifetime.
+    const auto icon = [instance](int id, int width, int height) {
+        return reinterpret_cast<LPARAM>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, GetSystemMetrics(width),
+                                                   GetSystemMetrics(height), LR_SHARED));
+    };
+    SendMessageW(window_, WM_SETICON, ICON_BIG, icon(KVADREL_ICON_PROGRAM, SM_CXICON, SM_CYICON));
+    SendMessageW(window_, WM_SETICON, ICON_SMALL, icon(KVADREL_ICON_WINDOW, SM_CXSMICON, SM_CYSMICON));
     try {
         CreateControls();
         Layout(DpiOf(window_));
@@ -242,8 +243,9 @@ LRESULT TfRMS::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             OnCommand(LOWORD(wParam), HIWORD(wParam));
             return 0;
         case DM_GETDEFID:
-            // Enter in an edit box: IsDialogMessage asks which button is the default.
-            return MAKELRESULT(eCalc, DC_HASDEFID);
+            // Which button Enter presses: IsDialogMessage asks when Enter is pressed in an edit box,
+            // and when the focus moves, to give that button the default frame.
+            return MAKELRESULT(GetFocus() == Control(bbClose) ? bbClose : eCalc, DC_HASDEFID);
         case WM_NEXTDLGCTL:
             OnNextControl(wParam, lParam);
             return 0;

@@ -1,0 +1,247 @@
+#!/usr/bin/env bash
+# kvadrel.exe under Wine in a private X server with a window manager: the window opens with its
+# caption, size and layout, the focus on Calculate; Enter computes under a comma and a full-stop
+# locale; Tab runs eCalc -> bbClose -> eAlfa -> eBeta; a bad number brings the error box, which
+# gives the focus back; Escape does nothing; Enter and Space on Exit, and Alt+F4, end the
+# program with exit code 0.
+#   window_e2e_test.sh <wine_run.sh> <prefix folder> <kvadrel.exe> <window_probe.exe>
+set -euo pipefail
+wine_run=$1
+prefix=$2
+program=$3
+probe_program=$4
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../tools/x_session.sh"
+
+caption="Вычисление RMS (kvadrel.example)"
+error_caption="Вычисление среднеквадратичных значений подинтегральных функций"
+for name in ru_RU en_US; do
+    locale -a | grep -qiE "^$name\.utf-?8\$" || { echo "FAILED: no $name.UTF-8 locale (tools/setup.sh makes it)"; exit 1; }
+done
+
+passed=0
+failed=0
+check() {  # check <description> <command...>
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok: $what"
+        passed=$((passed + 1))
+    else
+        echo "FAILED: $what"
+        failed=$((failed + 1))
+    fi
+}
+
+probe() { "$wine_run" "$prefix" "$probe_program" "$@" 2>/dev/null; }
+focus_is() { [ "$(probe focus)" = "$1" ]; }
+text_is() { [ "$(probe text "$1")" = "$2" ]; }
+text_is_not() { [ "$(probe text "$1")" != "$2" ]; }
+until_true() {  # until_true <seconds> <command...>: polls until the command succeeds
+    local seconds=$1
+    shift
+    for _ in $(seq $((seconds * 10))); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+log=$(mktemp)
+start_program() {  # start_program <LANG>
+    LANG=$1 LC_ALL= "$wine_run" "$prefix" "$program" >"$log" 2>&1 &
+    pid=$!
+    window=$(wait_for_window "$caption" 30) || {
+        echo "FAILED: no window named '$caption' on $DISPLAY"
+        cat "$log"
+        exit 1
+    }
+    focus_window "$window" || echo "warning: the window did not get the focus"
+    until_true 5 focus_is eCalc || true
+}
+
+wait_exit() {  # sets exit_code to the program's exit code, or "running" after 10 s
+    exit_code=running
+    for _ in $(seq 200); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            exit_code=0
+            wait "$pid" || exit_code=$?
+            return
+        fi
+        sleep 0.05
+    done
+}
+
+# The share of clearly red pixels in the box's icon: the stop icon is a red disc; the warning,
+# information and question icons have next to none.
+icon_redness() {  # icon_redness <box window> <probe errorbox output>
+    local x y w h
+    read -r x y w h < <(sed -n 's/^icon //p' <<<"$2")
+    [ -n "${h:-}" ] || { echo 0; return; }
+    import -window "$1" png:- | convert - -crop "${w}x${h}+${x}+${y}" +repage \
+        -fx '(r > 0.6 && g < 0.35 && b < 0.35) ? 1 : 0' -format '%[fx:mean]' info:
+}
+
+# The first icon of a window as the window manager has it, and a picture: one RRGGBB per line.
+wm_icon_pixels() {
+    xprop -id "$1" -notype 32x _NET_WM_ICON | tr -d ',' | awk '{
+        for (i = 5; i < 5 + 32 * 32 && i <= NF; ++i) {
+            s = substr($i, 3); while (length(s) < 8) s = "0" s; print substr(s, 3)
+        } }'
+}
+picture_pixels() { convert "$1" -depth 8 rgb:- | od -An -v -tx1 | tr -s ' ' '\n' | grep . | paste -d '' - - -; }
+
+error_box_open() { [ -n "$(xdotool search --onlyvisible --name "^$error_caption\$" 2>/dev/null || true)" ]; }
+error_box_closed() { ! error_box_open; }
+
+# Shows the error box's facts, checks them, and closes it with Enter on OK.
+check_error_box() {  # check_error_box <expected text>
+    local box facts
+    box=$(wait_for_window "$error_caption" 10 || true)
+    check "a bad number brings a box captioned with the application title" test -n "$box"
+    [ -n "$box" ] || return 0
+    facts=$(probe errorbox)
+    check "the box's caption is the application title" grep -qxF "caption $error_caption" <<<"$facts"
+    check "the box says: $1" grep -qxF "text $1" <<<"$facts"
+    check "the box has one button, OK" grep -qx "buttons 1" <<<"$facts"
+    check "the box shows the stop icon (red: $(icon_redness "$box" "$facts"))" \
+        awk -v r="$(icon_redness "$box" "$facts")" 'BEGIN { exit !(r > 0.2) }'
+
+    check "the window is disabled while the box is open" grep -qx "window disabled" <<<"$facts"
+    check "the box is on the screen" grep -qx "on the screen yes" <<<"$facts"
+    focus_window "$box" || true
+    xdotool key Return
+    check "Enter on OK closes the box" until_true 5 error_box_closed
+}
+
+# The controls' rectangles in the window's client area, their tab stops, kinds and texts, in
+# z-order (which is the tab order); the labels sized to their text only by their position, and
+# by ending inside their group box (gbInf, from 128 to 329).
+expected_layout="caption $caption
+client 342 248
+style caption sysmenu minimizebox
+eCalc 128 208 75 25 tab defbutton Расчет
+bbClose 248 208 75 25 tab button Выход
+eAlfa 16 24 81 21 tab edit 3
+eBeta 16 48 81 21 tab edit 0
+Label1 104 32 9 17 - label α
+Label2 104 56 9 17 - label β
+eRMS1 16 104 81 21 - edit
+eRMS2 16 152 81 21 - edit
+Image3 120 96 201 41 - picture
+Image4 120 144 201 41 - picture
+Label3 136 24 fits - label Kvadrel: Расчет
+Label4 136 40 fits - label среднеквадратичных значений
+Label5 136 56 fits - label подинтегральных функций
+gbData 8 8 113 73 - groupbox Исходные данные:
+gbCalc 8 88 321 105 - groupbox Расчетные данные:
+gbInf 128 8 201 73 - groupbox О программе:"
+check_layout() {
+    local got
+    got=$(probe layout | sed 's/ *$//' | awk '$1 ~ /^Label[345]$/ {
+            $4 = ($2 + $4 <= 327 && $5 >= 11 && $5 <= 20) ? "fits" : "does-not-fit(" $4 "x" $5 ")"; $5 = ""; sub(/  /, " ") }
+        { print }')
+    if [ "$got" = "$expected_layout" ]; then return 0; fi
+    diff <(echo "$expected_layout") <(echo "$got") || true
+    return 1
+}
+
+x_session_start 1024x768
+trap '"$wine_run" "$prefix" --stop; x_session_stop' EXIT
+# Booted on the private display, so that Wine's desktop process uses it.
+"$wine_run" "$prefix" --boot
+
+# --- under a comma locale: layout, Enter, Tab, errors, Escape, the result boxes, Alt+F4
+start_program ru_RU.UTF-8
+check "caption is exactly '$caption'" test "$(xdotool getwindowname "$window")" = "$caption"
+geometry=$(xwininfo -id "$window")
+check "client area is 342 x 248" grep -q "Width: 342" <<<"$geometry"
+check "client area is 248 high" grep -q "Height: 248" <<<"$geometry"
+check "caption, client size, styles and every control as the layout says" check_layout
+check "the focus starts on Calculate" focus_is eCalc
+# Wine hands the window's icons to the window manager: the program's own at 32 x 32 first (the
+# taskbar's), then the window's, scaled to 16 x 16, for the title bar.
+icon_sizes=$(xprop -id "$window" -notype 32c _NET_WM_ICON | tr -d ',' | awk '{
+    for (i = 3; i <= NF; i += 2 + $i * $(i + 1)) printf "%sx%s ", $i, $(i + 1) }')
+check "the window's icons are 32 x 32 and 16 x 16 (has: $icon_sizes)" test "$icon_sizes" = "32x32 16x16 "
+check "the big icon is the program's own picture, pixel for pixel" \
+    cmp -s <(wm_icon_pixels "$window") <(picture_pixels "$here/../../resources/kvadrel.png")
+
+xdotool key Return
+check "Enter on Calculate gives R1 = 0,52255" until_true 10 text_is eRMS1 "0,52255"
+check "and R2 = 0,47639" text_is eRMS2 "0,47639"
+check "the focus stays on Calculate" focus_is eCalc
+
+for next in bbClose eAlfa eBeta eCalc bbClose; do
+    xdotool key Tab
+    check "Tab moves the focus to $next" until_true 3 focus_is "$next"
+done
+for next in eCalc eBeta eAlfa bbClose eCalc; do
+    xdotool key shift+Tab
+    check "Shift+Tab moves the focus to $next" until_true 3 focus_is "$next"
+done
+
+# Tab selects the box's text, so typing replaces it.
+xdotool key Tab Tab
+until_true 3 focus_is eAlfa || true
+xdotool type abc
+xdotool key Return
+check_error_box "'abc' is not a valid floating point value."
+check "the focus is back in eAlfa" until_true 5 focus_is eAlfa
+check "the results are as before" text_is eRMS1 "0,52255"
+xdotool key Return
+check_error_box "'abc' is not a valid floating point value."
+check "the program goes on after two errors" kill -0 "$pid"
+
+xdotool key Escape
+sleep 0.3
+check "Escape does not close the window" kill -0 "$pid"
+check "Escape leaves the focus where it was" focus_is eAlfa
+check "Escape calculates nothing" error_box_closed
+
+# A result box can be clicked into and typed in; Enter there calculates and overwrites it.
+xdotool mousemove --window "$window" 40 114 click 1
+check "a click puts the focus into eRMS1" until_true 3 focus_is eRMS1
+xdotool type 9
+check "eRMS1 takes typing" until_true 3 text_is_not eRMS1 "0,52255"
+probe fill eAlfa 3 0 0 ""
+xdotool key Return
+check "Enter in eRMS1 calculates" until_true 5 text_is eRMS1 "0,52255"
+
+# A text far wider than the screen: the box quotes its start and end around an ellipsis.
+probe fill eAlfa 12 7 40000 x
+xdotool key Return
+box=$(wait_for_window "$error_caption" 10 || true)
+facts=$(probe errorbox)
+check "a 40000-character text is quoted shortened" \
+    grep -qE "^text '127777+…7777+x' is not a valid floating point value\.\$" <<<"$facts"
+check "and the box stays on the screen" grep -qx "on the screen yes" <<<"$facts"
+[ -n "$box" ] && { focus_window "$box" || true; xdotool key Return; until_true 5 error_box_closed || true; }
+
+focus_window "$window" || true
+xdotool key alt+F4
+wait_exit
+check "Alt+F4 ends the program with exit code 0 (got $exit_code)" test "$exit_code" = 0
+
+# --- under a full-stop locale; Enter on Exit
+start_program en_US.UTF-8
+check "the layout holds under the full-stop locale" check_layout
+xdotool key Return
+check "Enter gives R1 = 0.52255" until_true 10 text_is eRMS1 "0.52255"
+check "and R2 = 0.47639" text_is eRMS2 "0.47639"
+xdotool key Tab
+until_true 3 focus_is bbClose || true
+xdotool key Return
+wait_exit
+check "Enter on Exit ends the program with exit code 0 (got $exit_code)" test "$exit_code" = 0
+
+# --- Space on Exit
+start_program ru_RU.UTF-8
+xdotool key Tab
+until_true 3 focus_is bbClose || true
+xdotool key space
+wait_exit
+check "Space on Exit ends the program with exit code 0 (got $exit_code)" test "$exit_code" = 0
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

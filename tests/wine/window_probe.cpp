@@ -1,0 +1,224 @@
+// Reads the running kvadrel.exe's window from outside, for the end-to-end test: what xdotool
+// cannot see (an edit box's text, which control has the focus, where each control sits, what the
+// error box says). Prints UTF-8, one fact per line.
+//
+//   window_probe layout              caption, client size, styles, then every control in z-order:
+//                                    "<name> <x> <y> <width> <height> <tab|-> <kind> <text>",
+//                                    the rectangle in the window's client coordinates
+//   window_probe focus               the name of the control with the keyboard focus
+//   window_probe text <control>      the control's text
+//   window_probe fill <control> <head> <character> <count> <tail>
+//                                    puts head, count times character, then tail into the control
+//   window_probe errorbox            the open error box: caption, text, buttons, where its icon
+//                                    is (x y width height in its client area), whether
+//                                    the window is disabled meanwhile, and whether it is on the
+//                                    screen; exit status 3 when there is none
+//
+// Exit status 2 when there is no kvadrel window.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "layout.h"
+#include "text.h"
+#include "tfrms.h"
+
+namespace {
+
+using kvadrel::win32::ControlSpec;
+using kvadrel::win32::Utf16;
+using kvadrel::win32::Utf8;
+
+void Print(const std::string& line) {
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+}
+
+std::wstring TextOf(HWND window) {
+    // WM_GETTEXT crosses processes; GetWindowText would not read another program's control.
+    const auto length = static_cast<std::size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+    std::wstring text(length + 1, L'\0');
+    const auto copied = static_cast<std::size_t>(
+        SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(length + 1), reinterpret_cast<LPARAM>(text.data())));
+    text.resize(copied);
+    return text;
+}
+
+std::string ClassOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return Utf8(name);
+}
+
+std::string NameOf(HWND control) {
+    const ControlSpec* spec = kvadrel::win32::FindControl(GetDlgCtrlID(control));
+    return spec ? spec->name : "(id " + std::to_string(GetDlgCtrlID(control)) + ")";
+}
+
+std::string KindOf(HWND control) {
+    const std::string windowClass = ClassOf(control);
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(control, GWL_STYLE));
+    if (_stricmp(windowClass.c_str(), "Button") == 0) {
+        switch (style & BS_TYPEMASK) {
+            case BS_DEFPUSHBUTTON:
+                return "defbutton";
+            case BS_PUSHBUTTON:
+                return "button";
+            case BS_GROUPBOX:
+                return "groupbox";
+            default:
+                return "button-" + std::to_string(style & BS_TYPEMASK);
+        }
+    }
+    if (_stricmp(windowClass.c_str(), "Edit") == 0) return (style & ES_READONLY) ? "readonly-edit" : "edit";
+    if (_stricmp(windowClass.c_str(), "Static") == 0) return (style & SS_TYPEMASK) == SS_OWNERDRAW ? "picture" : "label";
+    return windowClass;
+}
+
+HWND FindMain() {
+    return FindWindowW(kvadrel::win32::TfRMS::kClassName, nullptr);
+}
+
+HWND FindControl(HWND main, const char* name) {
+    for (const ControlSpec& spec : kvadrel::win32::kControls) {
+        if (std::strcmp(spec.name, name) == 0) return GetDlgItem(main, spec.id);
+    }
+    return nullptr;
+}
+
+BOOL CALLBACK PrintControl(HWND control, LPARAM mainWindow) {
+    const HWND main = reinterpret_cast<HWND>(mainWindow);
+    if (GetParent(control) != main) return TRUE;
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&rect), 2);
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(control, GWL_STYLE));
+    Print(NameOf(control) + " " + std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
+          std::to_string(rect.right - rect.left) + " " + std::to_string(rect.bottom - rect.top) + " " +
+          ((style & WS_TABSTOP) ? "tab" : "-") + " " + KindOf(control) + " " + Utf8(TextOf(control)));
+    return TRUE;
+}
+
+int Layout(HWND main) {
+    Print("caption " + Utf8(TextOf(main)));
+    RECT client{};
+    GetClientRect(main, &client);
+    Print("client " + std::to_string(client.right) + " " + std::to_string(client.bottom));
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(main, GWL_STYLE));
+    std::string styles = "style";
+    const struct {
+        DWORD bit;
+        const char* name;
+    } bits[] = {{WS_CAPTION, "caption"},         {WS_SYSMENU, "sysmenu"},         {WS_MINIMIZEBOX, "minimizebox"},
+                {WS_MAXIMIZEBOX, "maximizebox"}, {WS_THICKFRAME, "thickframe"}};
+    for (const auto& b : bits) {
+        if ((style & b.bit) == b.bit) styles += std::string(" ") + b.name;
+    }
+    Print(styles);
+    EnumChildWindows(main, PrintControl, reinterpret_cast<LPARAM>(main));
+    return 0;
+}
+
+int Focus(HWND main) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info) || !info.hwndFocus) {
+        Print("(none)");
+        return 0;
+    }
+    Print(info.hwndFocus == main ? "(window)" : NameOf(info.hwndFocus));
+    return 0;
+}
+
+struct BoxSearch {
+    HWND owner;
+    HWND box;
+};
+
+BOOL CALLBACK FindBox(HWND window, LPARAM search) {
+    auto& s = *reinterpret_cast<BoxSearch*>(search);
+    if (IsWindowVisible(window) && GetWindow(window, GW_OWNER) == s.owner && ClassOf(window) == "#32770") {
+        s.box = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+int ErrorBox(HWND main) {
+    BoxSearch search{main, nullptr};
+    EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
+    const HWND box = search.box;
+    if (!box) {
+        Print("no error box");
+        return 3;
+    }
+    Print("caption " + Utf8(TextOf(box)));
+    Print("text " + Utf8(TextOf(GetDlgItem(box, 0xFFFF))));  // the message box's text control
+    int buttons = 0;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (ClassOf(child) == "Button" && IsWindowVisible(child)) {
+            ++buttons;
+            Print("button " + std::to_string(GetDlgCtrlID(child)) + " " + Utf8(TextOf(child)));
+        }
+    }
+    Print("buttons " + std::to_string(buttons));
+    // Where the icon is, in the box's client area: the test looks at its colours.
+    std::string icon = "none";
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const auto style = static_cast<DWORD>(GetWindowLongPtrW(child, GWL_STYLE));
+        if (ClassOf(child) == "Static" && (style & SS_TYPEMASK) == SS_ICON && IsWindowVisible(child)) {
+            RECT rect{};
+            GetWindowRect(child, &rect);
+            MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&rect), 2);
+            icon = std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
+                   std::to_string(rect.right - rect.left) + " " + std::to_string(rect.bottom - rect.top);
+        }
+    }
+    Print("icon " + icon);
+    Print(std::string("window ") + (IsWindowEnabled(main) ? "enabled" : "disabled"));
+    RECT rect{};
+    GetWindowRect(box, &rect);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& area = monitor.rcWork;
+    const bool inside = rect.left >= area.left && rect.top >= area.top && rect.right <= area.right &&
+                        rect.bottom <= area.bottom;
+    Print("size " + std::to_string(rect.right - rect.left) + " " + std::to_string(rect.bottom - rect.top));
+    Print(std::string("on the screen ") + (inside ? "yes" : "no"));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    const HWND main = FindMain();
+    if (!main) {
+        Print("no kvadrel window");
+        return 2;
+    }
+    if (command == "layout") return Layout(main);
+    if (command == "focus") return Focus(main);
+    if (command == "errorbox") return ErrorBox(main);
+    if (command == "text" && argc == 3) {
+        const HWND control = FindControl(main, argv[2]);
+        if (!control) return 1;
+        Print(Utf8(TextOf(control)));
+        return 0;
+    }
+    if (command == "fill" && argc == 7) {
+        const HWND control = FindControl(main, argv[2]);
+        if (!control) return 1;
+        const std::string text = argv[3] + std::string(std::strtoul(argv[5], nullptr, 10), argv[4][0]) + argv[6];
+        SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Utf16(text).c_str()));
+        return 0;
+    }
+    std::fputs("usage: window_probe layout | focus | text <control> | errorbox |"
+               " fill <control> <head> <character> <count> <tail>\n",
+               stderr);
+    return 1;
+}

@@ -11,7 +11,14 @@ SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 \
                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
                 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp
 
-.PHONY: all setup configure build run check test bench fuzz lint check-configure check-build resources clean
+# The Windows builds: kvadrel.exe for 32-bit (the primary target) and 64-bit Windows, each a tree
+# of its own, cross-built with MinGW-w64; their tests run under Wine.
+WINDOWS_ARCHES := i686 x86_64
+WINDOWS_BUILD = build-windows-$(1)
+WINDOWS_FLAGS ?= -DKVADREL_WARNINGS_AS_ERRORS=ON
+
+.PHONY: all setup configure build run check test bench fuzz lint check-configure check-build resources clean \
+        windows windows-build $(foreach a,$(WINDOWS_ARCHES),windows-configure-$(a) windows-build-$(a))
 
 all: build
 
@@ -39,6 +46,25 @@ check-configure: setup
 check-build: check-configure
 	@cmake --build $(CHECK_BUILD)
 
+# No Qt there; the native build's bit-printing tool is what the cross-built one is compared with.
+define windows_tree
+windows-configure-$(1): setup
+	@cmake -S . -B $(call WINDOWS_BUILD,$(1)) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-$(1).cmake \
+	    -DKVADREL_BUILD_APP=OFF -DKVADREL_BUILD_BENCH=OFF -DKVADREL_BUILD_WINDOWS_APP=ON $(WINDOWS_FLAGS) \
+	    -DKVADREL_NATIVE_BITS_TOOL=$(CURDIR)/$(BUILD)/tests/bits/kvadrel_bits -DKVADREL_DIST_DIR=$(CURDIR)/dist >/dev/null
+
+windows-build-$(1): windows-configure-$(1)
+	@cmake --build $(call WINDOWS_BUILD,$(1))
+endef
+$(foreach a,$(WINDOWS_ARCHES),$(eval $(call windows_tree,$(a))))
+
+windows-build: $(foreach a,$(WINDOWS_ARCHES),windows-build-$(a))
+
+# Both programs, packed: dist/kvadrel-<version>-windows-i686.zip and ...-x86_64.zip.
+windows: $(foreach a,$(WINDOWS_ARCHES),windows-configure-$(a))
+	@$(foreach a,$(WINDOWS_ARCHES),cmake --build $(call WINDOWS_BUILD,$(a)) --target kvadrel_zip &&) true
+	@ls -1 dist/*.zip
+
 run: build
 	@if [ -z "$${DISPLAY:-}" ] && [ -z "$${WAYLAND_DISPLAY:-}" ]; then \
 	    echo "make run: there is no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset)."; \
@@ -47,31 +73,40 @@ run: build
 	fi
 	@$(BUILD)/app/kvadrel
 
-lint: check-build
-	@bash tools/lint.sh $(CHECK_BUILD)
+lint: check-build windows-configure-i686
+	@bash tools/lint.sh $(CHECK_BUILD) $(call WINDOWS_BUILD,i686)
 
 # The GCC build's tests alone: seconds, for the edit-and-test loop. `make test` runs everything.
 check: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
 
-test: build check-build
-	@bash tools/lint.sh $(CHECK_BUILD)
+test: build check-build windows-configure-i686
+	@bash tools/lint.sh $(CHECK_BUILD) $(call WINDOWS_BUILD,i686)
 	@echo "== tests"
 	@ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
 	@echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer, and $(FUZZ_TEST_SECONDS) s of fuzzing per target"
 	@$(SANITIZER_ENV) ctest --test-dir $(CHECK_BUILD) --output-on-failure -j$$(nproc)
+	@start=$$(date +%s); \
+	$(MAKE) --no-print-directory windows-build && \
+	for a in $(WINDOWS_ARCHES); do \
+	    echo "== Windows $$a under Wine: the core's and the front end's tests, the bits against Linux's, the window"; \
+	    ctest --test-dir build-windows-$$a --output-on-failure -j$$(nproc) || exit 1; \
+	done; \
+	echo "== the Windows part (both builds and their tests) took $$(( $$(date +%s) - start )) s"
 
 fuzz: check-build
 	@$(SANITIZER_ENV) KVADREL_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --test-dir $(CHECK_BUILD) -L fuzz --output-on-failure \
 	    --timeout $$(( $(FUZZ_SECONDS) + 600 ))
 
-bench: build
+bench: build windows-configure-i686
 	@$(BUILD)/bench/kvadrel_core_bench --benchmark_min_time=0.5
 	@bash bench/window_startup.sh $(BUILD)/app/kvadrel $(BUILD)/bench/kvadrel_bare_window
+	@cmake --build $(call WINDOWS_BUILD,i686) --target kvadrel
+	@bash bench/wine_startup.sh tools/wine_run.sh $(call WINDOWS_BUILD,i686)/wine-bench $(call WINDOWS_BUILD,i686)/win32/kvadrel.exe
 
 # Draws the pictures and icons in resources/ anew (they are committed; the build only reads them).
 resources: build
 	@$(BUILD)/resources/draw/kvadrel_draw_resources resources
 
 clean:
-	@rm -rf $(BUILD) $(CHECK_BUILD)
+	@rm -rf $(BUILD) $(CHECK_BUILD) $(foreach a,$(WINDOWS_ARCHES),$(call WINDOWS_BUILD,$(a))) dist

@@ -1,18 +1,36 @@
 #!/usr/bin/env bash
 # Static checks over Kvadrel's own sources: formatting (clang-format) and clang-tidy.
-#   lint.sh <build folder with a compile_commands.json from clang>
+#   lint.sh <build folder with a compile_commands.json from clang> [<MinGW-w64 build folder>]
+# The Windows window (win32/, tests/wine/) is not in a Linux build; with the second folder, clang-tidy
+# reads it as that build compiles it, for Windows, with the cross compiler's C++ library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$1
+windows_build=${2:-}
 mapfile -t sources < <(git ls-files -co --exclude-standard -- '*.cpp' '*.h')
 echo "lint: clang-format over ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"
-echo "lint: clang-tidy"
+
 log=$(mktemp)
-if ! run-clang-tidy-14 -p "$build" -quiet -j "$(nproc)" "$(pwd)/(core|frontend|app|tests|bench|resources)/.*\.cpp$" >"$log" 2>&1 \
-        || grep -qE '(warning|error):' "$log"; then
-    grep -E '(warning|error):' -A3 "$log" || tail -n 40 "$log"
-    echo "lint: clang-tidy found problems"
-    exit 1
+trap 'rm -f "$log"' EXIT
+tidy() {  # tidy <what> <run-clang-tidy arguments...>
+    echo "lint: clang-tidy over $1"
+    shift
+    if ! run-clang-tidy-14 -quiet -j "$(nproc)" "$@" >"$log" 2>&1 || grep -qE '(warning|error):' "$log"; then
+        grep -E '(warning|error):' -A3 "$log" || tail -n 40 "$log"
+        echo "lint: clang-tidy found problems"
+        exit 1
+    fi
+}
+tidy "the Linux build" -p "$build" "$(pwd)/(core|frontend|app|tests|bench|resources)/.*\.cpp$"
+if [ -n "$windows_build" ]; then
+    compiler=$(sed -n 's/^ *"command": "\([^ ]*g++[^ ]*\) .*/\1/p' "$windows_build/compile_commands.json" | head -n1)
+    triple=$(basename "$compiler" | sed 's/-g++.*//')
+    # clang finds MinGW's C headers by the target, but not GCC's C++ library in a "12-posix" folder.
+    extra=(-extra-arg="--target=$triple")
+    while read -r dir; do
+        extra+=(-extra-arg-before="-isystem$dir")
+    done < <(echo | "$compiler" -x c++ -E -v - 2>&1 | sed -n '/#include <...> search/,/End of search/p' | grep '/c++')
+    tidy "the Windows build" -p "$windows_build" "${extra[@]}" "$(pwd)/(win32|tests/wine)/.*\.cpp$"
 fi
 echo "lint: clean"

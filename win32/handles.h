@@ -3,7 +3,7 @@
 #pragma once
 
 #include <windows.h>
-// after windows.h
+
 #include <commctrl.h>
 
 #include <memory>

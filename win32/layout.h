@@ -30,13 +30,13 @@ enum ControlId : int {
 };
 
 enum class ControlKind {
-    Button,         // a push button
-    GroupBox,       // a frame with a caption
-    Edit,           // a one-line edit box
-    Label,          // a text
-    GreekLabel,     // a text that reads as a Greek letter
-    SizedToText,    // a text whose size is that of the text
-    Picture,        // a formula picture, drawn by the window
+    Button,       // a push button
+    GroupBox,     // a frame with a caption
+    Edit,         // a one-line edit box
+    Label,        // a text
+    GreekLabel,   // a text that reads as a Greek letter
+    SizedToText,  // a text whose size is that of the text
+    Picture,      // a formula picture, drawn by the window
 };
 
 struct ControlSpec {

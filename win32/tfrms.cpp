@@ -140,9 +140,9 @@ void TfRMS::CreateControls() {
     for (std::size_t i = 0; i < std::size(kControls); ++i) {
         const ControlSpec& spec = kControls[i];
         const WindowsClass windowsClass = ClassFor(spec);
-        controls_[i] = CreateWindowExW(windowsClass.exStyle, windowsClass.name, spec.text, windowsClass.style, 0, 0,
-                                       0, 0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)),
-                                       instance_, nullptr);
+        controls_[i] =
+            CreateWindowExW(windowsClass.exStyle, windowsClass.name, spec.text, windowsClass.style, 0, 0, 0, 0, window_,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance_, nullptr);
         if (!controls_[i]) throw std::runtime_error(std::string("cannot create the control ") + spec.name);
         if (spec.kind == ControlKind::Edit) {
             // A pasted text reaches the core whole: cut at the default 30000 characters it would be
@@ -205,8 +205,8 @@ void TfRMS::ShowCentred(int showCommand) {
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
     const RECT& area = monitor.rcWork;
-    const SIZE frame = FrameSize({Scaled(kClientWidth, dpi_), Scaled(kClientHeight, dpi_)}, kWindowStyle,
-                                 kWindowExStyle, dpi_);
+    const SIZE frame =
+        FrameSize({Scaled(kClientWidth, dpi_), Scaled(kClientHeight, dpi_)}, kWindowStyle, kWindowExStyle, dpi_);
     const frontend::Point at = frontend::FirstWindowPosition(
         {area.left, area.top, area.right - area.left, area.bottom - area.top}, frame.cx, frame.cy);
     SetWindowPos(window_, nullptr, at.x, at.y, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -339,8 +339,8 @@ void TfRMS::eCalcClick() noexcept {
 }
 
 void TfRMS::Calculate() {
-    const ResultTexts results = RunCalculation(Utf8(WindowText(Control(eAlfa))), Utf8(WindowText(Control(eBeta))),
-                                               decimalSeparator_, state_);
+    const ResultTexts results =
+        RunCalculation(Utf8(WindowText(Control(eAlfa))), Utf8(WindowText(Control(eBeta))), decimalSeparator_, state_);
     SetWindowTextW(Control(eRMS1), Utf16(results.rms1).c_str());
     SetWindowTextW(Control(eRMS2), Utf16(results.rms2).c_str());
 }

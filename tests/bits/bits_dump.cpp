@@ -52,7 +52,8 @@ Extended FromBits(std::uint16_t signExponent, std::uint64_t significand) {
 
 // A normal value of either sign with a binary exponent in [low, high] and random significand bits.
 Extended RandomNormal(Xorshift& next, int low, int high) {
-    const auto exponent = static_cast<std::uint16_t>(16383 + low + static_cast<int>(next() % std::uint64_t(high - low + 1)));
+    const auto exponent =
+        static_cast<std::uint16_t>(16383 + low + static_cast<int>(next() % std::uint64_t(high - low + 1)));
     const auto sign = static_cast<std::uint16_t>(next() & 0x8000);
     return FromBits(static_cast<std::uint16_t>(sign | exponent), next() | (std::uint64_t{1} << 63));
 }
@@ -116,7 +117,7 @@ void Dump() {
             } catch (const std::exception& error) {
                 shown = error.what();
             }
-            Line(alpha + " / " + beta + " -> " + shown);
+            Line(std::string(alpha).append(" / ").append(beta).append(" -> ").append(shown));
         }
     }
 

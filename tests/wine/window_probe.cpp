@@ -59,7 +59,7 @@ std::string NameOf(HWND control) {
 }
 
 std::string KindOf(HWND control) {
-    const std::string windowClass = ClassOf(control);
+    std::string windowClass = ClassOf(control);
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(control, GWL_STYLE));
     if (_stricmp(windowClass.c_str(), "Button") == 0) {
         switch (style & BS_TYPEMASK) {
@@ -74,7 +74,8 @@ std::string KindOf(HWND control) {
         }
     }
     if (_stricmp(windowClass.c_str(), "Edit") == 0) return (style & ES_READONLY) ? "readonly-edit" : "edit";
-    if (_stricmp(windowClass.c_str(), "Static") == 0) return (style & SS_TYPEMASK) == SS_OWNERDRAW ? "picture" : "label";
+    if (_stricmp(windowClass.c_str(), "Static") == 0)
+        return (style & SS_TYPEMASK) == SS_OWNERDRAW ? "picture" : "label";
     return windowClass;
 }
 
@@ -112,8 +113,11 @@ int Layout(HWND main) {
     const struct {
         DWORD bit;
         const char* name;
-    } bits[] = {{WS_CAPTION, "caption"},         {WS_SYSMENU, "sysmenu"},         {WS_MINIMIZEBOX, "minimizebox"},
-                {WS_MAXIMIZEBOX, "maximizebox"}, {WS_THICKFRAME, "thickframe"}};
+    } bits[] = {{WS_CAPTION, "caption"},
+                {WS_SYSMENU, "sysmenu"},
+                {WS_MINIMIZEBOX, "minimizebox"},
+                {WS_MAXIMIZEBOX, "maximizebox"},
+                {WS_THICKFRAME, "thickframe"}};
     for (const auto& b : bits) {
         if ((style & b.bit) == b.bit) styles += std::string(" ") + b.name;
     }
@@ -185,8 +189,8 @@ int ErrorBox(HWND main) {
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor);
     const RECT& area = monitor.rcWork;
-    const bool inside = rect.left >= area.left && rect.top >= area.top && rect.right <= area.right &&
-                        rect.bottom <= area.bottom;
+    const bool inside =
+        rect.left >= area.left && rect.top >= area.top && rect.right <= area.right && rect.bottom <= area.bottom;
     Print("size " + std::to_string(rect.right - rect.left) + " " + std::to_string(rect.bottom - rect.top));
     Print(std::string("on the screen ") + (inside ? "yes" : "no"));
     return 0;
@@ -217,8 +221,9 @@ int main(int argc, char** argv) {
         SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Utf16(text).c_str()));
         return 0;
     }
-    std::fputs("usage: window_probe layout | focus | text <control> | errorbox |"
-               " fill <control> <head> <character> <count> <tail>\n",
-               stderr);
+    std::fputs(
+        "usage: window_probe layout | focus | text <control> | errorbox |"
+        " fill <control> <head> <character> <count> <tail>\n",
+        stderr);
     return 1;
 }

@@ -39,7 +39,7 @@ enum class ControlKind {
     Picture,      // a formula picture, drawn by the window
 };
 
-struct ControlSpec {
+struct ControlEntry {
     ControlId id;
     const char* name;
     ControlKind kind;
@@ -54,7 +54,7 @@ struct ControlSpec {
 
 inline constexpr ControlId kWindow = ControlId{0};
 
-inline constexpr ControlSpec kControls[] = {
+inline constexpr ControlEntry kControls[] = {
     {eCalc, "eCalc", ControlKind::Button, kWindow, 128, 208, 75, 25, L"Расчет", true},
     {bbClose, "bbClose", ControlKind::Button, kWindow, 248, 208, 75, 25, L"Выход", true},
     {gbData, "gbData", ControlKind::GroupBox, kWindow, 8, 8, 113, 73, L"Исходные данные:", false},
@@ -78,9 +78,9 @@ inline constexpr int kClientWidth = 342;
 inline constexpr int kClientHeight = 248;
 
 // The control's entry, or nullptr for an identifier that is none of them.
-inline const ControlSpec* FindControl(int id) {
-    for (const ControlSpec& spec : kControls) {
-        if (spec.id == id) return &spec;
+inline const ControlEntry* FindControl(int id) {
+    for (const ControlEntry& entry : kControls) {
+        if (entry.id == id) return &entry;
     }
     return nullptr;
 }

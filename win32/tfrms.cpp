@@ -30,12 +30,12 @@ struct WindowsClass {
     DWORD exStyle;
 };
 
-WindowsClass ClassFor(const ControlSpec& spec) {
-    const DWORD tabStop = spec.tabStop ? WS_TABSTOP : 0;
-    switch (spec.kind) {
+WindowsClass ClassFor(const ControlEntry& entry) {
+    const DWORD tabStop = entry.tabStop ? WS_TABSTOP : 0;
+    switch (entry.kind) {
         case ControlKind::Button:
             // BS_NOTIFY: the window learns when the focus comes and goes, to move the default frame.
-            return {WC_BUTTONW, kChild | tabStop | BS_NOTIFY | (spec.id == eCalc ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
+            return {WC_BUTTONW, kChild | tabStop | BS_NOTIFY | (entry.id == eCalc ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
                     0};
         case ControlKind::GroupBox:
             return {WC_BUTTONW, kChild | BS_GROUPBOX, 0};
@@ -62,8 +62,8 @@ std::wstring WindowText(HWND control) {
 // Every text of the window's own font, to check that the font has all their letters.
 std::wstring AllTexts() {
     std::wstring texts = L"0123456789.,-E";
-    for (const ControlSpec& spec : kControls) {
-        if (spec.kind != ControlKind::GreekLabel) texts += spec.text;
+    for (const ControlEntry& entry : kControls) {
+        if (entry.kind != ControlKind::GreekLabel) texts += entry.text;
     }
     return texts;
 }
@@ -121,6 +121,10 @@ TfRMS::TfRMS(HINSTANCE instance, char32_t decimalSeparator) : instance_(instance
         Layout(DpiOf(window_));
     } catch (...) {
         DestroyWindow(window_);
+        // Destroying the window posted the end of the message loop, which would close the box
+        // that reports this error before anyone could read it.
+        MSG quit{};
+        PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
         throw;
     }
 }
@@ -138,13 +142,13 @@ HWND TfRMS::Control(ControlId id) const {
 
 void TfRMS::CreateControls() {
     for (std::size_t i = 0; i < std::size(kControls); ++i) {
-        const ControlSpec& spec = kControls[i];
-        const WindowsClass windowsClass = ClassFor(spec);
+        const ControlEntry& entry = kControls[i];
+        const WindowsClass windowsClass = ClassFor(entry);
         controls_[i] =
-            CreateWindowExW(windowsClass.exStyle, windowsClass.name, spec.text, windowsClass.style, 0, 0, 0, 0, window_,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance_, nullptr);
-        if (!controls_[i]) throw std::runtime_error(std::string("cannot create the control ") + spec.name);
-        if (spec.kind == ControlKind::Edit) {
+            CreateWindowExW(windowsClass.exStyle, windowsClass.name, entry.text, windowsClass.style, 0, 0, 0, 0,
+                            window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)), instance_, nullptr);
+        if (!controls_[i]) throw std::runtime_error(std::string("cannot create the control ") + entry.name);
+        if (entry.kind == ControlKind::Edit) {
             // A pasted text reaches the core whole: cut at the default 30000 characters it would be
             // another number, or an error quoting what the user never typed.
             SendMessageW(controls_[i], EM_SETLIMITTEXT, 0, 0);
@@ -171,26 +175,26 @@ void TfRMS::Layout(UINT dpi) {
     GetTextMetricsW(screen.get(), &metrics);
 
     for (std::size_t i = 0; i < std::size(kControls); ++i) {
-        const ControlSpec& spec = kControls[i];
-        int x = spec.x;
-        int y = spec.y;
-        if (const ControlSpec* parent = FindControl(spec.parent)) {
+        const ControlEntry& entry = kControls[i];
+        int x = entry.x;
+        int y = entry.y;
+        if (const ControlEntry* parent = FindControl(entry.parent)) {
             x += parent->x;
             y += parent->y;
         }
-        int width = Scaled(spec.width, dpi);
-        int height = Scaled(spec.height, dpi);
-        if (spec.kind == ControlKind::SizedToText) {
+        int width = Scaled(entry.width, dpi);
+        int height = Scaled(entry.height, dpi);
+        if (entry.kind == ControlKind::SizedToText) {
             SIZE text{};
-            GetTextExtentPoint32W(screen.get(), spec.text, static_cast<int>(wcslen(spec.text)), &text);
+            GetTextExtentPoint32W(screen.get(), entry.text, static_cast<int>(wcslen(entry.text)), &text);
             width = text.cx;
             height = metrics.tmHeight;
         }
-        const bool greek = spec.kind == ControlKind::GreekLabel;
+        const bool greek = entry.kind == ControlKind::GreekLabel;
         if (greek) {
             // The labels after the boxes read alpha and beta: the plain letters a and b in the Greek
             // symbol font, or the Greek letters themselves where that font is missing.
-            SetWindowTextW(controls_[i], fonts_.greekSymbolFont ? spec.text : spec.id == Label1 ? L"α" : L"β");
+            SetWindowTextW(controls_[i], fonts_.greekSymbolFont ? entry.text : entry.id == Label1 ? L"α" : L"β");
         }
         SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(greek ? fonts_.greek.get() : fonts_.text.get()),
                      FALSE);

@@ -146,16 +146,20 @@ check_layout() {
     return 1
 }
 
+# Pixels per inch for every Wine program started from now on.
+set_dpi() { "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1; }
+
 x_session_start 1024x768
 trap '"$wine_run" "$prefix" --stop; x_session_stop' EXIT
 # Booted on the private display, so that Wine's desktop process uses it.
 "$wine_run" "$prefix" --boot
+set_dpi 96
 
 # --- under a comma locale: layout, Enter, Tab, errors, Escape, the result boxes, Alt+F4
 start_program ru_RU.UTF-8
 check "caption is exactly '$caption'" test "$(xdotool getwindowname "$window")" = "$caption"
 geometry=$(xwininfo -id "$window")
-check "client area is 342 x 248" grep -q "Width: 342" <<<"$geometry"
+check "client area is 342 wide" grep -q "Width: 342" <<<"$geometry"
 check "client area is 248 high" grep -q "Height: 248" <<<"$geometry"
 check "caption, client size, styles and every control as the layout says" check_layout
 check "the focus starts on Calculate" focus_is eCalc
@@ -242,6 +246,19 @@ until_true 3 focus_is bbClose || true
 xdotool key space
 wait_exit
 check "Space on Exit ends the program with exit code 0 (got $exit_code)" test "$exit_code" = 0
+
+# --- a screen of 144 dpi: the layout scales by 1.5, the pictures keep their pixels
+set_dpi 144
+start_program ru_RU.UTF-8
+scaled=$(probe layout)
+for line in "client 513 372" "eCalc 192 312 113 38 tab defbutton Расчет" "eAlfa 24 36 122 32 tab edit 3" \
+    "Image3 180 144 302 62 - picture" "gbInf 192 12 302 110 - groupbox О программе:"; do
+    check "at 144 dpi: $line" grep -qx "$line *" <<<"$scaled"
+done
+xdotool key alt+F4
+wait_exit
+set_dpi 96
+check "at 144 dpi Alt+F4 ends the program with exit code 0 (got $exit_code)" test "$exit_code" = 0
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

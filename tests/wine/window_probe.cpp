@@ -28,7 +28,7 @@
 
 namespace {
 
-using kvadrel::win32::ControlSpec;
+using kvadrel::win32::ControlEntry;
 using kvadrel::win32::Utf16;
 using kvadrel::win32::Utf8;
 
@@ -54,8 +54,8 @@ std::string ClassOf(HWND window) {
 }
 
 std::string NameOf(HWND control) {
-    const ControlSpec* spec = kvadrel::win32::FindControl(GetDlgCtrlID(control));
-    return spec ? spec->name : "(id " + std::to_string(GetDlgCtrlID(control)) + ")";
+    const ControlEntry* entry = kvadrel::win32::FindControl(GetDlgCtrlID(control));
+    return entry ? entry->name : "(id " + std::to_string(GetDlgCtrlID(control)) + ")";
 }
 
 std::string KindOf(HWND control) {
@@ -84,8 +84,8 @@ HWND FindMain() {
 }
 
 HWND FindControl(HWND main, const char* name) {
-    for (const ControlSpec& spec : kvadrel::win32::kControls) {
-        if (std::strcmp(spec.name, name) == 0) return GetDlgItem(main, spec.id);
+    for (const ControlEntry& entry : kvadrel::win32::kControls) {
+        if (std::strcmp(entry.name, name) == 0) return GetDlgItem(main, entry.id);
     }
     return nullptr;
 }

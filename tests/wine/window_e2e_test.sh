@@ -161,6 +161,12 @@ check "caption is exactly '$caption'" test "$(xdotool getwindowname "$window")" 
 geometry=$(xwininfo -id "$window")
 check "client area is 342 wide" grep -q "Width: 342" <<<"$geometry"
 check "client area is 248 high" grep -q "Height: 248" <<<"$geometry"
+# Centred on the 1024 x 768 screen: the client area's centre lies there, lowered by about half the
+# title bar.
+read -r cx cy < <(awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+    END { print x + 171, y + 124 }' <<<"$geometry")
+check "the window opens centred (the client area's centre at $cx, $cy)" \
+    awk -v x="$cx" -v y="$cy" 'BEGIN { exit !(x >= 508 && x <= 516 && y >= 380 && y <= 400) }'
 check "caption, client size, styles and every control as the layout says" check_layout
 check "the focus starts on Calculate" focus_is eCalc
 # Wine hands the window's icons to the window manager: the program's own at 32 x 32 first (the

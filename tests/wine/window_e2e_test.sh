@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # kvadrel.exe under Wine in a private X server with a window manager: the window opens with its
-# caption, size and layout, the focus on Calculate; Enter computes under a comma and a full-stop
-# locale; Tab runs eCalc -> bbClose -> eAlfa -> eBeta; a bad number brings the error box, which
-# gives the focus back; Escape does nothing; Enter and Space on Exit, and Alt+F4, end the
-# program with exit code 0.
+# caption, size and layout, centred, the focus on Calculate; Enter computes under a comma and a
+# full-stop locale; Tab runs eCalc -> bbClose -> eAlfa -> eBeta; a bad number brings the error
+# box, which gives the focus back; Escape does nothing; Enter and Space on Exit, and Alt+F4, end
+# the program with exit code 0. Then the layout at 144 dpi, and a screen smaller than the window.
 #   window_e2e_test.sh <wine_run.sh> <prefix folder> <kvadrel.exe> <window_probe.exe>
 set -euo pipefail
 wine_run=$1
@@ -82,6 +82,16 @@ icon_redness() {  # icon_redness <box window> <probe errorbox output>
         -fx '(r > 0.6 && g < 0.35 && b < 0.35) ? 1 : 0' -format '%[fx:mean]' info:
 }
 
+# Where the window manager's frame of a window begins: "x y".
+frame_origin() {
+    local info extents left top
+    info=$(xwininfo -id "$1")
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+    IFS=, read -r left _ top _ <<<"${extents:-0,0,0,0}"
+    awk -v l="$left" -v t="$top" '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+        END { print x - l, y - t }' <<<"$info"
+}
+
 # The first icon of a window as the window manager has it, and a picture: one RRGGBB per line.
 wm_icon_pixels() {
     xprop -id "$1" -notype 32x _NET_WM_ICON | tr -d ',' | awk '{
@@ -109,6 +119,7 @@ check_error_box() {  # check_error_box <expected text>
 
     check "the window is disabled while the box is open" grep -qx "window disabled" <<<"$facts"
     check "the box is on the screen" grep -qx "on the screen yes" <<<"$facts"
+    check "the box is wide enough for its whole caption" grep -qx "caption fits yes" <<<"$facts"
     focus_window "$box" || true
     xdotool key Return
     check "Enter on OK closes the box" until_true 5 error_box_closed
@@ -265,6 +276,26 @@ xdotool key alt+F4
 wait_exit
 set_dpi 96
 check "at 144 dpi Alt+F4 ends the program with exit code 0 (got $exit_code)" test "$exit_code" = 0
+
+# --- a screen smaller than the window and its frame: the title bar stays on it, and so does the
+# error box for a text far wider than the screen
+"$wine_run" "$prefix" --stop  # Wine's desktop process goes with the old display
+x_session_stop
+x_session_start 320x200
+trap '"$wine_run" "$prefix" --stop; x_session_stop' EXIT
+start_program ru_RU.UTF-8
+read -r fx fy < <(frame_origin "$window")
+check "on a 320 x 200 screen the frame's top-left corner is on it (at $fx, $fy)" test "$fx" -ge 0 -a "$fy" -ge 0
+probe fill eAlfa 12 7 300 x
+xdotool key Return
+box=$(wait_for_window "$error_caption" 10 || true)
+facts=$(probe errorbox)
+check "on the small screen the error box is on it ($(sed -n 's/^size //p' <<<"$facts"))" \
+    grep -qx "on the screen yes" <<<"$facts"
+[ -n "$box" ] && { focus_window "$box" || true; xdotool key Return; until_true 5 error_box_closed || true; }
+focus_window "$window" || true
+xdotool key alt+F4
+wait_exit
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

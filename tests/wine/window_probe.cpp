@@ -10,9 +10,10 @@
 //   window_probe fill <control> <head> <character> <count> <tail>
 //                                    puts head, count times character, then tail into the control
 //   window_probe errorbox            the open error box: caption, text, buttons, where its icon
-//                                    is (x y width height in its client area), whether
-//                                    the window is disabled meanwhile, and whether it is on the
-//                                    screen; exit status 3 when there is none
+//                                    is (x y width height in its client area), whether the
+//                                    window is disabled meanwhile, whether the box is on the
+//                                    screen and whether its caption fits its title bar; exit
+//                                    status 3 when there is none
 //
 // Exit status 2 when there is no kvadrel window.
 #include <windows.h>
@@ -192,6 +193,21 @@ int ErrorBox(HWND main) {
     const bool inside =
         rect.left >= area.left && rect.top >= area.top && rect.right <= area.right && rect.bottom <= area.bottom;
     Print("size " + std::to_string(rect.right - rect.left) + " " + std::to_string(rect.bottom - rect.top));
+    // The caption in the title bar's font, beside the icon and the close button.
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    const HFONT captionFont = CreateFontIndirectW(&metrics.lfCaptionFont);
+    const HDC screen = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(screen, captionFont);
+    const std::wstring caption = TextOf(box);
+    SIZE extent{};
+    GetTextExtentPoint32W(screen, caption.c_str(), static_cast<int>(caption.size()), &extent);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(captionFont);
+    const bool captionFits = extent.cx + 2 * metrics.iCaptionWidth <= rect.right - rect.left;
+    Print(std::string("caption fits ") + (captionFits ? "yes" : "no"));
     Print(std::string("on the screen ") + (inside ? "yes" : "no"));
     return 0;
 }

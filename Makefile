@@ -11,7 +11,7 @@ SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 \
                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
                 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp
 
-.PHONY: all setup configure build run check test bench fuzz lint check-configure check-build resources clean
+.PHONY: all setup configure build run check test bench fuzz lint package check-configure check-build resources clean
 
 all: build
 
@@ -69,9 +69,15 @@ bench: build
 	@$(BUILD)/bench/kvadrel_core_bench --benchmark_min_time=0.5
 	@bash bench/window_startup.sh $(BUILD)/app/kvadrel $(BUILD)/bench/kvadrel_bare_window
 
+# The Debian package, in dist/.
+package: build
+	@cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/package >/dev/null
+	@mkdir -p dist && cp $(BUILD)/package/kvadrel_*_amd64.deb dist/
+	@ls dist/kvadrel_*_amd64.deb
+
 # Draws the pictures and icons in resources/ anew (they are committed; the build only reads them).
 resources: build
 	@$(BUILD)/resources/draw/kvadrel_draw_resources resources
 
 clean:
-	@rm -rf $(BUILD) $(CHECK_BUILD)
+	@rm -rf $(BUILD) $(CHECK_BUILD) dist

@@ -1,9 +1,11 @@
-// Writing R1 and R2: five significant digits, rounded in two steps. The value is first written
-// with 18 significant digits, and only that text is rounded to five. Rounding the binary value
-// straight to five digits gives other results when the digits after the fifth are 4999...
+// Writing R1 and R2: five significant digits (or as many as a table asks for), rounded in two
+// steps. The value is first written with 18 significant digits, and only that text is rounded to
+// the digits shown. Rounding the binary value straight to five digits gives other results when
+// the digits after the fifth are 4999...
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "kvadrel/core.h"
@@ -15,17 +17,17 @@ namespace kvadrel {
 namespace {
 
 constexpr std::size_t kFirstDigits = 18;
-constexpr std::size_t kShownDigits = 5;
-// Fixed notation for values 0.d * 10^E with E in this range; scientific outside it.
+constexpr int kResultDigits = 5;
+// Fixed notation for values 0.d * 10^E with E from this up to the number of digits shown;
+// scientific outside it.
 constexpr int kFixedMinExponent = -3;
-constexpr int kFixedMaxExponent = 5;
 
 struct Decimal {
-    std::string digits;  // 1 to kShownDigits digits, the first nonzero, no trailing zeros
+    std::string digits;  // 1 to shownDigits digits, the first nonzero, no trailing zeros
     int exponent;        // value = 0.<digits> * 10^exponent
 };
 
-Decimal RoundToShownDigits(Extended magnitude) {
+Decimal RoundToShownDigits(Extended magnitude, std::size_t shownDigits) {
     std::array<char, 64> buffer{};
     std::to_chars_result written;
     {
@@ -44,10 +46,10 @@ Decimal RoundToShownDigits(Extended magnitude) {
                     exponentText.data() + exponentText.size(), exponent);
     ++exponent;
 
-    const bool roundUp = digits[kShownDigits] >= '5';
-    digits.resize(kShownDigits);
+    const bool roundUp = shownDigits < kFirstDigits && digits[shownDigits] >= '5';
+    digits.resize(shownDigits);
     if (roundUp) {
-        std::size_t i = kShownDigits;
+        std::size_t i = shownDigits;
         while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
         if (i > 0) {
             ++digits[i - 1];
@@ -63,40 +65,47 @@ Decimal RoundToShownDigits(Extended magnitude) {
 
 }  // namespace
 
-std::string FormatResult(Extended value, char32_t decimalSeparator) {
+std::string FormatSignificant(Extended value, int digits, char32_t decimalSeparator) {
+    if (digits < 1 || digits > int{kFirstDigits}) {
+        throw std::invalid_argument("FormatSignificant: digits must be from 1 to 18");
+    }
     const std::string separator = EncodeUtf8(decimalSeparator);
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
     if (value == 0) return "0";
 
     std::string out = value < 0 ? "-" : "";
-    const auto [digits, exponent] = RoundToShownDigits(std::fabs(value));
-    const int count = static_cast<int>(digits.size());
+    const auto [shown, exponent] = RoundToShownDigits(std::fabs(value), static_cast<std::size_t>(digits));
+    const int count = static_cast<int>(shown.size());
 
-    if (exponent >= kFixedMinExponent && exponent <= kFixedMaxExponent) {
+    if (exponent >= kFixedMinExponent && exponent <= digits) {
         if (exponent <= 0) {
             out += '0';
             out += separator;
             out.append(static_cast<std::size_t>(-exponent), '0');
-            out += digits;
+            out += shown;
         } else if (count <= exponent) {
-            out += digits;
+            out += shown;
             out.append(static_cast<std::size_t>(exponent - count), '0');
         } else {
-            out.append(digits, 0, static_cast<std::size_t>(exponent));
+            out.append(shown, 0, static_cast<std::size_t>(exponent));
             out += separator;
-            out.append(digits, static_cast<std::size_t>(exponent));
+            out.append(shown, static_cast<std::size_t>(exponent));
         }
     } else {
-        out += digits[0];
+        out += shown[0];
         if (count > 1) {
             out += separator;
-            out.append(digits, 1);
+            out.append(shown, 1);
         }
         out += 'E';
         out += std::to_string(exponent - 1);
     }
     return out;
+}
+
+std::string FormatResult(Extended value, char32_t decimalSeparator) {
+    return FormatSignificant(value, kResultDigits, decimalSeparator);
 }
 
 }  // namespace kvadrel

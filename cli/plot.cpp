@@ -105,7 +105,7 @@ private:
         }
         const double across = std::max(3.0, size_.width() / (7.0 * em_));
         x_ = {aMin, aMax, NiceStep(aMax - aMin, across)};
-        const double yStep = NiceStep(rMax, std::max(3.0, size_.height() / (4.0 * em_)));
+        const double yStep = NiceStep(rMax, std::max(3.0, size_.height() / (5.0 * em_)));
         y_ = {0, std::ceil(rMax * 1.02 / yStep) * yStep, yStep};
     }
 

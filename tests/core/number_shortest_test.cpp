@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "bits.h"
@@ -12,6 +13,8 @@ namespace kvadrel {
 namespace {
 
 using testing::BitsOf;
+
+constexpr Extended kInfinity = std::numeric_limits<Extended>::infinity();
 
 struct Shortest {
     Extended value;
@@ -39,9 +42,9 @@ TEST(FormatShortest, WritesTheFewestCharactersThatReadBack) {
         {0.25L, U'\u066B',
          "0\u066B"
          "25"},
-        {INFINITY, U'.', "inf"},
-        {-INFINITY, U'.', "-inf"},
-        {NAN, U'.', "nan"},
+        {kInfinity, U'.', "inf"},
+        {-kInfinity, U'.', "-inf"},
+        {std::numeric_limits<Extended>::quiet_NaN(), U'.', "nan"},
     };
     for (const Shortest& c : cases) {
         SCOPED_TRACE(c.text);

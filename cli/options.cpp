@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -159,6 +160,10 @@ std::uint64_t TotalCount(const std::vector<ValueRange>& ranges) {
 
 void CheckPlot(const Options& options) {
     if (!options.input.isEmpty()) throw UsageError{Text::tr("--plot needs the ranges -a and -b, not -i")};
+    if (!options.TableOnStandardOutput() &&
+        QFileInfo(options.output).absoluteFilePath() == QFileInfo(options.plot).absoluteFilePath()) {
+        throw UsageError{Text::tr("-o and --plot name the same file")};
+    }
     const std::uint64_t betas = TotalCount(options.betas);
     if (betas > kMaxPlotBetas) {
         throw UsageError{

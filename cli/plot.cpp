@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
@@ -283,10 +282,14 @@ void PlotData::Add(const Row& row) {
                                     row.failed ? kNaN : static_cast<double>(row.rms2)});
 }
 
-void WritePlot(const QString& path, PlotFormat format, const PlotData& data, const PlotStyle& style) {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) throw FileError{CannotWrite(path, file.errorString())};
+std::unique_ptr<QSaveFile> OpenPlotFile(const QString& path) {
+    auto file = std::make_unique<QSaveFile>(path);
+    file->setDirectWriteFallback(false);
+    if (!file->open(QIODevice::WriteOnly)) throw FileError{CannotWrite(path, file->errorString())};
+    return file;
+}
+
+void WritePlot(QSaveFile& file, PlotFormat format, const PlotData& data, const PlotStyle& style) {
     const QString title = Text::tr("R1 and R2 against α");
     const QString creator = QStringLiteral("kvadrel-tab " KVADREL_VERSION);
     bool drawn = false;
@@ -325,8 +328,8 @@ void WritePlot(const QString& path, PlotFormat format, const PlotData& data, con
         }
     }
     if (!drawn || !file.commit()) {
-        throw FileError{
-            CannotWrite(path, file.error() != QFileDevice::NoError ? file.errorString() : Text::tr("drawing failed"))};
+        throw FileError{CannotWrite(
+            file.fileName(), file.error() != QFileDevice::NoError ? file.errorString() : Text::tr("drawing failed"))};
     }
 }
 

@@ -2,8 +2,10 @@
 // PNG or PDF without a display.
 #pragma once
 
+#include <QSaveFile>
 #include <QSize>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -46,7 +48,11 @@ struct PlotStyle {
     bool decimalComma = false;
 };
 
-// Throws FileError. The file appears only when it is complete.
-void WritePlot(const QString& path, PlotFormat format, const PlotData& data, const PlotStyle& style);
+// Opened before the table is computed, so that a file that cannot be written is named at once.
+// Throws FileError.
+std::unique_ptr<QSaveFile> OpenPlotFile(const QString& path);
+
+// Draws the plot into the file and renames it to its name. Throws FileError.
+void WritePlot(QSaveFile& file, PlotFormat format, const PlotData& data, const PlotStyle& style);
 
 }  // namespace kvadrel::tab

@@ -74,6 +74,7 @@ QString Shortest(Extended value) {
 int WriteTable(const Options& options, Console& console) {
     const std::unique_ptr<RowSource> source = OpenSource(options);
     std::unique_ptr<Output> output = OpenOutput(options);
+    std::unique_ptr<QSaveFile> plotFile = options.plot.isEmpty() ? nullptr : OpenPlotFile(options.plot);
     RowFormatter formatter(options.format);
     PlotData plot;
     bool someRowsFailed = false;
@@ -102,19 +103,18 @@ int WriteTable(const Options& options, Console& console) {
         written == Output::Result::Written ? RunTable(*source, options.jobs, consume, console) : RunEnd::Stopped;
     console.Done();
 
-    if (end == RunEnd::Interrupted || Interrupted()) {
-        output.reset();  // the -o file is not created
-        EndByInterruption();
-    }
-    if (written == Output::Result::Closed) {
+    if (end == RunEnd::Interrupted || Interrupted() || written == Output::Result::Closed) {
+        // Neither the -o file nor the plot is created.
         output.reset();
-        EndByClosedPipe();
+        plotFile.reset();
+        if (written == Output::Result::Closed) EndByClosedPipe();
+        EndByInterruption();
     }
     if (written == Output::Result::Failed || !output->Finish()) {
         console.Message(output->ErrorText());
         return kFileError;
     }
-    if (!options.plot.isEmpty()) WritePlot(options.plot, options.plotFormat, plot, options.plotStyle);
+    if (plotFile) WritePlot(*plotFile, options.plotFormat, plot, options.plotStyle);
     return someRowsFailed ? kSomeRowsFailed : kAllRowsWritten;
 }
 

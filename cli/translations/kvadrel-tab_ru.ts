@@ -277,5 +277,9 @@ N значений от START до STOP, оба конца включитель�
         <source>expected two numbers, α and β, but found %1 fields: &apos;%2&apos;</source>
         <translation>ожидались два числа, α и β, а полей %1: «%2»</translation>
     </message>
+    <message>
+        <source>-o and --plot name the same file</source>
+        <translation>-o и --plot называют один и тот же файл</translation>
+    </message>
 </context>
 </TS>

@@ -243,6 +243,7 @@ REFUSED = [
     (['-a', '0:1/5', '-b', '0:1/7', '--plot', 'r.svg'], 'at most 6 values of β, and this table has 7'),
     (['-a', '1', '--plot', 'r.svg'], 'from 2 to 10000 values of α, and this table has 1'),
     (['-a', '0:1/5', '--plot', 'r.svg', '--size', '10x10'], "--size: '10x10' is not WIDTHxHEIGHT"),
+    (['-a', '0:1/5', '--plot', 'r.svg', '-o', './r.svg'], '-o and --plot name the same file'),
 ]
 
 
@@ -442,6 +443,11 @@ def case_plot():
                   '%s %r: status %d, %r' % (name, options, result.returncode, result.stderr))
             if check(os.listdir(folder) == [name], '%s: files %r' % (name, os.listdir(folder))):
                 checker(os.path.join(folder, name))
+    # A plot that cannot be written is named before the table is computed.
+    unwritable = run(PLOT + ['--plot', '/nonexistent/r.svg'])
+    check(unwritable.returncode == 3 and unwritable.stderr.decode() ==
+          "kvadrel-tab: cannot write '/nonexistent/r.svg': No such file or directory\n", 'an unwritable plot: %r'
+          % unwritable.stderr)
     with tempfile.TemporaryDirectory() as folder:
         both = run(PLOT + ['--plot', 'r.svg', '-o', '-'], env=environment(LANG='ru_RU.UTF-8'), cwd=folder)
         check(both.stdout == run(PLOT).stdout, '-o - with --plot writes the table')

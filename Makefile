@@ -68,6 +68,7 @@ fuzz: check-build
 bench: build
 	@$(BUILD)/bench/kvadrel_core_bench --benchmark_min_time=0.5
 	@bash bench/window_startup.sh $(BUILD)/app/kvadrel $(BUILD)/bench/kvadrel_bare_window
+	@bash bench/table_bench.sh $(BUILD)/cli/kvadrel-tab
 
 # The Debian package, in dist/.
 package: build

@@ -9,7 +9,7 @@ echo "lint: clang-format over ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"
 echo "lint: clang-tidy"
 log=$(mktemp)
-if ! run-clang-tidy-14 -p "$build" -quiet -j "$(nproc)" "$(pwd)/(core|frontend|app|tests|bench|resources)/.*\.cpp$" >"$log" 2>&1 \
+if ! run-clang-tidy-14 -p "$build" -quiet -j "$(nproc)" "$(pwd)/(core|frontend|app|cli|tests|bench|resources)/.*\.cpp$" >"$log" 2>&1 \
         || grep -qE '(warning|error):' "$log"; then
     grep -E '(warning|error):' -A3 "$log" || tail -n 40 "$log"
     echo "lint: clang-tidy found problems"

@@ -22,7 +22,7 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${kvadrel_packaging}
 # The manual pages, from their scdoc sources, and the changelog; gzip -n keeps no timestamp, and
 # the pages carry the release's date, not the build's.
 find_program(SCDOC scdoc REQUIRED)
-set(kvadrel_pages kvadrel)
+set(kvadrel_pages kvadrel kvadrel-tab)
 set(kvadrel_compressed "")
 foreach(page IN LISTS kvadrel_pages)
     set(source ${PROJECT_SOURCE_DIR}/docs/man/${page}.1.scd)

@@ -31,7 +31,7 @@ dpkg-deb -x "$deb" "$root"
 control=$(dpkg-deb -f "$deb")
 check "the package's version is the project's" grep -qx "Version: $version" <<<"$control"
 check "its dependencies come from the binaries" grep -q "^Depends:.*libqt6widgets6" <<<"$control"
-for file in usr/bin/kvadrel usr/share/applications/kvadrel.desktop usr/share/metainfo/example.kvadrel.Kvadrel.metainfo.xml \
+for file in usr/bin/kvadrel usr/bin/kvadrel-tab usr/share/man/man1/kvadrel-tab.1.gz usr/share/applications/kvadrel.desktop usr/share/metainfo/example.kvadrel.Kvadrel.metainfo.xml \
         usr/share/icons/hicolor/32x32/apps/kvadrel.png usr/share/man/man1/kvadrel.1.gz \
         usr/share/doc/kvadrel/copyright usr/share/doc/kvadrel/changelog.gz; do
     check "it holds /$file" test -s "$root/$file"
@@ -46,6 +46,11 @@ for page in "$root"/usr/share/man/man1/*.1.gz; do
     name=$(basename "$page" .1.gz)
     check "man renders $name(1)" sh -c "MANWIDTH=80 man -l '$page' 2>&1 | grep -q '^NAME'"
 done
+
+# The installed tool, as in a script.
+check "the installed kvadrel-tab tells its version" test "$("$root/usr/bin/kvadrel-tab" --version)" = "kvadrel-tab $version"
+check "the installed kvadrel-tab gives the window's texts with -d 5" \
+    test "$(LANG=C.UTF-8 "$root/usr/bin/kvadrel-tab" -a 3 -d 5 | tail -n1)" = "$(printf '3\t0\t0.52255\t0.47639')"
 
 # The installed window, on Qt's offscreen platform: it starts and keeps running until stopped.
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work LANG=C.UTF-8 "$root/usr/bin/kvadrel" >"$work/window.log" 2>&1 &

@@ -17,7 +17,7 @@ WINDOWS_ARCHES := i686 x86_64
 WINDOWS_BUILD = build-windows-$(1)
 WINDOWS_FLAGS ?= -DKVADREL_WARNINGS_AS_ERRORS=ON
 
-.PHONY: all setup configure build run check test bench fuzz lint check-configure check-build resources clean \
+.PHONY: all setup configure build run check test bench fuzz lint package check-configure check-build resources clean \
         windows windows-build $(foreach a,$(WINDOWS_ARCHES),windows-configure-$(a) windows-build-$(a))
 
 all: build
@@ -50,7 +50,8 @@ check-build: check-configure
 define windows_tree
 windows-configure-$(1): setup
 	@cmake -S . -B $(call WINDOWS_BUILD,$(1)) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-$(1).cmake \
-	    -DKVADREL_BUILD_APP=OFF -DKVADREL_BUILD_BENCH=OFF -DKVADREL_BUILD_WINDOWS_APP=ON $(WINDOWS_FLAGS) \
+	    -DKVADREL_BUILD_APP=OFF -DKVADREL_BUILD_TAB=OFF -DKVADREL_BUILD_BENCH=OFF -DKVADREL_BUILD_WINDOWS_APP=ON \
+	    $(WINDOWS_FLAGS) \
 	    -DKVADREL_NATIVE_BITS_TOOL=$(CURDIR)/$(BUILD)/tests/bits/kvadrel_bits -DKVADREL_DIST_DIR=$(CURDIR)/dist >/dev/null
 
 windows-build-$(1): windows-configure-$(1)
@@ -101,8 +102,15 @@ fuzz: check-build
 bench: build windows-configure-i686
 	@$(BUILD)/bench/kvadrel_core_bench --benchmark_min_time=0.5
 	@bash bench/window_startup.sh $(BUILD)/app/kvadrel $(BUILD)/bench/kvadrel_bare_window
+	@bash bench/table_bench.sh $(BUILD)/cli/kvadrel-tab
 	@cmake --build $(call WINDOWS_BUILD,i686) --target kvadrel
 	@bash bench/wine_startup.sh tools/wine_run.sh $(call WINDOWS_BUILD,i686)/wine-bench $(call WINDOWS_BUILD,i686)/win32/kvadrel.exe
+
+# The Debian package, in dist/.
+package: build
+	@cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/package >/dev/null
+	@mkdir -p dist && cp $(BUILD)/package/kvadrel_*_amd64.deb dist/
+	@ls dist/kvadrel_*_amd64.deb
 
 # Draws the pictures and icons in resources/ anew (they are committed; the build only reads them).
 resources: build

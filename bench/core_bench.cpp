@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bits.h"
+#include "exact_decimal.h"
 #include "kvadrel/core.h"
 #include "reference_rms.h"
 
@@ -52,6 +53,16 @@ void BM_ParseLongText(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 2 * state.range(0));
 }
 BENCHMARK(BM_ParseLongText)->RangeMultiplier(8)->Range(1 << 10, 1 << 20)->Complexity();
+
+// The dearest text of all to read: exactly halfway between the smallest normal value and the next,
+// whose 11515 digits all have to be weighed. Its cost is bounded: no longer text costs more than
+// its scan beyond it.
+void BM_ParseHalfwayText(benchmark::State& state) {
+    const std::string text = kvadrel::testing::ExactHalfway(std::uint64_t{1} << 63, -16446);
+    for (auto _ : state) benchmark::DoNotOptimize(kvadrel::ParseNumber(text, U','));
+    state.SetLabel(std::to_string(text.size()) + " characters");
+}
+BENCHMARK(BM_ParseHalfwayText);
 
 // Timings are only worth comparing if both sides compute the same thing.
 bool SameBits() {

@@ -1,5 +1,6 @@
 # Cross-building kvadrel.exe for 32-bit Windows with Debian's MinGW-w64:
-#   cmake -S . -B build-windows-i686 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DKVADREL_BUILD_APP=OFF
+#   cmake -S . -B build-windows-i686 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DKVADREL_BUILD_APP=OFF \
+#         -DKVADREL_BUILD_TAB=OFF -DKVADREL_BUILD_WINDOWS_APP=ON
 # The -posix compilers: the win32 thread model has no std::thread or std::mutex.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)

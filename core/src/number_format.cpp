@@ -1,8 +1,10 @@
-// Writing R1 and R2: five significant digits, rounded in two steps. The value is first written
-// with 18 significant digits, and only that text is rounded to five. Rounding the binary value
-// straight to five digits gives other results when the digits after the fifth are 4999...
+// Writing R1 and R2: five significant digits (or as many as a table asks for), rounded in two
+// steps. The value is first written with 18 significant digits, and only that text is rounded to
+// the digits shown. Rounding the binary value straight to five digits gives other results when
+// the digits after the fifth are 4999...
 #include <array>
 #include <charconv>
+#include <stdexcept>
 #include <string>
 
 #include "kvadrel/core.h"
@@ -14,18 +16,18 @@ namespace kvadrel {
 namespace {
 
 constexpr std::size_t kFirstDigits = 18;
-constexpr std::size_t kShownDigits = 5;
-// Fixed notation for values 0.d * 10^E with E in this range; scientific outside it.
+constexpr int kResultDigits = 5;
+// Fixed notation for values 0.d * 10^E with E from this up to the number of digits shown;
+// scientific outside it.
 constexpr int kFixedMinExponent = -3;
-constexpr int kFixedMaxExponent = 5;
 
 struct Decimal {
-    std::string digits;  // 1 to kShownDigits digits, the first nonzero, no trailing zeros
+    std::string digits;  // 1 to shownDigits digits, the first nonzero, no trailing zeros
     int exponent = 0;    // value = 0.<digits> * 10^exponent
 };
 
 // Runs under the caller's x87::Guard.
-Decimal RoundToShownDigits(Extended magnitude) {
+Decimal RoundToShownDigits(Extended magnitude, std::size_t shownDigits) {
     std::array<char, 64> buffer{};
     const std::to_chars_result written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
                                                        std::chars_format::scientific, int{kFirstDigits - 1});
@@ -41,10 +43,10 @@ Decimal RoundToShownDigits(Extended magnitude) {
                     exponentText.data() + exponentText.size(), exponent);
     ++exponent;
 
-    const bool roundUp = digits[kShownDigits] >= '5';
-    digits.resize(kShownDigits);
+    const bool roundUp = shownDigits < kFirstDigits && digits[shownDigits] >= '5';
+    digits.resize(shownDigits);
     if (roundUp) {
-        std::size_t i = kShownDigits;
+        std::size_t i = shownDigits;
         while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
         if (i > 0) {
             ++digits[i - 1];
@@ -60,7 +62,10 @@ Decimal RoundToShownDigits(Extended magnitude) {
 
 }  // namespace
 
-std::string FormatResult(Extended value, char32_t decimalSeparator) {
+std::string FormatSignificant(Extended value, int digits, char32_t decimalSeparator) {
+    if (digits < 1 || digits > int{kFirstDigits}) {
+        throw std::invalid_argument("FormatSignificant: digits must be from 1 to 18");
+    }
     const std::string separator = EncodeUtf8(decimalSeparator);
     const x87::Kind kind = x87::KindOf(value);
     if (kind.nan) return "NAN";
@@ -72,37 +77,40 @@ std::string FormatResult(Extended value, char32_t decimalSeparator) {
         // A subnormal must raise no flag and no trap of the caller's.
         const x87::Guard guard;
         x87::Pin(value);
-        rounded = RoundToShownDigits(kind.negative ? -value : value);
+        rounded = RoundToShownDigits(kind.negative ? -value : value, static_cast<std::size_t>(digits));
     }
-    const bool negative = kind.negative;
-    std::string out = negative ? "-" : "";
-    const auto& [digits, exponent] = rounded;
-    const int count = static_cast<int>(digits.size());
+    std::string out = kind.negative ? "-" : "";
+    const auto& [shown, exponent] = rounded;
+    const int count = static_cast<int>(shown.size());
 
-    if (exponent >= kFixedMinExponent && exponent <= kFixedMaxExponent) {
+    if (exponent >= kFixedMinExponent && exponent <= digits) {
         if (exponent <= 0) {
             out += '0';
             out += separator;
             out.append(static_cast<std::size_t>(-exponent), '0');
-            out += digits;
+            out += shown;
         } else if (count <= exponent) {
-            out += digits;
+            out += shown;
             out.append(static_cast<std::size_t>(exponent - count), '0');
         } else {
-            out.append(digits, 0, static_cast<std::size_t>(exponent));
+            out.append(shown, 0, static_cast<std::size_t>(exponent));
             out += separator;
-            out.append(digits, static_cast<std::size_t>(exponent));
+            out.append(shown, static_cast<std::size_t>(exponent));
         }
     } else {
-        out += digits[0];
+        out += shown[0];
         if (count > 1) {
             out += separator;
-            out.append(digits, 1);
+            out.append(shown, 1);
         }
         out += 'E';
         out += std::to_string(exponent - 1);
     }
     return out;
+}
+
+std::string FormatResult(Extended value, char32_t decimalSeparator) {
+    return FormatSignificant(value, kResultDigits, decimalSeparator);
 }
 
 }  // namespace kvadrel

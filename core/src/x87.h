@@ -44,20 +44,35 @@ struct Environment {
 // back its own control word and exception flags. Only the flags and the control word are put
 // back, never the tag word or TOP: registers in use at the end must stay in use. A flag that
 // the calculation raised and the caller has unmasked would otherwise fault at the caller's next
-// floating-point instruction.
+// floating-point instruction. Storing and reloading the environment happen in one asm statement,
+// so that the compiler cannot push or pop x87 registers in between: FLDENV would bring back the
+// stack as it was, and a value pushed meanwhile would be lost.
 class Guard {
 public:
     Guard() {
-        asm volatile("fnstenv %0" : "=m"(saved_) : : "memory");
-        SetControlWord(kCalculationControlWord);
+        asm volatile(
+            "fnstenv %[saved]\n\t"
+            "fldcw %[control]"
+            : [saved] "=m"(saved_)
+            : [control] "m"(kCalculationControlWord)
+            : "memory");
     }
     ~Guard() {
         Environment now;
-        asm volatile("fnstenv %0" : "=m"(now) : : "memory");
         constexpr std::uint16_t kFlags = 0x00FF;  // exception flags, stack fault, summary
-        now.control = saved_.control;
-        now.status = static_cast<std::uint16_t>((now.status & ~kFlags) | (saved_.status & kFlags));
-        asm volatile("fldenv %0" : : "m"(now) : "memory");
+        const auto flags = static_cast<std::uint16_t>(saved_.status & kFlags);
+        std::uint16_t status;
+        asm volatile(
+            "fnstenv %[now]\n\t"
+            "movw %[control], %[nowControl]\n\t"
+            "movw %[nowStatus], %[status]\n\t"
+            "andw %[keep], %[status]\n\t"
+            "orw %[flags], %[status]\n\t"
+            "movw %[status], %[nowStatus]\n\t"
+            "fldenv %[now]"
+            : [now] "=m"(now), [nowControl] "=m"(now.control), [nowStatus] "+m"(now.status), [status] "=&r"(status)
+            : [control] "r"(saved_.control), [flags] "r"(flags), [keep] "i"(static_cast<std::uint16_t>(~kFlags))
+            : "memory");
     }
     Guard(const Guard&) = delete;
     Guard& operator=(const Guard&) = delete;

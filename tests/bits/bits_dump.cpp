@@ -19,6 +19,7 @@
 #include "calculation_table.h"
 #include "exact_decimal.h"
 #include "kvadrel/core.h"
+#include "random_extended.h"
 #include "texts.h"
 #include "x87.h"
 #include "xorshift.h"
@@ -56,14 +57,6 @@ Extended RandomNormal(Xorshift& next, int low, int high) {
         static_cast<std::uint16_t>(16383 + low + static_cast<int>(next() % std::uint64_t(high - low + 1)));
     const auto sign = static_cast<std::uint16_t>(next() & 0x8000);
     return FromBits(static_cast<std::uint16_t>(sign | exponent), next() | (std::uint64_t{1} << 63));
-}
-
-// Any finite value: subnormal, normal or zero, either sign.
-Extended RandomFinite(Xorshift& next) {
-    const auto exponent = static_cast<std::uint16_t>(next() % 0x7FFF);
-    const std::uint64_t integerBit = exponent == 0 ? 0 : std::uint64_t{1} << 63;
-    const std::uint64_t significand = (next() & ~(std::uint64_t{1} << 63)) | integerBit;
-    return FromBits(static_cast<std::uint16_t>((next() & 0x8000) | exponent), significand);
 }
 
 // The digit string of one less; it never ends in zeros only here, as the value is at least 1.

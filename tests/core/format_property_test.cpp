@@ -4,19 +4,19 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "kvadrel/core.h"
+#include "random_extended.h"
 #include "result_shape.h"
 #include "texts.h"
-#include "xorshift.h"
 
 namespace kvadrel {
 namespace {
 
+using testing::RandomFinite;
 using testing::ResultShapeError;
+using testing::Xorshift;
 
 TEST(ResultShape, TellsGoodTextsFromBad) {
     const char* const good[] = {"0",         "0,5",       "0,52255", "0,00035355", "0,0001",
@@ -27,23 +27,6 @@ TEST(ResultShape, TellsGoodTextsFromBad) {
                                "01",   ",5",     "5,",     "1,23456", "0,0",     "00",   "1E",
                                "10E5", "1,2E+5", "0E5",    "1 5",     "1,5,5",   "-",    "1,2345E-4"};
     for (const char* text : bad) EXPECT_NE(ResultShapeError(text, ","), "") << text;
-}
-
-using testing::Xorshift;
-
-Extended RandomFinite(Xorshift& next) {
-    for (;;) {
-        const auto exponent = static_cast<std::uint16_t>(next() % 0x7FFF);  // never all ones
-        // The integer bit is set exactly for normal numbers; other patterns are no valid encoding.
-        const std::uint64_t integerBit = exponent == 0 ? 0 : std::uint64_t{1} << 63;
-        const std::uint64_t significand = (next() & ~(std::uint64_t{1} << 63)) | integerBit;
-        const auto sign = static_cast<std::uint16_t>(next() & 0x8000);
-        Extended value = 0;
-        std::memcpy(&value, &significand, 8);
-        const std::uint16_t top = static_cast<std::uint16_t>(sign | exponent);
-        std::memcpy(reinterpret_cast<char*>(&value) + 8, &top, 2);
-        if (std::isfinite(value)) return value;
-    }
 }
 
 TEST(FormatResult, EveryTextHasTheShapeAndReadsBack) {

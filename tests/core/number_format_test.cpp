@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "kvadrel/core.h"
@@ -74,6 +75,49 @@ TEST(FormatResult, NamesValuesThatAreNoNumbers) {
     EXPECT_EQ(FormatResult(INFINITY, U','), "INF");
     EXPECT_EQ(FormatResult(-INFINITY, U','), "-INF");
     EXPECT_EQ(FormatResult(NAN, U','), "NAN");
+}
+
+struct Significant {
+    Extended value;
+    int digits;
+    const char* text;  // with '.' as the separator
+};
+
+TEST(FormatSignificant, OtherDigitCountsFollowTheSameRules) {
+    const Significant cases[] = {
+        {0.5225485554L, 1, "0.5"},
+        {0.5225485554L, 3, "0.523"},
+        {0.5225485554L, 12, "0.5225485554"},  // no trailing zeros
+        {2.0L / 3.0L, 18, "0.666666666666666667"},
+        {0.1L, 18, "0.1"},      // the 18-digit text of 0.1L is 0.100000000000000000
+        {123456, 6, "123456"},  // fixed up to 10^digits
+        {1234567, 6, "1.23457E6"},
+        {99.95L, 3, "100"},
+        {999.5L, 3, "1E3"},  // the carry leaves the fixed range
+        {0.00012345L, 2, "0.00012"},
+        {0.000012345L, 8, "1.2345E-5"},  // scientific below 0.0001 whatever the digits
+        {9.5L, 1, "1E1"},
+        {-150, 3, "-150"},
+        {-150, 2, "-1.5E2"},  // 150 needs three digits in the fixed form
+        {0, 7, "0"},
+        // Two steps: 18 digits give 0.124500000000000000, whose fourth digit then rounds up.
+        {0.12449999999999999999L, 3, "0.125"},
+    };
+    for (const Significant& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FormatSignificant(c.value, c.digits, U'.'), c.text);
+    }
+}
+
+TEST(FormatSignificant, FiveDigitsAreFormatResult) {
+    const Extended values[] = {0.5225485554L, 0.00009999996L, 99999.5L,
+                               0.999995L,     1.89468529e-8L, 0.12345499999999999985L};
+    for (const Extended value : values) EXPECT_EQ(FormatSignificant(value, 5, U','), FormatResult(value, U','));
+}
+
+TEST(FormatSignificant, RefusesDigitCountsOutsideOneToEighteen) {
+    EXPECT_THROW(FormatSignificant(1, 0, U'.'), std::invalid_argument);
+    EXPECT_THROW(FormatSignificant(1, 19, U'.'), std::invalid_argument);
 }
 
 }  // namespace

@@ -84,3 +84,69 @@ ResultTexts RunCalculation(std::string_view alphaText, std::string_view betaText
                            CalculationState& state);
 
 }  // namespace kvadrel
+
+// ---------------------------------------------------------------------------------------------
+// Tables: the number texts and the ranges of values that kvadrel-tab writes and steps through.
+// ---------------------------------------------------------------------------------------------
+
+#include <cstdint>
+
+namespace kvadrel {
+
+// The shortest text that ParseNumber(text, decimalSeparator) reads back to exactly this value:
+// "3", "0.1", "1e+10", "-0", "1.189731495357231765e+4932". "nan", "inf" and "-inf" for the
+// values that are no numbers (ParseNumber refuses those).
+std::string FormatShortest(Extended value, char32_t decimalSeparator);
+
+// FormatResult with `digits` significant digits instead of five, rounded in the same two steps
+// (18 digits, then `digits`), in scientific form below 0.0001 and from 10^digits up.
+// FormatSignificant(v, 5, s) is FormatResult(v, s). Throws std::invalid_argument unless
+// 1 <= digits <= 18.
+std::string FormatSignificant(Extended value, int digits, char32_t decimalSeparator);
+
+// Why a range of values cannot be made. what() names it in English.
+class RangeError : public std::runtime_error {
+public:
+    enum class Reason {
+        ZeroStep,      // START:0:STOP would never reach STOP
+        Empty,         // STEP leads away from STOP
+        TooFewPoints,  // START:STOP/N with N below 2
+        TooMany,       // more values than an index can count (2^63)
+        OutOfRange,    // STOP - START is beyond the extended range
+    };
+    explicit RangeError(Reason reason);
+    Reason reason() const { return reason_; }
+
+private:
+    Reason reason_;
+};
+
+// The values along one axis of a table, each computed from its index, never by repeated
+// addition, so that value i does not depend on the values before it.
+class ValueRange {
+public:
+    // One value.
+    static ValueRange Single(Extended value);
+    // START + i*STEP for i = 0, 1, ... up to STOP (a negative STEP counts down). STOP itself
+    // ends the range when it is within rounding of a multiple of STEP (0:0.1:1 has 11 values);
+    // a last value that rounding carries past STOP is STOP. Throws RangeError.
+    static ValueRange Stepped(Extended start, Extended step, Extended stop);
+    // `count` evenly spaced values from START to STOP, both ends exact. Throws RangeError.
+    static ValueRange Spaced(Extended start, Extended stop, std::uint64_t count);
+
+    std::uint64_t Count() const { return count_; }
+    // Value number `index`, from 0 to Count() - 1.
+    Extended At(std::uint64_t index) const;
+
+private:
+    ValueRange(Extended start, Extended step, Extended stop, std::uint64_t count, bool endsAtStop)
+        : start_(start), step_(step), stop_(stop), count_(count), endsAtStop_(endsAtStop) {}
+
+    Extended start_;
+    Extended step_;
+    Extended stop_;
+    std::uint64_t count_;
+    bool endsAtStop_;  // the last value is STOP itself, not START + (count - 1) * STEP
+};
+
+}  // namespace kvadrel

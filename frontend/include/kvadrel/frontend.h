@@ -7,14 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "kvadrel/project.h"
+
 namespace kvadrel::frontend {
 
 // The caption of every error box, and the name the desktop shows for the program.
 inline constexpr std::string_view ApplicationTitle = "Вычисление среднеквадратичных значений подинтегральных функций";
 
-// The program's home page, shown in the window's caption. A reserved name until the program has
-// an address of its own.
-inline constexpr std::string_view HomePage = "kvadrel.example";
+// The program's home page, shown in the window's caption.
+inline constexpr std::string_view HomePage = project::HomePage;
 
 // The main window's caption: "Вычисление RMS (<home page>)".
 std::string WindowCaption();

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# kvadrel-tab on big tables: rows per second for a 100 x 100 table on one thread and on every
+# core, the speed-up between the two, and the peak memory of a 10^6-row table against a
+# 10^3-row one. Every row is an ordinary pair (alpha up to 10, beta up to 1.5), computed in full.
+#   table_bench.sh <kvadrel-tab> [runs]
+set -euo pipefail
+tool=$1
+runs=${2:-3}
+cores=$(nproc)
+grid=(-a 0:10/100 -b 0:1.5/100)  # 10^4 rows
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Median wall time in seconds of `runs` runs, the table written to /dev/null.
+seconds() {
+    local start end
+    for _ in $(seq "$runs"); do
+        start=$(date +%s%N)
+        "$tool" "$@" >/dev/null
+        end=$(date +%s%N)
+        echo "$(( end - start ))"
+    done | median | awk '{ printf "%.3f", $1 / 1e9 }'
+}
+
+# Peak resident memory in KiB and the wall time in seconds of one run.
+peak() {
+    /usr/bin/time -f '%M %e' "$tool" "$@" 2>&1 >/dev/null | tail -n 1
+}
+
+one=$(seconds "${grid[@]}" -j 1)
+all=$(seconds "${grid[@]}")
+printf '\nkvadrel-tab, a 100 x 100 table (10^4 rows), median of %d runs, %d cores:\n' "$runs" "$cores"
+awk -v one="$one" -v all="$all" -v cores="$cores" 'BEGIN {
+    printf "  -j 1            %7.3f s   %8.0f rows/s\n", one, 10000 / one
+    printf "  -j %-3d (default) %6.3f s   %8.0f rows/s\n", cores, all, 10000 / all
+    printf "  speed-up        %7.2fx  (target: at least 0.8 x %d cores = %.1fx)\n", one / all, cores, 0.8 * cores
+}'
+
+read -r small_kib small_s < <(peak -a 0:10/1000)
+read -r big_kib big_s < <(peak -a 0:10/1000 -b 0:1.5/1000)
+printf '\nPeak memory (maximum resident set), default -j:\n'
+awk -v sk="$small_kib" -v ss="$small_s" -v bk="$big_kib" -v bs="$big_s" 'BEGIN {
+    printf "  10^3 rows  %8d KiB  (%.2f s)\n", sk, ss
+    printf "  10^6 rows  %8d KiB  (%.2f s)\n", bk, bs
+    printf "  ratio      %8.2fx     (target: at most 1.2x)\n", bk / sk
+}'

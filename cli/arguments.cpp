@@ -1,0 +1,104 @@
+#include "arguments.h"
+
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "text.h"
+
+namespace kvadrel::tab {
+
+namespace {
+
+QString Quoted(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString NotARange() {
+    return Text::tr("not a range: X, START:STEP:STOP, START:STOP or START:STOP/N");
+}
+
+QString RangeProblem(RangeError::Reason reason) {
+    switch (reason) {
+        case RangeError::Reason::ZeroStep:
+            return Text::tr("the step is zero");
+        case RangeError::Reason::Empty:
+            return Text::tr("the range is empty: the step leads away from STOP");
+        case RangeError::Reason::TooFewPoints:
+            return Text::tr("START:STOP/N needs N of at least 2 (one value is written X)");
+        case RangeError::Reason::TooMany:
+            return Text::tr("the range has too many values");
+        case RangeError::Reason::OutOfRange:
+            return Text::tr("STOP - START is beyond the largest number");
+    }
+    return NotARange();
+}
+
+using Count = std::uint64_t;  // a plain name: lupdate loses the context of a tr() after "std::x f("
+
+Count ReadCount(std::string_view text) {
+    // Blanks around it are ignored, as ParseNumber ignores them around a number.
+    const std::size_t first = text.find_first_not_of(" \t");
+    text = first == std::string_view::npos ? std::string_view()
+                                           : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    Count count = 0;
+    const char* const end = text.data() + text.size();
+    const std::from_chars_result read = std::from_chars(text.data(), end, count);
+    if (text.empty() || read.ec != std::errc{} || read.ptr != end) {
+        throw UsageError{Text::tr("'%1' is not a whole number of values").arg(Quoted(text))};
+    }
+    return count;
+}
+
+std::vector<std::string_view> SplitAtColons(std::string_view text) {
+    std::vector<std::string_view> parts;
+    for (std::size_t colon; (colon = text.find(':')) != std::string_view::npos; text.remove_prefix(colon + 1)) {
+        parts.push_back(text.substr(0, colon));
+    }
+    parts.push_back(text);
+    return parts;
+}
+
+}  // namespace
+
+Extended ReadNumber(std::string_view text) {
+    try {
+        return ParseNumber(text, U'.');
+    } catch (const ConversionError&) {
+        try {
+            ParseNumber(text, U',');
+        } catch (const ConversionError&) {
+            throw UsageError{Text::tr("'%1' is not a number").arg(Quoted(text))};
+        }
+        std::string withPoint(text);
+        for (char& c : withPoint) {
+            if (c == ',') c = '.';
+        }
+        throw UsageError{Text::tr("'%1' has a decimal comma; numbers take a full stop here: %2")
+                             .arg(Quoted(text), QString::fromStdString(withPoint).trimmed())};
+    }
+}
+
+ValueRange ReadRange(std::string_view text) {
+    const std::vector<std::string_view> parts = SplitAtColons(text);
+    const std::string_view last = parts.back();
+    const std::size_t slash = last.find('/');
+    const bool counted = slash != std::string_view::npos;
+    if (parts.size() > 3 || (counted && parts.size() != 2)) throw UsageError{NotARange()};
+    // The parts are read left to right, so that the first bad one is named.
+    try {
+        if (parts.size() == 1) return ValueRange::Single(ReadNumber(parts[0]));
+        const Extended start = ReadNumber(parts[0]);
+        if (counted) {
+            const Extended stop = ReadNumber(last.substr(0, slash));
+            return ValueRange::Spaced(start, stop, ReadCount(last.substr(slash + 1)));
+        }
+        const Extended step = parts.size() == 3 ? ReadNumber(parts[1]) : Extended{1};
+        return ValueRange::Stepped(start, step, ReadNumber(last));
+    } catch (const RangeError& error) {
+        throw UsageError{RangeProblem(error.reason())};
+    }
+}
+
+}  // namespace kvadrel::tab

@@ -1,0 +1,336 @@
+#include "plot.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "kvadrel/project.h"
+#include "text.h"
+
+namespace kvadrel::tab {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Okabe and Ito's colours, which stay apart for colour-blind readers and in greyscale print.
+const QColor kColours[kMaxPlotBetas] = {QColor(0x00, 0x72, 0xB2), QColor(0xD5, 0x5E, 0x00), QColor(0x00, 0x9E, 0x73),
+                                        QColor(0xCC, 0x79, 0xA7), QColor(0xE6, 0x9F, 0x00), QColor(0x56, 0xB4, 0xE9)};
+
+// 1, 2 or 5 times a power of ten, near span / count.
+double NiceStep(double span, double count) {
+    const double raw = span / std::max(count, 1.0);
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    const double mantissa = raw / magnitude;
+    return magnitude * (mantissa < 1.5 ? 1 : mantissa < 3.5 ? 2 : mantissa < 7.5 ? 5 : 10);
+}
+
+struct Axis {
+    double min;
+    double max;
+    double step;
+
+    std::vector<double> Ticks() const {
+        std::vector<double> ticks;
+        const double slack = step * 1e-9;
+        for (double k = std::ceil((min - slack) / step); k * step <= max + slack; ++k) ticks.push_back(k * step);
+        return ticks;
+    }
+    // The digits that tell one tick from the next; the core writes them.
+    QString Label(double value, char32_t mark) const {
+        if (std::fabs(value) < step * 1e-6) return QStringLiteral("0");
+        const double span = std::max(std::fabs(min), std::fabs(max));
+        const int digits = static_cast<int>(std::floor(std::log10(span)) - std::floor(std::log10(step) + 1e-9)) + 1;
+        return QString::fromStdString(FormatSignificant(value, std::clamp(digits, 1, 18), mark));
+    }
+};
+
+class Painter {
+public:
+    Painter(QPainter& painter, const PlotData& data, const PlotStyle& style)
+        : p_(painter), data_(data), size_(style.size), mark_(style.decimalComma ? U',' : U'.') {}
+
+    void Draw() {
+        p_.setRenderHint(QPainter::Antialiasing);
+        p_.fillRect(QRectF(QPointF(0, 0), QSizeF(size_)), Qt::white);
+        SetUpFont();
+        MakeAxes();
+        Layout();
+        DrawGrid();
+        DrawCurves();
+        DrawFrameAndTicks();
+        DrawLegend();
+    }
+
+private:
+    struct Entry {
+        QString text;
+        QPen pen;
+    };
+
+    void SetUpFont() {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setStyleHint(QFont::SansSerif);
+        font.setPixelSize(
+            std::clamp(static_cast<int>(std::lround(std::min(size_.height(), size_.width()) / 36.0)), 9, 64));
+        p_.setFont(font);
+        em_ = font.pixelSize();
+        lineWidth_ = std::max(1.0, em_ / 7.0);
+    }
+
+    void MakeAxes() {
+        double aMin = std::numeric_limits<double>::infinity();
+        double aMax = -aMin;
+        double rMax = 0.5;
+        for (const PlotData::Curves& curves : data_.Betas()) {
+            for (const PlotData::Point& point : curves.points) {
+                aMin = std::min(aMin, point.alpha);
+                aMax = std::max(aMax, point.alpha);
+                if (std::isfinite(point.rms1)) rMax = std::max(rMax, point.rms1);
+                if (std::isfinite(point.rms2)) rMax = std::max(rMax, point.rms2);
+            }
+        }
+        if (!(aMin < aMax)) {  // a single alpha: a unit either side
+            const double middle = std::isfinite(aMin) ? aMin : 0;
+            aMin = middle - 1;
+            aMax = middle + 1;
+        }
+        const double across = std::max(3.0, size_.width() / (7.0 * em_));
+        x_ = {aMin, aMax, NiceStep(aMax - aMin, across)};
+        const double yStep = NiceStep(rMax, std::max(3.0, size_.height() / (5.0 * em_)));
+        y_ = {0, std::ceil(rMax * 1.02 / yStep) * yStep, yStep};
+    }
+
+    void Layout() {
+        const std::size_t count = data_.Betas().size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const QString beta = QString::fromStdString(FormatSignificant(data_.Betas()[i].beta, 5, mark_));
+            // Curves of different betas can coincide (R1 at beta is R2 at beta + pi/2): each is
+            // drawn narrower than the one before, so that both colours show.
+            const double widen = count > 1 ? static_cast<double>(count - 1 - i) / static_cast<double>(count - 1) : 0;
+            const double width = lineWidth_ * (1.4 + 1.4 * widen);
+            QPen solid(kColours[i], width);
+            QPen dashed = solid;
+            // Dash lengths are counted in pen widths; these keep them the same on every curve.
+            dashed.setDashPattern({4 * lineWidth_ * 1.6 / width, 2.5 * lineWidth_ * 1.6 / width});
+            legend_.push_back({Text::tr("R1, β = %1").arg(beta), solid});
+            legend_.push_back({Text::tr("R2, β = %1").arg(beta), dashed});
+        }
+        legend_.push_back({QStringLiteral("R = ½"), HalfPen()});
+
+        const QFontMetricsF metrics(p_.font(), p_.device());
+        double legendText = 0;
+        for (const Entry& entry : legend_) legendText = std::max(legendText, metrics.horizontalAdvance(entry.text));
+        double yLabels = 0;
+        for (const double tick : y_.Ticks())
+            yLabels = std::max(yLabels, metrics.horizontalAdvance(y_.Label(tick, mark_)));
+
+        const double line = metrics.height();
+        legendBox_ = QRectF(0, 0, em_ * 3.8 + legendText, line * (static_cast<double>(legend_.size()) + 0.6));
+        const double left = em_ * 0.6 + line + em_ * 0.5 + yLabels + em_ * 0.8;
+        const double right = legendBox_.width() + em_ * 1.6;
+        const double top = line * 2.2;
+        const double bottom = em_ * 0.5 + line * 2 + em_ * 1.2;
+        plot_ = QRectF(left, top, size_.width() - left - right, size_.height() - top - bottom);
+        legendBox_.moveTopLeft(QPointF(plot_.right() + em_ * 1.0, plot_.top()));
+    }
+
+    QPointF At(double alpha, double r) const {
+        return {plot_.left() + (alpha - x_.min) / (x_.max - x_.min) * plot_.width(),
+                plot_.bottom() - (r - y_.min) / (y_.max - y_.min) * plot_.height()};
+    }
+
+    QPen HalfPen() const {
+        QPen pen(QColor(0x55, 0x55, 0x55), lineWidth_);
+        pen.setDashPattern({6, 3, 1, 3});
+        return pen;
+    }
+
+    void DrawGrid() {
+        p_.setPen(QPen(QColor(0xDD, 0xDD, 0xDD), lineWidth_ * 0.8));
+        for (const double tick : x_.Ticks()) p_.drawLine(At(tick, y_.min), At(tick, y_.max));
+        for (const double tick : y_.Ticks()) p_.drawLine(At(x_.min, tick), At(x_.max, tick));
+        p_.setPen(HalfPen());
+        p_.drawLine(At(x_.min, 0.5), At(x_.max, 0.5));
+    }
+
+    void DrawCurves() {
+        p_.save();
+        p_.setClipRect(plot_);
+        for (std::size_t i = 0; i < data_.Betas().size(); ++i) {
+            std::vector<PlotData::Point> points = data_.Betas()[i].points;
+            std::stable_sort(points.begin(), points.end(), [](auto& a, auto& b) { return a.alpha < b.alpha; });
+            for (const bool second : {false, true}) {
+                QPainterPath path;
+                bool drawing = false;
+                for (const PlotData::Point& point : points) {
+                    const double r = second ? point.rms2 : point.rms1;
+                    if (!std::isfinite(r) || !std::isfinite(point.alpha)) {
+                        drawing = false;  // a failed row leaves a gap
+                        continue;
+                    }
+                    if (drawing)
+                        path.lineTo(At(point.alpha, r));
+                    else
+                        path.moveTo(At(point.alpha, r));
+                    drawing = true;
+                }
+                p_.strokePath(path, legend_[2 * i + (second ? 1 : 0)].pen);
+            }
+        }
+        p_.restore();
+    }
+
+    void DrawFrameAndTicks() {
+        const QFontMetricsF metrics(p_.font(), p_.device());
+        const double tick = em_ * 0.5;
+        p_.setPen(QPen(Qt::black, lineWidth_));
+        p_.setBrush(Qt::NoBrush);
+        p_.drawRect(plot_);
+        for (const double value : x_.Ticks()) {
+            const QPointF at = At(value, y_.min);
+            p_.drawLine(at, at + QPointF(0, tick));
+            const QString label = x_.Label(value, mark_);
+            const double width = metrics.horizontalAdvance(label);
+            p_.drawText(QPointF(at.x() - width / 2, at.y() + tick + metrics.ascent() + em_ * 0.2), label);
+        }
+        for (const double value : y_.Ticks()) {
+            const QPointF at = At(x_.min, value);
+            p_.drawLine(at, at - QPointF(tick, 0));
+            const QString label = y_.Label(value, mark_);
+            const double width = metrics.horizontalAdvance(label);
+            p_.drawText(
+                QPointF(at.x() - tick - em_ * 0.3 - width, at.y() + metrics.ascent() / 2 - metrics.descent() / 2),
+                label);
+        }
+        // The axes' names and the title.
+        const QString alpha = QStringLiteral("α");
+        p_.drawText(QPointF(plot_.center().x() - metrics.horizontalAdvance(alpha) / 2,
+                            plot_.bottom() + tick + metrics.height() + em_ * 0.4 + metrics.ascent()),
+                    alpha);
+        const QString r = QStringLiteral("R1, R2");
+        p_.save();
+        p_.translate(em_ * 0.6 + metrics.ascent(), plot_.center().y() + metrics.horizontalAdvance(r) / 2);
+        p_.rotate(-90);
+        p_.drawText(QPointF(0, 0), r);
+        p_.restore();
+        QFont bold = p_.font();
+        bold.setBold(true);
+        p_.setFont(bold);
+        const QString title = Text::tr("R1 and R2 against α");
+        const QFontMetricsF boldMetrics(bold, p_.device());
+        p_.drawText(QPointF(plot_.center().x() - boldMetrics.horizontalAdvance(title) / 2, metrics.height() * 1.3),
+                    title);
+        bold.setBold(false);
+        p_.setFont(bold);
+    }
+
+    void DrawLegend() {
+        const QFontMetricsF metrics(p_.font(), p_.device());
+        p_.setPen(QPen(QColor(0x99, 0x99, 0x99), lineWidth_ * 0.8));
+        p_.setBrush(Qt::white);
+        p_.drawRect(legendBox_);
+        double y = legendBox_.top() + metrics.height() * 0.3;
+        for (const Entry& entry : legend_) {
+            const double middle = y + metrics.height() / 2;
+            const double x = legendBox_.left() + em_ * 0.6;
+            p_.setPen(entry.pen);
+            p_.drawLine(QPointF(x, middle), QPointF(x + em_ * 2.2, middle));
+            p_.setPen(Qt::black);
+            p_.drawText(QPointF(x + em_ * 2.8, middle + metrics.ascent() / 2 - metrics.descent() / 2), entry.text);
+            y += metrics.height();
+        }
+    }
+
+    QPainter& p_;
+    const PlotData& data_;
+    QSize size_;
+    char32_t mark_;
+    double em_ = 12;
+    double lineWidth_ = 1;
+    Axis x_{};
+    Axis y_{};
+    QRectF plot_;
+    QRectF legendBox_;
+    std::vector<Entry> legend_;
+};
+
+QString CannotWrite(const QString& path, const QString& reason) {
+    return Text::tr("cannot write %1: %2").arg(QLatin1Char('\'') + path + QLatin1Char('\''), reason);
+}
+
+}  // namespace
+
+std::optional<PlotFormat> PlotFormatOf(const QString& path) {
+    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) return PlotFormat::Svg;
+    if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) return PlotFormat::Png;
+    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) return PlotFormat::Pdf;
+    return std::nullopt;
+}
+
+void PlotData::Add(const Row& row) {
+    if (!row.unreadable.isEmpty()) return;
+    if (row.startsBlock || betas_.empty()) betas_.push_back({row.beta, {}});
+    betas_.back().points.push_back({static_cast<double>(row.alpha), row.failed ? kNaN : static_cast<double>(row.rms1),
+                                    row.failed ? kNaN : static_cast<double>(row.rms2)});
+}
+
+std::unique_ptr<QSaveFile> OpenPlotFile(const QString& path) {
+    auto file = std::make_unique<QSaveFile>(path);
+    file->setDirectWriteFallback(false);
+    if (!file->open(QIODevice::WriteOnly)) throw FileError{CannotWrite(path, file->errorString())};
+    return file;
+}
+
+void WritePlot(QSaveFile& file, PlotFormat format, const PlotData& data, const PlotStyle& style) {
+    const QString title = Text::tr("R1 and R2 against α");
+    const QString creator = QStringLiteral("kvadrel-tab " KVADREL_VERSION);
+    bool drawn = false;
+    switch (format) {
+        case PlotFormat::Svg: {
+            QSvgGenerator svg;
+            svg.setOutputDevice(&file);
+            svg.setSize(style.size);
+            svg.setViewBox(QRect(QPoint(0, 0), style.size));
+            svg.setResolution(96);
+            svg.setTitle(title);
+            svg.setDescription(creator);
+            QPainter painter;
+            if ((drawn = painter.begin(&svg))) Painter(painter, data, style).Draw();
+            drawn = painter.end() && drawn;
+            break;
+        }
+        case PlotFormat::Png: {
+            QImage image(style.size, QImage::Format_ARGB32_Premultiplied);
+            QPainter painter;
+            if ((drawn = painter.begin(&image))) Painter(painter, data, style).Draw();
+            drawn = painter.end() && drawn && image.save(&file, "PNG");
+            break;
+        }
+        case PlotFormat::Pdf: {
+            QPdfWriter pdf(&file);
+            pdf.setCreator(creator);
+            pdf.setTitle(title);
+            pdf.setResolution(72);  // one unit a point
+            pdf.setPageSize(QPageSize(QSizeF(style.size), QPageSize::Point, QString(), QPageSize::ExactMatch));
+            pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+            QPainter painter;
+            if ((drawn = painter.begin(&pdf))) Painter(painter, data, style).Draw();
+            drawn = painter.end() && drawn;
+            break;
+        }
+    }
+    if (!drawn || !file.commit()) {
+        throw FileError{CannotWrite(
+            file.fileName(), file.error() != QFileDevice::NoError ? file.errorString() : Text::tr("drawing failed"))};
+    }
+}
+
+}  // namespace kvadrel::tab

@@ -1,0 +1,145 @@
+#include "rows.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "arguments.h"
+#include "text.h"
+
+namespace kvadrel::tab {
+
+GridSource::GridSource(std::vector<ValueRange> alphas, std::vector<ValueRange> betas)
+    : alphas_(std::move(alphas)), betas_(std::move(betas)), rows_(RowCount(alphas_, betas_).value_or(0)) {}
+
+std::optional<std::uint64_t> GridSource::RowCount(const std::vector<ValueRange>& alphas,
+                                                  const std::vector<ValueRange>& betas) {
+    auto sum = [](const std::vector<ValueRange>& ranges) -> std::optional<std::uint64_t> {
+        std::uint64_t total = 0;
+        for (const ValueRange& range : ranges) {
+            if (__builtin_add_overflow(total, range.Count(), &total)) return std::nullopt;
+        }
+        return total;
+    };
+    const std::optional<std::uint64_t> a = sum(alphas);
+    const std::optional<std::uint64_t> b = sum(betas);
+    std::uint64_t rows = 0;
+    if (!a || !b || __builtin_mul_overflow(*a, *b, &rows)) return std::nullopt;
+    return rows;
+}
+
+bool GridSource::Advance(Cursor& cursor, const std::vector<ValueRange>& ranges) {
+    if (++cursor.index < ranges[cursor.range].Count()) return true;
+    cursor.index = 0;
+    return ++cursor.range < ranges.size();
+}
+
+bool GridSource::Next(std::vector<Row>& rows, std::size_t count, bool /*mayWait*/) {
+    for (; count > 0 && beta_.range < betas_.size(); --count) {
+        Row row;
+        row.alpha = alphas_[alpha_.range].At(alpha_.index);
+        row.beta = betas_[beta_.range].At(beta_.index);
+        row.startsBlock = alpha_.range == 0 && alpha_.index == 0;
+        rows.push_back(std::move(row));
+        if (!Advance(alpha_, alphas_)) {
+            alpha_ = {};
+            Advance(beta_, betas_);
+        }
+    }
+    return beta_.range < betas_.size();
+}
+
+std::optional<double> GridSource::Fraction(std::uint64_t rowsDone) const {
+    if (rows_ == 0) return std::nullopt;
+    return static_cast<double>(rowsDone) / static_cast<double>(rows_);
+}
+
+InputSource::InputSource(const QString& path)
+    : name_(path == QLatin1String("-") ? Text::tr("standard input") : path),
+      fd_(path == QLatin1String("-") ? STDIN_FILENO : open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC)),
+      reader_(fd_) {
+    if (fd_ < 0) {
+        throw FileError{Text::tr("cannot read '%1': %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)))};
+    }
+    struct stat status {};
+    if (fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        size_ = static_cast<std::uint64_t>(status.st_size);
+    }
+}
+
+InputSource::~InputSource() {
+    if (fd_ != STDIN_FILENO) close(fd_);
+}
+
+Row InputSource::ReadLine(const std::string& line) const {
+    const QString where = QStringLiteral("%1:%2: ").arg(name_).arg(lineNumber_);
+    Row row;
+    if (reader_.LineWasCut()) {
+        row.unreadable = where + Text::tr("the line is longer than %1 bytes").arg(LineReader::kMaxLineBytes);
+        return row;
+    }
+    std::vector<std::string_view> fields;
+    std::string_view rest(line);
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+    while (!rest.empty()) {
+        while (!rest.empty() && blank(rest.front())) rest.remove_prefix(1);
+        std::size_t length = 0;
+        while (length < rest.size() && !blank(rest[length])) ++length;
+        if (length > 0) fields.push_back(rest.substr(0, length));
+        rest.remove_prefix(length);
+    }
+    if (fields.size() != 2) {
+        row.unreadable = where + Text::tr("expected two numbers, α and β, but found %1 fields: '%2'")
+                                     .arg(fields.size())
+                                     .arg(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+        return row;
+    }
+    try {
+        row.alpha = ReadNumber(fields[0]);
+        row.beta = ReadNumber(fields[1]);
+    } catch (const UsageError& error) {
+        row.unreadable = where + error.message;
+    }
+    return row;
+}
+
+bool InputSource::Next(std::vector<Row>& rows, std::size_t count, bool mayWait) {
+    std::string line;
+    while (count > 0) {
+        LineReader::Got got;
+        try {
+            // Waiting is allowed only until the first row is found.
+            got = reader_.Next(line, mayWait && rows.empty());
+        } catch (const std::system_error& error) {
+            throw FileError{
+                Text::tr("cannot read '%1': %2").arg(name_, QString::fromLocal8Bit(error.code().message()))};
+        }
+        if (got == LineReader::Got::End) return false;
+        if (got == LineReader::Got::WouldWait) return true;
+        ++lineNumber_;
+        const std::string_view text(line);
+        const std::size_t first = text.find_first_not_of(" \t\r\v\f");
+        if (!reader_.LineWasCut() && (first == std::string_view::npos || text[first] == '#')) continue;
+        Row row = ReadLine(line);
+        if (row.unreadable.isEmpty()) {
+            row.startsBlock = !lastBeta_ || !(*lastBeta_ == row.beta);
+            lastBeta_ = row.beta;
+        }
+        rows.push_back(std::move(row));
+        --count;
+    }
+    return true;
+}
+
+std::optional<double> InputSource::Fraction(std::uint64_t /*rowsDone*/) const {
+    if (!size_) return std::nullopt;
+    return std::min(1.0, static_cast<double>(reader_.BytesRead()) / static_cast<double>(*size_));
+}
+
+}  // namespace kvadrel::tab

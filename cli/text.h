@@ -1,0 +1,28 @@
+// The texts people read: every message, the help and the plot's labels are translated in one
+// context, and the two kinds of error that end a run before or while it works carry them.
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+namespace kvadrel::tab {
+
+class Text {
+    Q_DECLARE_TR_FUNCTIONS(KvadrelTab)
+};
+
+// A bad option, range or table: nothing is computed.
+struct UsageError {
+    QString message;
+};
+
+// A file that cannot be read or written.
+struct FileError {
+    QString message;
+};
+
+// Russian under a Russian locale (LC_ALL, then LC_MESSAGES, then LANG), English otherwise.
+// Needs the application object.
+void InstallTranslations();
+
+}  // namespace kvadrel::tab

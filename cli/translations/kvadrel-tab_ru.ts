@@ -1,0 +1,285 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>KvadrelTab</name>
+    <message>
+        <source>not a range: X, START:STEP:STOP, START:STOP or START:STOP/N</source>
+        <translation>это не диапазон: X, START:STEP:STOP, START:STOP или START:STOP/N</translation>
+    </message>
+    <message>
+        <source>the step is zero</source>
+        <translation>шаг равен нулю</translation>
+    </message>
+    <message>
+        <source>the range is empty: the step leads away from STOP</source>
+        <translation>диапазон пуст: шаг уводит от STOP</translation>
+    </message>
+    <message>
+        <source>START:STOP/N needs N of at least 2 (one value is written X)</source>
+        <translation>в START:STOP/N нужно N не меньше 2 (одно значение пишется просто X)</translation>
+    </message>
+    <message>
+        <source>the range has too many values</source>
+        <translation>в диапазоне слишком много значений</translation>
+    </message>
+    <message>
+        <source>STOP - START is beyond the largest number</source>
+        <translation>STOP - START больше наибольшего числа</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a whole number of values</source>
+        <translation>«%1» — не целое число значений</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a number</source>
+        <translation>«%1» — не число</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; has a decimal comma; numbers take a full stop here: %2</source>
+        <translation>в «%1» десятичная запятая; здесь числа пишутся с точкой: %2</translation>
+    </message>
+    <message>
+        <source>%1 rows</source>
+        <translation>строк: %1</translation>
+    </message>
+    <message>
+        <source>%1 left</source>
+        <translation>осталось %1</translation>
+    </message>
+    <message>
+        <source>time left: …</source>
+        <translation>осталось: …</translation>
+    </message>
+    <message>
+        <source>Tables and plots of Kvadrel&apos;s R1 and R2 over ranges of α and β.
+
+  kvadrel-tab [options] -a RANGE [-a RANGE]... [-b RANGE]...
+  kvadrel-tab [options] -i FILE
+  kvadrel-tab --help | --version</source>
+        <translation>Таблицы и графики R1 и R2 программы Kvadrel на диапазонах α и β.
+
+  kvadrel-tab [параметры] -a RANGE [-a RANGE]... [-b RANGE]...
+  kvadrel-tab [параметры] -i FILE
+  kvadrel-tab --help | --version</translation>
+    </message>
+    <message>
+        <source>
+RANGE is one value X; START:STEP:STOP, the values START + i*STEP for
+i = 0, 1, ... up to STOP, as in Octave (0:0.1:1 is 0, 0.1, ..., 1; a negative
+STEP counts down); START:STOP, with a step of 1; or START:STOP/N, N values from
+START to STOP, both included. The table has a row for every pair (α, β), β in
+the outer loop. Tables of more than %1 rows need --force.
+
+FILE holds one pair &quot;α β&quot; per line, separated by blanks; blank lines and lines
+that start with # are skipped; &quot;-&quot; is standard input.
+
+Numbers are read and written with a full stop as the decimal mark, whatever
+the locale, and the table does not depend on -j: the same command gives the
+same bytes everywhere. By default every number is the shortest text that reads
+back to the exact 80-bit value; -d changes R1 and R2 only. tsv and csv begin
+with the header alpha, beta, R1, R2; gnuplot begins with # comments and leaves
+a blank line between β blocks; jsonl has an object per row. A row whose
+calculation fails keeps its place with R1 and R2 missing: NaN in tsv and
+gnuplot, an empty field in csv, null in jsonl.
+
+Exit status:
+  0    every row was computed and written
+  1    some rows failed (R1 and R2 missing) or some input lines could not be
+       read (skipped); each is named on standard error
+  2    usage error: a bad option or range, or a table refused; nothing done
+  3    a file could not be read or written (a full disk, for example)
+  130  interrupted (Ctrl-C): the rows written are complete, and a file named
+       with -o or --plot is not created
+A closed output pipe (| head) ends the run quietly, as it ends other tools.
+</source>
+        <translation>
+RANGE — одно значение X; START:STEP:STOP — значения START + i*STEP для
+i = 0, 1, ... до STOP, как в Octave (0:0.1:1 — это 0, 0.1, ..., 1; при
+отрицательном STEP счёт идёт вниз); START:STOP — то же с шагом 1; START:STOP/N —
+N значений от START до STOP, оба конца включительно. В таблице есть строка для
+каждой пары (α, β), внешний цикл — по β. Таблицы, в которых больше %1
+строк, вычисляются только с --force.
+
+В FILE по одной паре «α β» в строке, через пробел; пустые строки и строки,
+начинающиеся с #, пропускаются; «-» — стандартный ввод.
+
+Числа читаются и пишутся с точкой как десятичным знаком при любой локали,
+и таблица не зависит от -j: одна и та же команда везде даёт одни и те же байты.
+По умолчанию каждое число записано кратчайшим текстом, который читается обратно
+в то же 80-битное значение; -d меняет только R1 и R2. tsv и csv начинаются
+с заголовка alpha, beta, R1, R2; gnuplot начинается с комментариев # и отделяет
+блоки с разными β пустой строкой; в jsonl на каждую строку таблицы один объект.
+Строка, расчёт которой не удался, остаётся на своём месте без R1 и R2: NaN
+в tsv и gnuplot, пустое поле в csv, null в jsonl.
+
+Код завершения:
+  0    все строки вычислены и записаны
+  1    расчёт некоторых строк не удался (R1 и R2 нет) или некоторые строки
+       входного файла не прочитаны (пропущены); каждая названа в stderr
+  2    ошибка вызова: неверный параметр или диапазон либо таблица отклонена;
+       ничего не сделано
+  3    файл не удалось прочитать или записать (например, диск полон)
+  130  прервано (Ctrl-C): записанные строки полны, а файл, названный в -o
+       или --plot, не создаётся
+Закрытый канал вывода (| head) тихо завершает работу, как и у других программ.
+</translation>
+    </message>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Показать эту справку и выйти.</translation>
+    </message>
+    <message>
+        <source>Show the version and exit.</source>
+        <translation>Показать версию и выйти.</translation>
+    </message>
+    <message>
+        <source>Values of α: X, START:STEP:STOP, START:STOP or START:STOP/N. May be repeated.</source>
+        <translation>Значения α: X, START:STEP:STOP, START:STOP или START:STOP/N. Можно повторять.</translation>
+    </message>
+    <message>
+        <source>Values of β, as for -a; the default is 0. May be repeated.</source>
+        <translation>Значения β, как для -a; по умолчанию 0. Можно повторять.</translation>
+    </message>
+    <message>
+        <source>Read the pairs &quot;α β&quot; from FILE instead (&quot;-&quot;: standard input).</source>
+        <translation>Читать пары «α β» из FILE («-» — стандартный ввод).</translation>
+    </message>
+    <message>
+        <source>Output format: tsv (the default), csv, gnuplot or jsonl.</source>
+        <translation>Формат вывода: tsv (по умолчанию), csv, gnuplot или jsonl.</translation>
+    </message>
+    <message>
+        <source>Write R1 and R2 with N significant digits (1 to 18); -d 5 gives the window&apos;s texts.</source>
+        <translation>Писать R1 и R2 с N значащими цифрами (от 1 до 18); пять цифр — тексты окна.</translation>
+    </message>
+    <message>
+        <source>Write a comma as the decimal mark, and &apos;;&apos; between csv fields (not with jsonl).</source>
+        <translation>Писать запятую как десятичный знак и «;» между полями csv (не для jsonl).</translation>
+    </message>
+    <message>
+        <source>Write the table to FILE, which appears only once it is complete (&quot;-&quot;: standard output).</source>
+        <translation>Записать таблицу в FILE; файл появляется, только когда готов целиком («-» — стандартный вывод).</translation>
+    </message>
+    <message>
+        <source>Compute on N threads; the default is %1, the number of cores here.</source>
+        <translation>Считать в N потоков; по умолчанию %1 — число ядер этой машины.</translation>
+    </message>
+    <message>
+        <source>Draw R1 and R2 against α, a pair of curves for each β (at most %1), into FILE.svg, .png or .pdf. The table is then written only with -o.</source>
+        <translation>Нарисовать R1 и R2 в зависимости от α, по паре кривых на каждое β (не больше %1), в FILE.svg, .png или .pdf. Таблица тогда пишется только с -o.</translation>
+    </message>
+    <message>
+        <source>The plot&apos;s size in pixels (points for PDF); the default is 800x500.</source>
+        <translation>Размер графика в пикселях (для PDF — в пунктах); по умолчанию 800x500.</translation>
+    </message>
+    <message>
+        <source>Compute tables of more than %1 rows.</source>
+        <translation>Вычислять таблицы, в которых больше %1 строк.</translation>
+    </message>
+    <message>
+        <source>%1: &apos;%2&apos; is not a whole number from %3 to %4</source>
+        <translation>%1: «%2» — не целое число от %3 до %4</translation>
+    </message>
+    <message>
+        <source>%1 &apos;%2&apos;: %3</source>
+        <translation>%1 «%2»: %3</translation>
+    </message>
+    <message>
+        <source>-f: unknown format &apos;%1&apos;; tsv, csv, gnuplot or jsonl</source>
+        <translation>-f: неизвестный формат «%1»; есть tsv, csv, gnuplot и jsonl</translation>
+    </message>
+    <message>
+        <source>--size: &apos;%1&apos; is not WIDTHxHEIGHT from 200x150 to 20000x20000</source>
+        <translation>--size: «%1» — не ШИРИНАxВЫСОТА от 200x150 до 20000x20000</translation>
+    </message>
+    <message>
+        <source>--plot needs the ranges -a and -b, not -i</source>
+        <translation>--plot работает с диапазонами -a и -b, а не с -i</translation>
+    </message>
+    <message>
+        <source>--plot draws at most %1 values of β, and this table has %2</source>
+        <translation>--plot рисует не больше %1 значений β, а в этой таблице их %2</translation>
+    </message>
+    <message>
+        <source>--plot draws from 2 to %1 values of α, and this table has %2</source>
+        <translation>--plot рисует от 2 до %1 значений α, а в этой таблице их %2</translation>
+    </message>
+    <message>
+        <source>the table has more rows than can be counted</source>
+        <translation>в таблице больше строк, чем можно сосчитать</translation>
+    </message>
+    <message>
+        <source>the table has %1 rows, more than %2; add --force to compute it</source>
+        <translation>строк в таблице: %1, это больше %2; чтобы вычислить её, добавьте --force</translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos;</source>
+        <translation>лишний аргумент «%1»</translation>
+    </message>
+    <message>
+        <source>-i takes the pairs from a file: it cannot be combined with -a or -b</source>
+        <translation>-i берёт пары из файла, его нельзя сочетать с -a или -b</translation>
+    </message>
+    <message>
+        <source>no values: give α with -a RANGE, or pairs with -i FILE (see --help)</source>
+        <translation>нет значений: задайте α через -a RANGE или пары через -i FILE (см. --help)</translation>
+    </message>
+    <message>
+        <source>--decimal-comma does not go with jsonl: JSON numbers take a full stop</source>
+        <translation>--decimal-comma несовместим с jsonl: в JSON числа пишутся с точкой</translation>
+    </message>
+    <message>
+        <source>--plot: &apos;%1&apos; does not end in .svg, .png or .pdf</source>
+        <translation>--plot: «%1» не оканчивается на .svg, .png или .pdf</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>не удаётся записать %1: %2</translation>
+    </message>
+    <message>
+        <source>standard output</source>
+        <translation>в стандартный вывод</translation>
+    </message>
+    <message>
+        <source>R1, β = %1</source>
+        <translation>R1, β = %1</translation>
+    </message>
+    <message>
+        <source>R2, β = %1</source>
+        <translation>R2, β = %1</translation>
+    </message>
+    <message>
+        <source>R1 and R2 against α</source>
+        <translation>R1 и R2 в зависимости от α</translation>
+    </message>
+    <message>
+        <source>drawing failed</source>
+        <translation>не удалось нарисовать</translation>
+    </message>
+    <message>
+        <source>α = %1, β = %2: floating point overflow; R1 and R2 are missing in its row</source>
+        <translation>α = %1, β = %2: переполнение порядка; R1 и R2 в этой строке нет</translation>
+    </message>
+    <message>
+        <source>standard input</source>
+        <translation>стандартный ввод</translation>
+    </message>
+    <message>
+        <source>cannot read &apos;%1&apos;: %2</source>
+        <translation>не удаётся прочитать «%1»: %2</translation>
+    </message>
+    <message>
+        <source>the line is longer than %1 bytes</source>
+        <translation>строка длиннее %1 байт</translation>
+    </message>
+    <message>
+        <source>expected two numbers, α and β, but found %1 fields: &apos;%2&apos;</source>
+        <translation>ожидались два числа, α и β, а полей %1: «%2»</translation>
+    </message>
+    <message>
+        <source>-o and --plot name the same file</source>
+        <translation>-o и --plot называют один и тот же файл</translation>
+    </message>
+</context>
+</TS>

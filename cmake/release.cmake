@@ -1,0 +1,23 @@
+# The releases, from CHANGELOG.md: its top entry must be the version the build carries, and the
+# list goes into the AppStream description.
+#   KVADREL_RELEASE_DATE   the date of this release
+#   KVADREL_RELEASES_XML   <release .../> lines, newest first
+file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md kvadrel_changelog_headings REGEX "^## \\[")
+set(KVADREL_RELEASES_XML "")
+set(KVADREL_RELEASE_DATE "")
+foreach(heading IN LISTS kvadrel_changelog_headings)
+    if(NOT heading MATCHES "^## \\[([0-9]+\\.[0-9]+\\.[0-9]+)\\] - ([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])$")
+        message(FATAL_ERROR "CHANGELOG.md: a heading is not '## [X.Y.Z] - YYYY-MM-DD': ${heading}")
+    endif()
+    if(KVADREL_RELEASE_DATE STREQUAL "")
+        if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+            message(FATAL_ERROR "CHANGELOG.md's top entry is ${CMAKE_MATCH_1}, the project's version "
+                                "${PROJECT_VERSION}: give the release its entry, or the entry its version")
+        endif()
+        set(KVADREL_RELEASE_DATE ${CMAKE_MATCH_2})
+    endif()
+    string(APPEND KVADREL_RELEASES_XML "    <release version=\"${CMAKE_MATCH_1}\" date=\"${CMAKE_MATCH_2}\"/>\n")
+endforeach()
+if(KVADREL_RELEASE_DATE STREQUAL "")
+    message(FATAL_ERROR "CHANGELOG.md has no release entry")
+endif()

@@ -1,0 +1,506 @@
+#!/usr/bin/env python3
+"""kvadrel-tab as its users run it. Tables are read back with readers of this script's own
+(Python's csv and json modules, a whitespace split for gnuplot) and every number is checked
+against what the core gives, exactly: a decimal text is rounded to the nearest 80-bit value here,
+in integer arithmetic, and compared with the value that core_values prints.
+
+    kvadrel_tab_test.py CASE --tool kvadrel-tab --core-values core_values [--version V]
+                        [--lupdate lupdate --source-dir DIR]
+"""
+import argparse
+import csv
+import io
+import json
+import os
+import re
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import xml.etree.ElementTree as ElementTree
+from decimal import Decimal
+from fractions import Fraction
+
+ARGS = None
+FAILURES = []
+
+
+def check(condition, message):
+    if not condition:
+        FAILURES.append(message)
+    return condition
+
+
+def environment(**overrides):
+    env = {k: v for k, v in os.environ.items() if not k.startswith('LC_') and k not in ('LANG', 'LANGUAGE')}
+    env['LANG'] = 'C.UTF-8'
+    env.update(overrides)
+    return env
+
+
+def run(arguments, env=None, **options):
+    options.setdefault('stdout', subprocess.PIPE)
+    options.setdefault('stderr', subprocess.PIPE)
+    return subprocess.run([ARGS.tool] + arguments, env=env or environment(), timeout=120, **options)
+
+
+def extended(text):
+    """The 80-bit value nearest the decimal text (ties to even), as a fraction."""
+    value = Fraction(Decimal(text))
+    if value == 0:
+        return value
+    magnitude = abs(value)
+    exponent = magnitude.numerator.bit_length() - magnitude.denominator.bit_length()
+    if Fraction(2) ** exponent > magnitude:
+        exponent -= 1
+    unit = Fraction(2) ** max(exponent - 63, -16445)  # 64 significant bits; subnormals below
+    scaled = magnitude / unit
+    whole = scaled.numerator // scaled.denominator
+    rest = scaled - whole
+    if rest > Fraction(1, 2) or (rest == Fraction(1, 2) and whole % 2 == 1):
+        whole += 1
+    return (1 if value > 0 else -1) * whole * unit
+
+
+def core_values(pairs, separator='.'):
+    """{(alpha text, beta text): None for an overflow, else (R1, R2, FormatResult R1, FormatResult R2)}"""
+    lines = ''.join('%s %s\n' % pair for pair in pairs)
+    out = subprocess.run([ARGS.core_values, separator], input=lines.encode(), capture_output=True, check=True,
+                         timeout=120).stdout.decode().splitlines()
+    values = {}
+    for pair, line in zip(pairs, out):
+        fields = line.split()
+        exact = [int(fields[i]) * Fraction(2) ** int(fields[i + 1]) for i in range(0, len(fields) - 2, 2)]
+        check(exact[0] == extended(pair[0]) and exact[1] == extended(pair[1]),
+              'core_values read %s differently' % (pair,))
+        values[pair] = None if fields[4] == 'overflow' else (exact[2], exact[3], fields[8], fields[9])
+    return values
+
+
+# ---- formats ------------------------------------------------------------------------------------
+
+# 7 alphas and 4 betas, beta in the outer loop; alpha = beta = 1e4932 overflows, the other rows
+# with one of them huge give 0 (arguments beyond 2^63).
+GRID = ['-a', '0:0.25:1', '-a', '3', '-a', '1e4932', '-b', '0:1.5708/3', '-b', '1e4932']
+ALPHAS = ['0', '0.25', '0.5', '0.75', '1', '3', '1e+4932']
+BETAS = ['0', '0.7854', '1.5708', '1e+4932']
+
+
+def read_tsv(out):
+    rows = list(csv.reader(io.StringIO(out.decode(), newline=''), delimiter='\t'))
+    check(rows[0] == ['alpha', 'beta', 'R1', 'R2'], 'tsv header %r' % rows[0])
+    return [[None if f == 'NaN' else f for f in row] for row in rows[1:]], None
+
+
+def read_csv(delimiter):
+    def read(out):
+        text = out.decode()
+        check(text.count('\r\n') == text.count('\n'), 'csv records end in CRLF')
+        rows = list(csv.reader(io.StringIO(text, newline=''), delimiter=delimiter))
+        check(rows[0] == ['alpha', 'beta', 'R1', 'R2'], 'csv header %r' % rows[0])
+        return [[f if f != '' else None for f in row] for row in rows[1:]], None
+    return read
+
+
+def read_gnuplot(out):
+    lines = out.decode().split('\n')
+    comments = [line for line in lines if line.startswith('#')]
+    check(any(ARGS.version in line for line in comments) and any('midpoint' in line for line in comments),
+          'gnuplot comments name the program version and the method: %r' % comments)
+    rows, blocks, block = [], [], 0
+    for line in lines[len(comments):-1]:
+        if line == '':
+            blocks.append(block)
+            block = 0
+            continue
+        rows.append([None if f == 'NaN' else f for f in line.split()])
+        block += 1
+    blocks.append(block)
+    return rows, blocks
+
+
+def read_jsonl(out):
+    rows = []
+    for line in out.decode().splitlines():
+        record = json.loads(line, parse_float=str, parse_int=str)
+        check(list(record) == ['alpha', 'beta', 'R1', 'R2'], 'jsonl keys %r' % list(record))
+        rows.append([record['alpha'], record['beta'], record['R1'], record['R2']])
+    return rows, None
+
+
+# name, options, reader, decimal mark, significant digits (0: the shortest exact text)
+FORMATS = [
+    ('tsv', [], read_tsv, '.', 0),
+    ('csv', ['-f', 'csv'], read_csv(','), '.', 0),
+    ('csv with decimal comma', ['-f', 'csv', '--decimal-comma'], read_csv(';'), ',', 0),
+    ('gnuplot', ['-f', 'gnuplot'], read_gnuplot, '.', 0),
+    ('jsonl', ['-f', 'jsonl'], read_jsonl, '.', 0),
+    ('tsv -d 5', ['-d', '5'], read_tsv, '.', 5),
+    ('gnuplot -d 5 with decimal comma', ['-f', 'gnuplot', '-d', '5', '--decimal-comma'], read_gnuplot, ',', 5),
+]
+
+
+def check_table(name, rows, mark, digits, expected_pairs):
+    """Every row's alpha and beta are the exact values named, R1 and R2 those of the core."""
+    plain = lambda text: text.replace(',', '.') if text is not None else None
+    if not check(len(rows) == len(expected_pairs), '%s: %d rows, not %d' % (name, len(rows), len(expected_pairs))):
+        return
+    values = core_values(expected_pairs, mark)
+    for row, pair in zip(rows, expected_pairs):
+        check((plain(row[0]), plain(row[1])) == pair, '%s: row %r, expected the pair %r' % (name, row, pair))
+        check(mark == '.' or ('.' not in ''.join(f for f in row if f)), '%s: a full stop in %r' % (name, row))
+        expected = values[pair]
+        if expected is None:
+            check(row[2] is None and row[3] is None, '%s: %r should have R1 and R2 missing' % (name, row))
+        elif digits == 5:
+            check(row[2:] == list(expected[2:]), '%s: %r, FormatResult gives %r' % (name, row, expected[2:]))
+        else:
+            check(row[2] is not None and row[3] is not None and
+                  extended(plain(row[2])) == expected[0] and extended(plain(row[3])) == expected[1],
+                  '%s: %r does not read back to the core\'s R1 and R2' % (name, row))
+
+
+def case_formats():
+    pairs = [(a, b) for b in BETAS for a in ALPHAS]
+    for name, options, reader, mark, digits in FORMATS:
+        result = run(GRID + options)
+        check(result.returncode == 1, '%s: status %d, not 1 (a row failed)' % (name, result.returncode))
+        check(result.stderr.decode() == 'kvadrel-tab: α = 1e+4932, β = 1e+4932: floating point overflow; '
+                                        'R1 and R2 are missing in its row\n',
+              '%s: standard error %r' % (name, result.stderr))
+        rows, blocks = reader(result.stdout)
+        check_table(name, rows, mark, digits, pairs)
+        if blocks is not None:
+            check(blocks == [len(ALPHAS)] * len(BETAS), '%s: blocks of %r rows' % (name, blocks))
+
+
+def case_jobs():
+    # Enough batches that threads finish out of order; an overflow row and two -b ranges.
+    grid = ['-a', '0:19', '-a', '1e4932', '-b', '0:1/9', '-b', '1e4932', '-f', 'gnuplot']
+    first = run(grid + ['-j', '1'])
+    check(first.returncode == 1 and first.stdout.count(b'\n') > 210, 'the -j 1 run: status %d' % first.returncode)
+    for jobs in ['3', '8']:
+        other = run(grid + ['-j', jobs])
+        check(other.stdout == first.stdout, 'the table of -j %s differs from that of -j 1' % jobs)
+        check(other.stderr == first.stderr and other.returncode == 1, 'the messages of -j %s differ' % jobs)
+
+
+# ---- input files --------------------------------------------------------------------------------
+
+INPUT = (b'# alpha beta\n'
+         b'3 0\n'
+         b'0.5\t1.25\n'
+         b'\n'
+         b'2,5 0.7\n'
+         b'1 2 3\n'
+         b'1e4932 1e4932\r\n'
+         b'  7 0  \n'
+         b'x')
+
+
+def case_input():
+    pairs = [('3', '0'), ('0.5', '1.25'), ('1e+4932', '1e+4932'), ('7', '0')]
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, 'pairs.txt')
+        with open(path, 'wb') as f:
+            f.write(INPUT)
+        for name, arguments, stdin, where in [('a file', ['-i', path], None, path),
+                                              ('standard input', ['-i', '-'], INPUT, 'standard input')]:
+            result = run(arguments, input=stdin)
+            check(result.returncode == 1, '%s: status %d, not 1' % (name, result.returncode))
+            rows, _ = read_tsv(result.stdout)
+            check_table(name, rows, '.', 0, pairs)
+            # Each bad line named with its number, in the order of the file, the run going on.
+            expected = ["kvadrel-tab: %s:5: '2,5' has a decimal comma; numbers take a full stop here: 2.5" % where,
+                        "kvadrel-tab: %s:6: expected two numbers, α and β, but found 3 fields: '1 2 3'" % where,
+                        'kvadrel-tab: α = 1e+4932, β = 1e+4932: floating point overflow; R1 and R2 are missing '
+                        'in its row',
+                        "kvadrel-tab: %s:9: expected two numbers, α and β, but found 1 fields: 'x'" % where]
+            check(result.stderr.decode().splitlines() == expected, '%s: standard error %r' % (name, result.stderr))
+        missing = run(['-i', os.path.join(folder, 'none.txt')])
+        check(missing.returncode == 3 and b'none.txt' in missing.stderr, 'a missing input file: %r' % (missing,))
+
+
+# ---- refusals before any work -------------------------------------------------------------------
+
+REFUSED = [
+    (['-a', '0:0:1'], "-a '0:0:1': the step is zero"),
+    (['-a', '1', '-b', '1:0.1:0'], "-b '1:0.1:0': the range is empty"),
+    (['-a', '0,5'], "'0,5' has a decimal comma; numbers take a full stop here: 0.5"),
+    (['-a', '0:1e-6:1'], 'the table has 1000001 rows, more than 1000000; add --force'),
+    (['-a', '1', '-f', 'xml'], "unknown format 'xml'"),
+    (['-a', '1', '-d', '19'], "-d: '19' is not a whole number from 1 to 18"),
+    (['-a', '1', '-j', '0'], "-j: '0' is not a whole number from 1 to 1024"),
+    (['-a', '1', '-f', 'jsonl', '--decimal-comma'], '--decimal-comma does not go with jsonl'),
+    (['-a', '1', '-i', 'pairs.txt'], '-i takes the pairs from a file'),
+    ([], 'no values'),
+    (['-a', '1', 'extra'], "unexpected argument 'extra'"),
+    (['-a', '1', '--bogus'], "Unknown option 'bogus'"),
+    (['-a'], "Missing value after '-a'"),
+    (['-a', '0:1/5', '--plot', 'r.gif'], "'r.gif' does not end in .svg, .png or .pdf"),
+    (['-a', '0:1/5', '-b', '0:1/7', '--plot', 'r.svg'], 'at most 6 values of β, and this table has 7'),
+    (['-a', '1', '--plot', 'r.svg'], 'from 2 to 10000 values of α, and this table has 1'),
+    (['-a', '0:1/5', '--plot', 'r.svg', '--size', '10x10'], "--size: '10x10' is not WIDTHxHEIGHT"),
+    (['-a', '0:1/5', '--plot', 'r.svg', '-o', './r.svg'], '-o and --plot name the same file'),
+]
+
+
+def case_refusals():
+    with tempfile.TemporaryDirectory() as folder:
+        for arguments, message in REFUSED:
+            result = run(arguments, cwd=folder)
+            lines = result.stderr.decode().splitlines()
+            check(result.returncode == 2 and result.stdout == b'' and len(lines) == 1 and
+                  lines[0].startswith('kvadrel-tab: ') and message in lines[0],
+                  '%r: status %d, standard error %r' % (arguments, result.returncode, result.stderr))
+            check(os.listdir(folder) == [], '%r left %r behind' % (arguments, os.listdir(folder)))
+
+
+# ---- files, pipes and signals -------------------------------------------------------------------
+
+def case_files():
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, 'r.tsv')
+        with open(path, 'w') as f:
+            f.write('an older table\n')
+        result = run(['-a', '0:1/5', '-o', path])
+        with open(path, 'rb') as f:
+            written = f.read()
+        check(result.returncode == 0 and result.stdout == b'' and written == run(['-a', '0:1/5']).stdout,
+              '-o writes the table that standard output gets')
+        check(os.listdir(folder) == ['r.tsv'], '-o left %r' % os.listdir(folder))
+        with open('/dev/full', 'wb') as full:
+            cases = [('-o /dev/full', ['-o', '/dev/full'], subprocess.PIPE),
+                     ('> /dev/full', [], full),
+                     ('-o in no folder', ['-o', os.path.join(folder, 'none', 'r.tsv')], subprocess.PIPE)]
+            results = [(name, run(['-a', '0:1/2000'] + arguments, stdout=stdout)) for name, arguments, stdout in cases]
+        for name, result in results:
+            message = result.stderr.decode()
+            check(result.returncode == 3 and message.startswith('kvadrel-tab: cannot write ') and
+                  message.count('\n') == 1, '%s: status %d, %r' % (name, result.returncode, message))
+        check(os.listdir(folder) == ['r.tsv'], 'failed writes left %r' % os.listdir(folder))
+
+
+# Far more rows than are computed before the signal comes.
+LONG_RUN = ['-a', '0:1/3000000', '--force', '-j', '2']
+
+
+def complete_rows(data):
+    lines = data.split(b'\n')
+    return lines[-1] == b'' and all(len(line.split(b'\t')) == 4 for line in lines[:-1])
+
+
+def case_interrupt():
+    # Rows on a pipe: every row written is whole.
+    process = subprocess.Popen([ARGS.tool] + LONG_RUN, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               env=environment())
+    first = process.stdout.readline() + process.stdout.readline()
+    process.send_signal(signal.SIGINT)
+    rest, errors = process.communicate(timeout=60)
+    check(process.returncode == -signal.SIGINT, 'Ctrl-C: status %r' % process.returncode)
+    check(complete_rows(first + rest) and errors == b'', 'Ctrl-C: broken rows or messages %r' % errors)
+
+    # -o: the file is not created, whichever signal stops the run.
+    for stop in [signal.SIGINT, signal.SIGTERM]:
+        with tempfile.TemporaryDirectory() as folder:
+            process = subprocess.Popen([ARGS.tool] + LONG_RUN + ['-o', os.path.join(folder, 'r.tsv')],
+                                       stderr=subprocess.PIPE, env=environment())
+            time.sleep(0.5)  # well into the run, which takes minutes
+            process.send_signal(stop)
+            _, errors = process.communicate(timeout=60)
+            check(process.returncode == -stop, '%s with -o: status %r' % (stop.name, process.returncode))
+            check(os.listdir(folder) == [] and errors == b'', '%s with -o left %r' % (stop.name, os.listdir(folder)))
+
+    # Waiting for input: a pair typed is answered at once, and Ctrl-C ends the wait.
+    process = subprocess.Popen([ARGS.tool, '-i', '-'], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               env=environment())
+    process.stdin.write(b'3 0\n')
+    process.stdin.flush()
+    header, row = process.stdout.readline(), process.stdout.readline()
+    check(row.startswith(b'3\t0\t0.52254855548'), 'a pair from a pipe still open: %r' % row)
+    process.send_signal(signal.SIGINT)
+    process.wait(timeout=60)
+    check(process.returncode == -signal.SIGINT, 'Ctrl-C while waiting for input: status %r' % process.returncode)
+
+
+def case_pipe():
+    # kvadrel-tab ... | head -n 3
+    process = subprocess.Popen([ARGS.tool] + LONG_RUN, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               env=environment())
+    head = [process.stdout.readline() for _ in range(3)]
+    process.stdout.close()
+    errors = process.stderr.read()
+    process.wait(timeout=60)
+    check(len(head) == 3 and head[0] == b'alpha\tbeta\tR1\tR2\n', 'the first lines: %r' % head)
+    check(process.returncode == -signal.SIGPIPE and errors == b'',
+          'a closed pipe: status %r, messages %r' % (process.returncode, errors))
+
+
+def case_progress():
+    # Only a terminal sees the bar; script(1) gives the program one.
+    with tempfile.TemporaryDirectory() as folder:
+        table = os.path.join(folder, 'r.tsv')
+        arguments = [ARGS.tool, '-a', '0:1/5000', '-j', '1', '-o', table]
+        transcript = subprocess.run(['script', '-qec', ' '.join(arguments), '/dev/null'], capture_output=True,
+                                    env=environment(), timeout=300).stdout.decode()
+        check(re.search(r'\d+% \[#*\.*\] \d+ rows, (\d+:\d\d left|time left)', transcript) is not None,
+              'no progress bar on a terminal: %r' % transcript[-300:])
+        with open(table, 'rb') as f:
+            written = f.read()
+        check(written.count(b'\n') == 5001 and b'\r' not in written and b'#' not in written,
+              'the bar reached the table')
+        piped = subprocess.run(arguments, capture_output=True, env=environment(), timeout=300)
+        check(piped.returncode == 0 and piped.stderr == b'', 'standard error on a pipe: %r' % piped.stderr[:200])
+
+
+# ---- help, locales and the plot -----------------------------------------------------------------
+
+ENGLISH = ('Usage: kvadrel-tab [options]', 'Exit status:', '  130  interrupted (Ctrl-C)')
+RUSSIAN = ('Использование: kvadrel-tab [параметры]', 'Код завершения:', '  130  прервано (Ctrl-C)')
+LOCALES = [
+    ({'LANG': 'C'}, ENGLISH),
+    ({'LANG': 'en_GB.UTF-8'}, ENGLISH),
+    ({'LANG': 'ru_RU.UTF-8'}, RUSSIAN),
+    ({'LANG': 'en_US.UTF-8', 'LC_ALL': 'ru_RU.UTF-8'}, RUSSIAN),
+    ({'LANG': 'C', 'LC_MESSAGES': 'ru_RU.UTF-8'}, RUSSIAN),
+    ({'LANG': 'ru_RU.UTF-8', 'LC_MESSAGES': 'en_GB.UTF-8'}, ENGLISH),
+    ({'LANG': 'ru_RU.UTF-8', 'LC_ALL': 'C'}, ENGLISH),
+]
+
+
+def case_locales():
+    table = run(['-a', '0:0.5:2', '-f', 'csv']).stdout
+    for overrides, expected in LOCALES:
+        env = environment(**overrides)
+        result = run(['--help'], env=env)
+        text = result.stdout.decode()
+        check(result.returncode == 0 and result.stderr == b'' and all(line in text for line in expected),
+              '--help under %r: status %d, %r' % (overrides, result.returncode, text[:120]))
+        check(all(len(line) <= 80 for line in text.splitlines()), '--help under %r: lines over 80' % overrides)
+        check(run(['-a', '0:0.5:2', '-f', 'csv'], env=env).stdout == table, 'the table changes under %r' % overrides)
+    version = run(['--version'])
+    check(version.stdout.decode() == 'kvadrel-tab %s\n' % ARGS.version and version.returncode == 0,
+          '--version: %r' % version.stdout)
+    refused = run(['-a', '0:0:1'], env=environment(LANG='ru_RU.UTF-8'))
+    check(refused.stderr.decode() == "kvadrel-tab: -a «0:0:1»: шаг равен нулю\n", 'in Russian: %r' % refused.stderr)
+
+
+PLOT = ['-a', '0:20/401', '-b', '0:1.5708/4']
+
+
+def svg_texts(path):
+    root = ElementTree.parse(path).getroot()
+    return root, [t.text.strip() for t in root.iter('{http://www.w3.org/2000/svg}text') if t.text]
+
+
+def check_svg(path, decimal_comma=False):
+    root, texts = svg_texts(path)
+    mark = ',' if decimal_comma else '.'
+    check(root.get('viewBox') == '0 0 800 500' and root.get('width') == '211.667mm', 'svg size %r' % root.attrib)
+    legend = ['R%d, β = %s' % (r, b.replace('.', mark)) for b in ['0', '0.5236', '1.0472', '1.5708'] for r in (1, 2)]
+    # Qt writes a run of Greek letters as a text element of its own.
+    words = ' '.join(texts)
+    check(all(entry in words for entry in legend + ['R = ½', 'α']), 'svg legend and axis %r' % texts)
+    labels = [t for t in texts if re.fullmatch(r'-?[0-9][0-9.,]*', t)]
+    check(all(tick in labels for tick in ['0', '0%s5' % mark, '10', '20']) and
+          not any(('.' if decimal_comma else ',') in t for t in labels), 'svg tick labels %r' % labels)
+
+
+def check_png(path, width=800, height=500):
+    with open(path, 'rb') as f:
+        head = f.read(24)
+    check(head[:8] == b'\x89PNG\r\n\x1a\n' and head[12:16] == b'IHDR' and
+          struct.unpack('>II', head[16:24]) == (width, height), 'png header %r' % head)
+
+
+def check_pdf(path):
+    with open(path, 'rb') as f:
+        data = f.read()
+    check(data.startswith(b'%PDF-') and re.search(rb'/MediaBox \[0 0 800(\.0*)? 500(\.0*)?\]', data) is not None,
+          'pdf header and page size')
+
+
+PLOTS = [
+    ('r.svg', [], check_svg),
+    ('r.svg', ['--decimal-comma'], lambda path: check_svg(path, decimal_comma=True)),
+    ('r.png', [], check_png),
+    ('r.png', ['--size', '640x400'], lambda path: check_png(path, 640, 400)),
+    ('r.pdf', [], check_pdf),
+]
+
+
+def case_plot():
+    # No display, and a platform asked for that would need one: the program picks its own.
+    env = environment(QT_QPA_PLATFORM='xcb')
+    env.pop('DISPLAY', None)
+    env.pop('WAYLAND_DISPLAY', None)
+    for name, options, checker in PLOTS:
+        with tempfile.TemporaryDirectory() as folder:
+            result = run(PLOT + ['--plot', name] + options, env=env, cwd=folder)
+            check(result.returncode == 0 and result.stdout == b'' and result.stderr == b'',
+                  '%s %r: status %d, %r' % (name, options, result.returncode, result.stderr))
+            if check(os.listdir(folder) == [name], '%s: files %r' % (name, os.listdir(folder))):
+                checker(os.path.join(folder, name))
+    # A plot that cannot be written is named before the table is computed.
+    unwritable = run(PLOT + ['--plot', '/nonexistent/r.svg'])
+    check(unwritable.returncode == 3 and unwritable.stderr.decode() ==
+          "kvadrel-tab: cannot write '/nonexistent/r.svg': No such file or directory\n", 'an unwritable plot: %r'
+          % unwritable.stderr)
+    with tempfile.TemporaryDirectory() as folder:
+        both = run(PLOT + ['--plot', 'r.svg', '-o', '-'], env=environment(LANG='ru_RU.UTF-8'), cwd=folder)
+        check(both.stdout == run(PLOT).stdout, '-o - with --plot writes the table')
+        root, _ = svg_texts(os.path.join(folder, 'r.svg'))
+        title = root.find('{http://www.w3.org/2000/svg}title')
+        check(title is not None and title.text == 'R1 и R2 в зависимости от α', 'the Russian title')
+
+
+# ---- what the program is built of ---------------------------------------------------------------
+
+def case_translations():
+    # Every text of the sources is in the .ts file and translated: lupdate finds nothing new.
+    source = os.path.join(ARGS.source_dir, 'translations', 'kvadrel-tab_ru.ts')
+    with tempfile.TemporaryDirectory() as folder:
+        copy = os.path.join(folder, 'kvadrel-tab_ru.ts')
+        with open(source, 'rb') as f, open(copy, 'wb') as g:
+            g.write(f.read())
+        subprocess.run([ARGS.lupdate, '-silent', '-no-obsolete', '-locations', 'none', ARGS.source_dir, '-ts', copy],
+                       check=True, capture_output=True, timeout=120)
+        before = ElementTree.parse(source).getroot()
+        after = ElementTree.parse(copy).getroot()
+        sources = lambda root: sorted(m.findtext('source') for m in root.iter('message'))
+        check(sources(after) == sources(before), 'the .ts file is out of date: run lupdate')
+        unfinished = [m.findtext('source') for m in after.iter('message')
+                      if m.find('translation').get('type') or not m.findtext('translation')]
+        check(unfinished == [], 'untranslated: %r' % unfinished)
+        check([c.findtext('name') for c in after.iter('context')] == ['KvadrelTab'], 'one translation context')
+
+
+def case_links():
+    needed = subprocess.run(['readelf', '-d', ARGS.tool], capture_output=True, check=True).stdout.decode()
+    libraries = re.findall(r'NEEDED.*\[(.*)\]', needed)
+    check('libQt6Core.so.6' in libraries and not any('Widgets' in name for name in libraries),
+          'kvadrel-tab links %r' % libraries)
+
+
+def main():
+    global ARGS
+    cases = {name[len('case_'):]: f for name, f in globals().items() if name.startswith('case_')}
+    parser = argparse.ArgumentParser()
+    parser.add_argument('case', choices=sorted(cases))
+    parser.add_argument('--tool', required=True)
+    parser.add_argument('--core-values')
+    parser.add_argument('--version', default='')
+    parser.add_argument('--lupdate')
+    parser.add_argument('--source-dir')
+    ARGS = parser.parse_args()
+    cases[ARGS.case]()
+    for failure in FAILURES:
+        print('FAIL:', failure)
+    print('%s: %s' % (ARGS.case, 'failed' if FAILURES else 'passed'))
+    return 1 if FAILURES else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

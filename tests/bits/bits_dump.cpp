@@ -1,13 +1,15 @@
 // Prints what the core makes of a fixed set of inputs, bit for bit: R1 and R2 of the Calculate
 // table and of a few thousand pseudo-random alpha and beta, the values of pseudo-random number
 // texts (some of them a digit away from a point halfway between two extended values), and the
-// texts of pseudo-random values. Every platform's build must print the same bytes.
+// texts of pseudo-random values in several forms, and ranges of values. Every platform's build
+// must print the same bytes.
 //
-// All of it runs on a thread whose x87 control word is 0x027F, as a thread that Windows starts
-// has it: the core must not depend on the precision its caller left. The inputs are made from
-// bits, never by arithmetic, so they do not depend on it either.
+// All of it runs under a comma locale, and on a thread whose x87 control word is 0x027F, as a
+// thread that Windows starts has it: the core must depend on neither. The inputs are made from
+// bits, never by arithmetic, so they do not depend on the precision either.
 #include <array>
 #include <charconv>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +33,7 @@ constexpr int kRandomPairs = 3000;
 constexpr int kRandomTexts = 3000;
 constexpr int kHalfwayCases = 300;
 constexpr int kRandomValues = 3000;
+constexpr int kRanges = 1000;
 
 std::string Hex(std::uint64_t value, int width) {
     std::array<char, 16> digits{};
@@ -149,10 +152,28 @@ void Dump() {
              Parsed(halfway, U',') + " " + Parsed(above, U','));
     }
 
-    Line("# texts of pseudo-random values");
+    Line("# texts of pseudo-random values: five digits, the shortest exact text, 1 to 18 digits");
     for (int i = 0; i < kRandomValues; ++i) {
         const Extended value = i % 2 ? RandomFinite(next) : RandomNormal(next, -60, 20);
-        Line(Bits(value) + " -> " + FormatResult(value, U',') + " " + FormatResult(value, U'.'));
+        Line(Bits(value) + " -> " + FormatResult(value, U',') + " " + FormatResult(value, U'.') + " " +
+             FormatShortest(value, U',') + " " + FormatSignificant(value, 1 + i % 18, U'.'));
+    }
+
+    Line("# ranges of pseudo-random ends and steps: the count and the first, middle and last values");
+    for (int i = 0; i < kRanges; ++i) {
+        const Extended start = RandomNormal(next, -10, 10);
+        const Extended stop = RandomNormal(next, -10, 10);
+        std::string shown;
+        try {
+            const ValueRange range = i % 2 ? ValueRange::Spaced(start, stop, 2 + next() % 1000)
+                                           : ValueRange::Stepped(start, RandomNormal(next, -12, 4), stop);
+            const std::uint64_t last = range.Count() - 1;
+            shown = std::to_string(range.Count()) + " " + Bits(range.At(0)) + " " + Bits(range.At(last / 2)) + " " +
+                    Bits(range.At(last));
+        } catch (const RangeError& error) {
+            shown = error.what();
+        }
+        Line(Bits(start) + " " + Bits(stop) + " -> " + shown);
     }
 }
 
@@ -160,6 +181,16 @@ void Dump() {
 }  // namespace kvadrel::testing
 
 int main() {
+    // The C library's own number routines follow the process locale; the core's must not.
+#if defined(_WIN32)
+    const char* const commaLocale = "Russian_Russia.1251";
+#else
+    const char* const commaLocale = "ru_RU.UTF-8";
+#endif
+    if (!std::setlocale(LC_ALL, commaLocale)) {
+        std::fprintf(stderr, "kvadrel_bits: no %s locale, which the comparison runs under\n", commaLocale);
+        return 1;
+    }
     std::thread worker([] {
         kvadrel::x87::SetControlWord(0x027F);
         kvadrel::testing::Dump();

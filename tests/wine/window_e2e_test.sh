@@ -5,7 +5,9 @@
 # box, which gives the focus back; Escape does nothing; Enter and Space on Exit, and Alt+F4, end
 # the program with exit code 0. Then the layout at 144 dpi, and a screen smaller than the window.
 #   window_e2e_test.sh <wine_run.sh> <prefix folder> <kvadrel.exe> <window_probe.exe>
-set -euo pipefail
+set -eEuo pipefail
+# A command that fails outside a check ends the test: say where.
+trap 'echo "FAILED: the test stopped at line $LINENO: $BASH_COMMAND"' ERR
 wine_run=$1
 prefix=$2
 program=$3
@@ -110,7 +112,7 @@ check_error_box() {  # check_error_box <expected text>
     box=$(wait_for_window "$error_caption" 10 || true)
     check "a bad number brings a box captioned with the application title" test -n "$box"
     [ -n "$box" ] || return 0
-    facts=$(probe errorbox)
+    facts=$(probe errorbox || true)
     check "the box's caption is the application title" grep -qxF "caption $error_caption" <<<"$facts"
     check "the box says: $1" grep -qxF "text $1" <<<"$facts"
     check "the box has one button, OK" grep -qx "buttons 1" <<<"$facts"
@@ -158,7 +160,10 @@ check_layout() {
 }
 
 # Pixels per inch for every Wine program started from now on.
-set_dpi() { "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1; }
+set_dpi() {
+    "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 ||
+        echo "warning: could not set $1 dpi"
+}
 
 x_session_start 1024x768
 trap '"$wine_run" "$prefix" --stop; x_session_stop' EXIT
@@ -169,7 +174,7 @@ set_dpi 96
 # --- under a comma locale: layout, Enter, Tab, errors, Escape, the result boxes, Alt+F4
 start_program ru_RU.UTF-8
 check "caption is exactly '$caption'" test "$(xdotool getwindowname "$window")" = "$caption"
-geometry=$(xwininfo -id "$window")
+geometry=$(xwininfo -id "$window" || true)
 check "client area is 342 wide" grep -q "Width: 342" <<<"$geometry"
 check "client area is 248 high" grep -q "Height: 248" <<<"$geometry"
 # Centred on the 1024 x 768 screen: the client area's centre lies there, lowered by about half the
@@ -183,7 +188,7 @@ check "the focus starts on Calculate" focus_is eCalc
 # Wine hands the window's icons to the window manager: the program's own at 32 x 32 first (the
 # taskbar's), then the window's, scaled to 16 x 16, for the title bar.
 icon_sizes=$(xprop -id "$window" -notype 32c _NET_WM_ICON | tr -d ',' | awk '{
-    for (i = 3; i <= NF; i += 2 + $i * $(i + 1)) printf "%sx%s ", $i, $(i + 1) }')
+    for (i = 3; i <= NF; i += 2 + $i * $(i + 1)) printf "%sx%s ", $i, $(i + 1) }' || true)
 check "the window's icons are 32 x 32 and 16 x 16 (has: $icon_sizes)" test "$icon_sizes" = "32x32 16x16 "
 check "the big icon is the program's own picture, pixel for pixel" \
     cmp -s <(wm_icon_pixels "$window") <(picture_pixels "$here/../../resources/kvadrel.png")
@@ -233,7 +238,7 @@ check "Enter in eRMS1 calculates" until_true 5 text_is eRMS1 "0,52255"
 probe fill eAlfa 12 7 40000 x
 xdotool key Return
 box=$(wait_for_window "$error_caption" 10 || true)
-facts=$(probe errorbox)
+facts=$(probe errorbox || true)
 check "a 40000-character text is quoted shortened" \
     grep -qE "^text '127777+…7777+x' is not a valid floating point value\.\$" <<<"$facts"
 check "and the box stays on the screen" grep -qx "on the screen yes" <<<"$facts"
@@ -267,7 +272,7 @@ check "Space on Exit ends the program with exit code 0 (got $exit_code)" test "$
 # --- a screen of 144 dpi: the layout scales by 1.5, the pictures keep their pixels
 set_dpi 144
 start_program ru_RU.UTF-8
-scaled=$(probe layout)
+scaled=$(probe layout || true)
 for line in "client 513 372" "eCalc 192 312 113 38 tab defbutton Расчет" "eAlfa 24 36 122 32 tab edit 3" \
     "Image3 180 144 302 62 - picture" "gbInf 192 12 302 110 - groupbox О программе:"; do
     check "at 144 dpi: $line" grep -qx "$line *" <<<"$scaled"
@@ -283,13 +288,14 @@ check "at 144 dpi Alt+F4 ends the program with exit code 0 (got $exit_code)" tes
 x_session_stop
 x_session_start 320x200
 trap '"$wine_run" "$prefix" --stop; x_session_stop' EXIT
+set_dpi 96  # a stopped server may not have saved the change back to 96 dpi
 start_program ru_RU.UTF-8
 read -r fx fy < <(frame_origin "$window")
 check "on a 320 x 200 screen the frame's top-left corner is on it (at $fx, $fy)" test "$fx" -ge 0 -a "$fy" -ge 0
 probe fill eAlfa 12 7 300 x
 xdotool key Return
 box=$(wait_for_window "$error_caption" 10 || true)
-facts=$(probe errorbox)
+facts=$(probe errorbox || true)
 check "on the small screen the error box is on it ($(sed -n 's/^size //p' <<<"$facts"))" \
     grep -qx "on the screen yes" <<<"$facts"
 [ -n "$box" ] && { focus_window "$box" || true; xdotool key Return; until_true 5 error_box_closed || true; }

@@ -32,14 +32,18 @@ void WidenForCaption(HWND box) {
     SIZE text{};
     GetTextExtentPoint32W(screen.get(), caption.c_str(), static_cast<int>(caption.size()), &text);
     // Beside the caption: the icon and the close button, a caption button's width each, and the
-    // margins. Window managers may draw titles in a bolder font than the system's, hence a quarter more.
+    // margins. Window managers may draw titles in a bolder font than the system's, hence a quarter
+    // more; and they may draw a border of their own around the box, which must stay on the screen.
+    constexpr int kWindowManagerBorder = 8;
     const RECT area = WorkArea(box);
-    const int needed = std::min<int>(text.cx * 5 / 4 + 4 * metrics.iCaptionWidth, area.right - area.left);
+    const int needed =
+        std::min<int>(text.cx * 5 / 4 + 4 * metrics.iCaptionWidth, area.right - area.left - 2 * kWindowManagerBorder);
     RECT frame{};
     GetWindowRect(box, &frame);
     const int width = frame.right - frame.left;
     if (needed <= width) return;
-    const int left = std::clamp<int>(frame.left - (needed - width) / 2, area.left, area.right - needed);
+    const int left = std::clamp<int>(frame.left - (needed - width) / 2, area.left + kWindowManagerBorder,
+                                     area.right - kWindowManagerBorder - needed);
     SetWindowPos(box, nullptr, left, frame.top, needed, frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
     if (const HWND ok = GetDlgItem(box, IDOK)) {
         RECT button{};

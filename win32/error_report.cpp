@@ -56,10 +56,11 @@ void WidenForCaption(HWND box) {
     }
 }
 
-// Watches this thread's windows while a message box is being made, to widen it before it shows.
+// Watches this thread's windows while a message box is being made, to widen it once it has laid
+// itself out (its WM_INITDIALOG has returned) and before it shows.
 class BoxWidener {
 public:
-    BoxWidener() : hook_(SetWindowsHookExW(WH_CBT, &BoxWidener::Hook, nullptr, GetCurrentThreadId())) {}
+    BoxWidener() : hook_(SetWindowsHookExW(WH_CALLWNDPROCRET, &BoxWidener::Hook, nullptr, GetCurrentThreadId())) {}
     ~BoxWidener() {
         if (hook_) UnhookWindowsHookEx(hook_);
     }
@@ -68,14 +69,14 @@ public:
 
 private:
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) noexcept {
-        if (code == HCBT_ACTIVATE) {
-            const auto window = reinterpret_cast<HWND>(wParam);
+        const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (code == HC_ACTION && call->message == WM_INITDIALOG) {
             wchar_t windowClass[16] = {};
-            GetClassNameW(window, windowClass, 16);
+            GetClassNameW(call->hwnd, windowClass, 16);
             // The message box is the dialog box class, and the only dialog box the program opens.
             if (wcscmp(windowClass, L"#32770") == 0) {
                 try {
-                    WidenForCaption(window);
+                    WidenForCaption(call->hwnd);
                 } catch (...) {
                     // Out of memory for the caption: the box shows as it is.
                 }

@@ -122,6 +122,7 @@ check_error_box() {  # check_error_box <expected text>
     check "the window is disabled while the box is open" grep -qx "window disabled" <<<"$facts"
     check "the box is on the screen" grep -qx "on the screen yes" <<<"$facts"
     check "the box is wide enough for its whole caption" grep -qx "caption fits yes" <<<"$facts"
+    check "its OK button is in the middle" grep -qx "ok centred yes" <<<"$facts"
     focus_window "$box" || true
     xdotool key Return
     check "Enter on OK closes the box" until_true 5 error_box_closed

@@ -209,6 +209,16 @@ int ErrorBox(HWND main) {
     const bool captionFits = extent.cx + 2 * metrics.iCaptionWidth <= rect.right - rect.left;
     Print(std::string("caption fits ") + (captionFits ? "yes" : "no"));
     Print(std::string("on the screen ") + (inside ? "yes" : "no"));
+    // The OK button in the middle of the box, however wide it was made.
+    RECT client{};
+    GetClientRect(box, &client);
+    RECT button{};
+    if (const HWND ok = GetDlgItem(box, IDOK)) {
+        GetWindowRect(ok, &button);
+        MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&button), 2);
+    }
+    const long offCentre = (button.left + button.right) / 2 - client.right / 2;
+    Print(std::string("ok centred ") + (offCentre >= -2 && offCentre <= 2 ? "yes" : "no"));
     return 0;
 }
 

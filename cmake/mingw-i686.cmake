@@ -1,20 +1,6 @@
 # Cross-building kvadrel.exe for 32-bit Windows with Debian's MinGW-w64:
 #   cmake -S . -B build-windows-i686 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DKVADREL_BUILD_APP=OFF \
 #         -DKVADREL_BUILD_TAB=OFF -DKVADREL_BUILD_WINDOWS_APP=ON
-# The -posix compilers: the win32 thread model has no std::thread or std::mutex.
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
 set(KVADREL_MINGW_TRIPLET i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${KVADREL_MINGW_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${KVADREL_MINGW_TRIPLET}-g++-posix)
-set(CMAKE_RC_COMPILER ${KVADREL_MINGW_TRIPLET}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${KVADREL_MINGW_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# Every program one file: the C and C++ run-times and winpthreads linked in, no DLL beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)

@@ -66,3 +66,17 @@ focus_window() {
     done
     return 1
 }
+
+# Waits up to 10 s for the program whose process is $pid (a child of the caller) to end; sets
+# exit_code to its exit code, or to "running".
+wait_exit() {
+    exit_code=running
+    for _ in $(seq 200); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            exit_code=0
+            wait "$pid" || exit_code=$?
+            return
+        fi
+        sleep 0.05
+    done
+}

@@ -12,19 +12,7 @@ caption="Вычисление RMS (kvadrel.example)"
 error_caption="Вычисление среднеквадратичных значений подинтегральных функций"
 locale -a | grep -qiE '^ru_RU\.utf-?8$' || { echo "FAILED: no ru_RU.UTF-8 locale (tools/setup.sh makes it)"; exit 1; }
 
-passed=0
-failed=0
-check() {  # check <description> <command...>
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok: $what"
-        passed=$((passed + 1))
-    else
-        echo "FAILED: $what"
-        failed=$((failed + 1))
-    fi
-}
+. "$here/../support/checks.sh"
 
 # Mean brightness of a rectangle of the window: tells an empty box from one with text in it.
 brightness() {  # brightness <window> <x> <y> <w> <h>
@@ -41,18 +29,6 @@ start_program() {
         exit 1
     }
     focus_window "$window" || echo "warning: the window did not get the focus"
-}
-
-wait_exit() {  # sets exit_code to the program's exit code, or "running" after 10 s
-    exit_code=running
-    for _ in $(seq 200); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            exit_code=0
-            wait "$pid" || exit_code=$?
-            return
-        fi
-        sleep 0.05
-    done
 }
 
 wait_error_box_closed() {
@@ -151,5 +127,4 @@ fi
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+check_summary

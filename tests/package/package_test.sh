@@ -7,19 +7,7 @@ build=$1
 version=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-check() {  # check <description> <command...>
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok: $what"
-        passed=$((passed + 1))
-    else
-        echo "FAILED: $what"
-        failed=$((failed + 1))
-    fi
-}
+. "$(dirname "$0")/../support/checks.sh"
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
 deb=$work/out/kvadrel_${version}_amd64.deb
@@ -69,5 +57,4 @@ if command -v apt-get >/dev/null; then
         sh -c "apt-get install --simulate --no-install-recommends '$deb' >'$work/apt.log' 2>&1 || { cat '$work/apt.log'; false; }"
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+check_summary

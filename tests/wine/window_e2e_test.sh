@@ -21,19 +21,7 @@ for name in ru_RU en_US; do
     locale -a | grep -qiE "^$name\.utf-?8\$" || { echo "FAILED: no $name.UTF-8 locale (tools/setup.sh makes it)"; exit 1; }
 done
 
-passed=0
-failed=0
-check() {  # check <description> <command...>
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok: $what"
-        passed=$((passed + 1))
-    else
-        echo "FAILED: $what"
-        failed=$((failed + 1))
-    fi
-}
+. "$here/../support/checks.sh"
 
 # Under load Wine now and then fails to start a program at all ("ShellExecuteEx failed"); a start
 # that never happened is tried again, a probe that ran and failed is not.
@@ -77,18 +65,6 @@ start_program() {  # start_program <LANG>
     done
     focus_window "$window" || echo "warning: the window did not get the focus"
     until_true 5 focus_is eCalc || true
-}
-
-wait_exit() {  # sets exit_code to the program's exit code, or "running" after 10 s
-    exit_code=running
-    for _ in $(seq 200); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            exit_code=0
-            wait "$pid" || exit_code=$?
-            return
-        fi
-        sleep 0.05
-    done
 }
 
 # The share of clearly red pixels in the box's icon: the stop icon is a red disc; the warning,
@@ -321,5 +297,4 @@ focus_window "$window" || true
 xdotool key alt+F4
 wait_exit
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+check_summary

@@ -53,7 +53,8 @@ void Report(const QString& text) {
 }
 
 // QMessageBox widens itself for its caption up to the whole width of a small screen, leaving no
-// room for the frame; this one stays inside the available area.
+// room for the frame, and centred over a window wider than the screen it reaches past the edge;
+// this one stays inside the available area.
 class ErrorMessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -63,10 +64,15 @@ protected:
     bool event(QEvent* event) override {
         const bool handled = QMessageBox::event(event);
         if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest) {
-            const int room = AvailableArea().width() - kFrameAllowance;
+            const QRect area = AvailableArea();
+            const int room = area.width() - kFrameAllowance;
             if (width() > room) {
                 setFixedSize(room, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(room) : height());
             }
+            // The frame may not be known yet: half the allowance stands for it on either side.
+            const int border = kFrameAllowance / 2;
+            const int left = std::clamp(geometry().left(), area.left() + border, area.right() + 1 - border - width());
+            if (left != geometry().left()) move(pos() + QPoint(left - geometry().left(), 0));
         }
         return handled;
     }

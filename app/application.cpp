@@ -29,14 +29,6 @@ std::string Described(const char* variable) {
     return std::string(variable) + (value ? "=\"" + std::string(value) + "\"" : " unset");
 }
 
-bool RussianMessages() {
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value && *value) return std::string_view(value).starts_with("ru");
-    }
-    return false;
-}
-
 void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type != QtFatalMsg) {
         HeldMessages().push_back(qFormatLogMessage(type, context, message));
@@ -46,8 +38,8 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     const std::string where =
         Described("DISPLAY") + ", " + Described("WAYLAND_DISPLAY") + ", " + Described("QT_QPA_PLATFORM");
     std::fprintf(stderr, "%s (%s)\n",
-                 RussianMessages() ? "kvadrel: нет дисплея, на котором можно открыть окно"
-                                   : "kvadrel: there is no display to open the window on",
+                 frontend::MessagesInRussian() ? "kvadrel: нет дисплея, на котором можно открыть окно"
+                                               : "kvadrel: there is no display to open the window on",
                  where.c_str());
     std::fflush(stderr);
     std::_Exit(1);

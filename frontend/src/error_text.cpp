@@ -7,6 +7,7 @@
 
 #include "kvadrel/core.h"
 #include "kvadrel/frontend.h"
+#include "utf8.h"
 
 namespace kvadrel::frontend {
 
@@ -17,24 +18,6 @@ constexpr std::string_view kEllipsis = "…";
 // A text is measured only up to this many characters: wider than any screen, and measuring a
 // pasted megabyte would take a noticeable time.
 constexpr std::size_t kLongestMeasured = 1000;
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 struct Decoded {
     char32_t code;  // kReplacement for a byte that starts no valid sequence
@@ -87,7 +70,7 @@ std::string Visible(std::string_view text) {
     out.reserve(text.size());
     while (!text.empty()) {
         const Decoded d = DecodeUtf8(text);
-        AppendUtf8(out, VisibleCode(d.code));
+        out += EncodeUtf8(VisibleCode(d.code));  // a scalar value: never throws
         text.remove_prefix(d.length);
     }
     return out;

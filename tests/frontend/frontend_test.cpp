@@ -109,6 +109,32 @@ TEST(ErrorReportText, QuotesTheUsersTextVisiblyAndShortened) {
     EXPECT_EQ(UnknownErrorReportText(), "Unknown error.");
 }
 
+TEST(MessagesInRussian, FollowsTheFirstLocaleVariableThatIsSet) {
+    struct Environment {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        bool russian;
+    };
+    static const Environment* current = nullptr;
+    const EnvironmentReader read = [](const char* name) -> const char* {
+        const std::string_view variable(name);
+        return variable == "LC_ALL" ? current->lcAll : variable == "LC_MESSAGES" ? current->lcMessages : current->lang;
+    };
+    const Environment cases[] = {
+        {nullptr, nullptr, "ru_RU.UTF-8", true},    {nullptr, nullptr, "en_GB.UTF-8", false},
+        {"C", nullptr, "ru_RU.UTF-8", false},      // LC_ALL wins
+        {"", "ru_UA.UTF-8", "en_US.UTF-8", true},  // an empty variable counts as unset
+        {nullptr, "C.UTF-8", "ru_RU.UTF-8", false}, {nullptr, nullptr, nullptr, false},
+    };
+    for (const Environment& c : cases) {
+        current = &c;
+        EXPECT_EQ(MessagesInRussian(read), c.russian)
+            << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " "
+            << (c.lang ? c.lang : "-");
+    }
+}
+
 TEST(FirstWindowPosition, CentredButNeverWithTheTitleBarOffTheArea) {
     const struct {
         const char* name;

@@ -2,6 +2,7 @@
 // text of the error report, and where the window first opens. No Qt and no Windows; texts are UTF-8.
 #pragma once
 
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <string>
@@ -41,6 +42,11 @@ std::string ShortenedToFit(std::string_view text, const Fits& fits);
 std::string ErrorReportText(const std::exception& error, const Fits& quotedTextFits);
 // The same for something thrown that is not a std::exception.
 std::string UnknownErrorReportText();
+
+// Whose words the messages on a terminal are in: Russian where the messages' locale (LC_ALL, then
+// LC_MESSAGES, then LANG, the first that is set) is a Russian one, English otherwise.
+using EnvironmentReader = std::function<const char*(const char*)>;
+bool MessagesInRussian(const EnvironmentReader& environment = [](const char* name) { return std::getenv(name); });
 
 struct Rect {
     int x;

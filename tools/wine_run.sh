@@ -3,6 +3,10 @@
 #   wine_run.sh <prefix folder> <program.exe> [arguments]
 #   wine_run.sh <prefix folder> --boot     only makes sure that the prefix is ready
 #   wine_run.sh <prefix folder> --stop     stops the prefix's wineserver and every program in it
+#   wine_run.sh <prefix folder> --again-if-wine-crashes <program.exe> [arguments]
+#       for programs that may simply run again (the tests): under heavy load Wine itself now and
+#       then dies of SIGSEGV as a program ends, after the program has done its work; such a run is
+#       made once more. A crash of the program is a Windows exception, which this does not retry.
 #
 # The first program in a new prefix starts Wine's services, and they keep whatever output the
 # program had open: a test runner that waits for the end of the output then waits for ever. So
@@ -11,6 +15,11 @@
 set -euo pipefail
 prefix=$1
 shift
+again=false
+if [ "${1:-}" = --again-if-wine-crashes ]; then
+    again=true
+    shift
+fi
 [ $# -ge 1 ] || { echo "usage: wine_run.sh <prefix folder> <program.exe> [arguments] | --boot | --stop" >&2; exit 2; }
 
 mkdir -p "$prefix"
@@ -45,8 +54,12 @@ flock -o "$prefix/boot.lock" bash -c '
 out=$(mktemp "$prefix/out.XXXXXX")
 err=$(mktemp "$prefix/err.XXXXXX")
 trap 'rm -f "$out" "$err"' EXIT
-status=0
-wine "$@" >"$out" 2>"$err" </dev/null || status=$?
+for attempt in 1 2; do
+    status=0
+    wine "$@" >"$out" 2>"$err" </dev/null || status=$?
+    [ "$status" = 139 ] && $again && [ "$attempt" = 1 ] || break
+    echo "wine_run.sh: Wine itself crashed (SIGSEGV); running $1 once more" >&2
+done
 tr -d '\r' <"$out"
 tr -d '\r' <"$err" >&2
 exit "$status"

@@ -47,7 +47,8 @@ KVADREL_OPAQUE RMSValues Integrate(Extended alpha, Extended beta) {
             const x87::SinCos sc = x87::SinAndCos(u);
             s = sc.sin;
             c = sc.cos;
-        } else if (std::isinf(u) && std::isfinite(alpha) && std::isfinite(beta)) {
+        } else if (std::isinf(u)) {
+            // An infinite alpha or beta leaves the range as surely as a sum that overflows.
             throw FloatOverflowError();
         }
         sum1 = s * (s * node.weight) + sum1;

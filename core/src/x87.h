@@ -143,7 +143,8 @@ inline bool InTrigRange(Extended x) {
     return __builtin_fabsl(x) < kTrigLimit;
 }
 
-// The calculation's sine and cosine: the instructions, with 0 from 2^63 on.
+// Sine and cosine as the integrals define them, one instruction each, with 0 from 2^63 on. The
+// calculation itself takes both from one FSINCOS; the reference and the tests use these.
 inline Extended CalcSin(Extended x) {
     return InTrigRange(x) ? Sin(x) : 0.0L;
 }

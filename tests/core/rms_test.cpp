@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -163,6 +164,19 @@ TEST(CalcRMS, OverflowOfTheInnerArgumentThrows) {
     // The largest values whose sum still fits are fine.
     EXPECT_NO_THROW(CalcRMS(1e4932L, 0));
     EXPECT_NO_THROW(CalcRMS(5e4931L, 5e4931L));
+}
+
+// ParseNumber never gives an infinite value, but a caller of the core can: the calculation and
+// the reference then agree that the argument has left the range, whichever of the two is infinite.
+TEST(CalcRMS, InfiniteParameterThrowsAsTheReferenceDoes) {
+    constexpr Extended inf = std::numeric_limits<Extended>::infinity();
+    const Extended cases[][2] = {{inf, 0}, {-inf, 0}, {0, inf}, {3, -inf}, {inf, inf}};
+    for (const auto& p : cases) {
+        SCOPED_TRACE(::testing::Message() << p[0] << ", " << p[1]);
+        EXPECT_THROW(CalcRMS(p[0], p[1]), FloatOverflowError);
+        EXPECT_THROW(reference::CalcRMS1(p[0], p[1]), FloatOverflowError);
+        EXPECT_THROW(reference::CalcRMS2(p[0], p[1]), FloatOverflowError);
+    }
 }
 
 struct CallerEnvironment {

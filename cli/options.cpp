@@ -75,7 +75,7 @@ enum Key : int {
     kDigits = 'd',
     kOutput = 'o',
     kJobs = 'j',
-    kDecimalComma = 256,
+    kDecimalComma = 256,  // the first of the long options alone
     kPlot,
     kSize,
     kForce,
@@ -83,9 +83,9 @@ enum Key : int {
 
 struct OptionDefinition {
     int key;
-    const char* name;   // the long name
-    const char* value;  // the value's name in the help; nullptr for an option without one
-    const char* help;   // translated where it is shown
+    const char* name;                // the long name
+    const char* value;               // the value's name in the help; nullptr for an option without one
+    const char* help;                // translated where it is shown
     qint64 (*argument)() = nullptr;  // fills the help's %1
 };
 
@@ -202,6 +202,7 @@ Scanned Scan(const std::vector<std::string>& arguments) {
     // getopt_long takes a writable argv.
     std::vector<std::string> copies = arguments;
     std::vector<char*> argv;
+    argv.reserve(copies.size() + 1);
     for (std::string& argument : copies) argv.push_back(argument.data());
     argv.push_back(nullptr);
     const int argc = static_cast<int>(copies.size());
@@ -234,8 +235,8 @@ Scanned Scan(const std::vector<std::string>& arguments) {
     return scanned;
 }
 
-// Qt's layout, which the manual page follows: names padded to the longest, descriptions
-// wrapped at word ends to 79 columns.
+// The layout the help has always had: names padded to the longest, descriptions wrapped at
+// word ends within 79 columns.
 QString OptionList() {
     QStringList names;
     qsizetype width = 0;
@@ -303,8 +304,7 @@ Format ReadFormat(const std::string& text) {
     for (const auto& known : formats) {
         if (text == known.name) return known.format;
     }
-    throw UsageError{
-        Text::tr("-f: unknown format '%1'; tsv, csv, gnuplot or jsonl").arg(QString::fromStdString(text))};
+    throw UsageError{Text::tr("-f: unknown format '%1'; tsv, csv, gnuplot or jsonl").arg(QString::fromStdString(text))};
 }
 
 QSize ReadSize(const std::string& bytes) {

@@ -10,7 +10,7 @@ namespace kvadrel::tab {
 
 QString QtFileName(const std::string& path) {
     const QByteArray bytes = QByteArray::fromStdString(path);
-    const QString name = QFile::decodeName(bytes);
+    QString name = QFile::decodeName(bytes);
     if (QFile::encodeName(name) != bytes) {
         const QString quoted = QLatin1Char('\'') + QString::fromStdString(frontend::Visible(path)) + QLatin1Char('\'');
         throw FileError{Text::tr("cannot write %1: %2").arg(quoted, Text::tr("the name is not UTF-8"))};

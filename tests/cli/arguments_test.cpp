@@ -113,15 +113,15 @@ private slots:
             << QByteArray("|-|p.svg|2 0 0 0 4");
         QTest::newRow("abbreviated") << QByteArrayList{"--al", "1", "--dec", "--form=csv", "--forc", "--j", "1"}
                                      << QByteArray("|||1 0 1 1 1");
-        QTest::newRow("options after the pairs' file") << QByteArrayList{"-i", "-", "-j", "2"}
-                                                       << QByteArray("-|||0 0 0 0 2");
-        QTest::newRow("the last of a repeated option") << QByteArrayList{"-a", "1", "-o", "a", "-o", "b", "-j1"}
-                                                       << QByteArray("|b||0 0 0 0 1");
+        QTest::newRow("options after the pairs' file")
+            << QByteArrayList{"-i", "-", "-j", "2"} << QByteArray("-|||0 0 0 0 2");
+        QTest::newRow("the last of a repeated option")
+            << QByteArrayList{"-a", "1", "-o", "a", "-o", "b", "-j1"} << QByteArray("|b||0 0 0 0 1");
         QTest::newRow("file names as bytes")
             << QByteArrayList{"-a", "0:1/3", "-o", "\xff\x1b.tsv", "--plot=\xfe.svg", "-j1"}
             << QByteArray("|\xff\x1b.tsv|\xfe.svg|0 0 0 0 1");
-        QTest::newRow("an input file named as bytes") << QByteArrayList{"-i\xc3(", "-j1"}
-                                                       << QByteArray("\xc3(|||0 0 0 0 1");
+        QTest::newRow("an input file named as bytes")
+            << QByteArrayList{"-i\xc3(", "-j1"} << QByteArray("\xc3(|||0 0 0 0 1");
     }
     void commandLines() {
         QFETCH(QByteArrayList, arguments);
@@ -131,8 +131,8 @@ private slots:
         const kvadrel::tab::Options& o = line.options;
         const std::string shown = o.input + '|' + o.output + '|' + o.plot + '|' +
                                   std::to_string(static_cast<int>(o.format.format)) + ' ' +
-                                  std::to_string(o.format.digits) + ' ' + std::to_string(o.format.decimalComma) +
-                                  ' ' + std::to_string(o.force) + ' ' + std::to_string(o.jobs);
+                                  std::to_string(o.format.digits) + ' ' + std::to_string(o.format.decimalComma) + ' ' +
+                                  std::to_string(o.force) + ' ' + std::to_string(o.jobs);
         QCOMPARE(QByteArray::fromStdString(shown), options);
     }
 
@@ -153,14 +153,15 @@ private slots:
         QTest::newRow("value for an abbreviated flag") << QByteArrayList{"--he=1"} << "--help takes no value";
         QTest::newRow("operand") << QByteArrayList{"-a", "1", "extra"} << "unexpected argument 'extra'";
         QTest::newRow("operand after --") << QByteArrayList{"-a", "1", "--", "-b"} << "unexpected argument '-b'";
-        QTest::newRow("operand shown visibly") << QByteArrayList{"-a", "1", "\xff\x1b"}
-                                               << "unexpected argument '\uFFFD\u241B'";
+        QTest::newRow("operand shown visibly")
+            << QByteArrayList{"-a", "1", "\xff\x1b"} << "unexpected argument '\uFFFD\u241B'";
         QTest::newRow("empty -o") << QByteArrayList{"-a", "1", "-o", ""} << "-o: the file name is empty";
         QTest::newRow("empty --output=") << QByteArrayList{"-a", "1", "--output="} << "-o: the file name is empty";
-        QTest::newRow("empty --plot") << QByteArrayList{"-a", "0:1/3", "--plot", ""} << "--plot: the file name is empty";
+        QTest::newRow("empty --plot") << QByteArrayList{"-a", "0:1/3", "--plot", ""}
+                                      << "--plot: the file name is empty";
         QTest::newRow("empty -i") << QByteArrayList{"-i", ""} << "-i: the file name is empty";
-        QTest::newRow("empty -i after a name") << QByteArrayList{"-i", "p.txt", "-i", ""}
-                                               << "-i: the file name is empty";
+        QTest::newRow("empty -i after a name")
+            << QByteArrayList{"-i", "p.txt", "-i", ""} << "-i: the file name is empty";
     }
     void refusedCommandLines() {
         QFETCH(QByteArrayList, arguments);

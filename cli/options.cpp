@@ -1,11 +1,18 @@
 #include "options.h"
 
-#include <QCommandLineParser>
-#include <QFileInfo>
+#include <getopt.h>
+
 #include <QRegularExpression>
+#include <QStringList>
 #include <QThread>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string_view>
 
 #include "arguments.h"
+#include "kvadrel/frontend.h"
 #include "kvadrel/project.h"
 #include "rows.h"
 #include "text.h"
@@ -56,62 +63,219 @@ QString Epilog() {
         .arg(kRowLimit);
 }
 
-struct Parser {
-    QCommandLineParser parser;
-    // Our own rather than Qt's: Qt's help option adds --help-all, about options this tool lacks.
-    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, Text::tr("Show this help and exit.")};
-    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
-                               Text::tr("Show the version and exit.")};
-    QCommandLineOption alpha{{QStringLiteral("a"), QStringLiteral("alpha")},
-                             Text::tr("Values of α: X, START:STEP:STOP, START:STOP or START:STOP/N. May be repeated."),
-                             QStringLiteral("RANGE")};
-    QCommandLineOption beta{{QStringLiteral("b"), QStringLiteral("beta")},
-                            Text::tr("Values of β, as for -a; the default is 0. May be repeated."),
-                            QStringLiteral("RANGE")};
-    QCommandLineOption input{{QStringLiteral("i"), QStringLiteral("input")},
-                             Text::tr("Read the pairs \"α β\" from FILE instead (\"-\": standard input)."),
-                             QStringLiteral("FILE")};
-    QCommandLineOption format{{QStringLiteral("f"), QStringLiteral("format")},
-                              Text::tr("Output format: tsv (the default), csv, gnuplot or jsonl."),
-                              QStringLiteral("FORMAT")};
-    QCommandLineOption digits{{QStringLiteral("d"), QStringLiteral("digits")},
-                              Text::tr("Write R1 and R2 with N significant digits (1 to 18); -d 5 gives the "
-                                       "window's texts."),
-                              QStringLiteral("N")};
-    QCommandLineOption decimalComma{QStringLiteral("decimal-comma"),
-                                    Text::tr("Write a comma as the decimal mark, and ';' between csv fields "
-                                             "(not with jsonl)."),
-                                    QString()};
-    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
-                              Text::tr("Write the table to FILE, which appears only once it is complete "
-                                       "(\"-\": standard output)."),
-                              QStringLiteral("FILE")};
-    QCommandLineOption jobs{
-        {QStringLiteral("j"), QStringLiteral("jobs")},
-        Text::tr("Compute on N threads; the default is %1, the number of cores here.").arg(QThread::idealThreadCount()),
-        QStringLiteral("N")};
-    QCommandLineOption plot{QStringLiteral("plot"),
-                            Text::tr("Draw R1 and R2 against α, a pair of curves for each β (at most %1), "
-                                     "into FILE.svg, .png or .pdf. The table is then written only with -o.")
-                                .arg(kMaxPlotBetas),
-                            QStringLiteral("FILE")};
-    QCommandLineOption size{QStringLiteral("size"),
-                            Text::tr("The plot's size in pixels (points for PDF); the default is 800x500."),
-                            QStringLiteral("WxH")};
-    QCommandLineOption force{QStringLiteral("force"), Text::tr("Compute tables of more than %1 rows.").arg(kRowLimit),
-                             QString()};
-
-    Parser() {
-        parser.setApplicationDescription(Synopsis());
-        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-        for (const QCommandLineOption* option : {&help, &version, &alpha, &beta, &input, &format, &digits,
-                                                 &decimalComma, &output, &jobs, &plot, &size, &force}) {
-            parser.addOption(*option);
-        }
-    }
+// The keys getopt_long returns: an option's letter, or for a long option alone a number above
+// every letter.
+enum Key : int {
+    kHelp = 'h',
+    kVersion = 'v',
+    kAlpha = 'a',
+    kBeta = 'b',
+    kInput = 'i',
+    kFormat = 'f',
+    kDigits = 'd',
+    kOutput = 'o',
+    kJobs = 'j',
+    kDecimalComma = 256,  // the first of the long options alone
+    kPlot,
+    kSize,
+    kForce,
 };
 
-int ReadWholeNumber(const QString& option, const QString& text, int low, int high) {
+struct OptionDefinition {
+    int key;
+    const char* name;                // the long name
+    const char* value;               // the value's name in the help; nullptr for an option without one
+    const char* help;                // translated where it is shown
+    qint64 (*argument)() = nullptr;  // fills the help's %1
+};
+
+// The one list of the options: the parser and the help are both made from it.
+constexpr OptionDefinition kOptions[] = {
+    {kHelp, "help", nullptr, QT_TRANSLATE_NOOP("KvadrelTab", "Show this help and exit.")},
+    {kVersion, "version", nullptr, QT_TRANSLATE_NOOP("KvadrelTab", "Show the version and exit.")},
+    {kAlpha, "alpha", "RANGE",
+     QT_TRANSLATE_NOOP("KvadrelTab", "Values of α: X, START:STEP:STOP, START:STOP or START:STOP/N. May be repeated.")},
+    {kBeta, "beta", "RANGE",
+     QT_TRANSLATE_NOOP("KvadrelTab", "Values of β, as for -a; the default is 0. May be repeated.")},
+    {kInput, "input", "FILE",
+     QT_TRANSLATE_NOOP("KvadrelTab", "Read the pairs \"α β\" from FILE instead (\"-\": standard input).")},
+    {kFormat, "format", "FORMAT",
+     QT_TRANSLATE_NOOP("KvadrelTab", "Output format: tsv (the default), csv, gnuplot or jsonl.")},
+    {kDigits, "digits", "N",
+     QT_TRANSLATE_NOOP("KvadrelTab",
+                       "Write R1 and R2 with N significant digits (1 to 18); -d 5 gives the window's texts.")},
+    {kDecimalComma, "decimal-comma", nullptr,
+     QT_TRANSLATE_NOOP("KvadrelTab",
+                       "Write a comma as the decimal mark, and ';' between csv fields (not with jsonl).")},
+    {kOutput, "output", "FILE",
+     QT_TRANSLATE_NOOP("KvadrelTab",
+                       "Write the table to FILE, which appears only once it is complete (\"-\": standard output).")},
+    {kJobs, "jobs", "N",
+     QT_TRANSLATE_NOOP("KvadrelTab", "Compute on N threads; the default is %1, the number of cores here."),
+     [] { return qint64{QThread::idealThreadCount()}; }},
+    {kPlot, "plot", "FILE",
+     QT_TRANSLATE_NOOP("KvadrelTab",
+                       "Draw R1 and R2 against α, a pair of curves for each β (at most %1), into FILE.svg, .png or "
+                       ".pdf. The table is then written only with -o."),
+     [] { return qint64{kMaxPlotBetas}; }},
+    {kSize, "size", "WxH",
+     QT_TRANSLATE_NOOP("KvadrelTab", "The plot's size in pixels (points for PDF); the default is 800x500.")},
+    {kForce, "force", nullptr, QT_TRANSLATE_NOOP("KvadrelTab", "Compute tables of more than %1 rows."),
+     [] { return qint64{kRowLimit}; }},
+};
+
+bool HasLetter(const OptionDefinition& option) {
+    return option.key < kDecimalComma;
+}
+
+// The name messages give an option: its letter where it has one, as the other messages do.
+QString NameOf(int key) {
+    for (const OptionDefinition& option : kOptions) {
+        if (option.key != key) continue;
+        return HasLetter(option) ? QStringLiteral("-") + QChar(option.key)
+                                 : QStringLiteral("--") + QLatin1String(option.name);
+    }
+    return {};
+}
+
+QString Visible(std::string_view bytes) {
+    return QString::fromStdString(frontend::Visible(bytes));
+}
+
+// The long options that a name given after "--" stands for, as getopt_long reads it: the one
+// named in full, or else every one it abbreviates.
+std::vector<const OptionDefinition*> Matching(std::string_view name) {
+    std::vector<const OptionDefinition*> found;
+    for (const OptionDefinition& option : kOptions) {
+        const std::string_view full(option.name);
+        if (full == name) return {&option};
+        if (full.starts_with(name)) found.push_back(&option);
+    }
+    return found;
+}
+
+// What getopt_long refused in `element`, "--name" or "--name=value", said in our words.
+QString LongOptionProblem(std::string_view element) {
+    const std::string_view given = element.substr(0, element.find('='));
+    const std::vector<const OptionDefinition*> found = Matching(given.substr(2));
+    if (found.empty()) return Text::tr("unknown option '%1'").arg(Visible(given));
+    if (found.size() > 1) {
+        QStringList names;
+        for (const OptionDefinition* option : found) names << QStringLiteral("--") + QLatin1String(option->name);
+        return Text::tr("ambiguous option '%1': it could be %2").arg(Visible(given), names.join(QStringLiteral(", ")));
+    }
+    const QString name = QStringLiteral("--") + QLatin1String(found.front()->name);
+    if (found.front()->value == nullptr) return Text::tr("%1 takes no value").arg(name);
+    return Text::tr("%1 needs a value").arg(name);
+}
+
+std::string ShortOptions() {
+    // "-": operands come back in their place, so that POSIXLY_CORRECT cannot end the options at
+    // the first one; ":": getopt_long reports nothing itself.
+    std::string letters = "-:";
+    for (const OptionDefinition& option : kOptions) {
+        if (!HasLetter(option)) continue;
+        letters += static_cast<char>(option.key);
+        if (option.value != nullptr) letters += ':';
+    }
+    return letters;
+}
+
+std::vector<option> LongOptions() {
+    std::vector<option> options;
+    for (const OptionDefinition& o : kOptions) {
+        options.push_back({o.name, o.value != nullptr ? required_argument : no_argument, nullptr, o.key});
+    }
+    options.push_back({});
+    return options;
+}
+
+// Each option's values in the order given; an option without a value has an empty one.
+using Given = std::map<int, std::vector<std::string>>;
+
+struct Scanned {
+    Given given;
+    std::optional<std::string> operand;  // the first, which is an error unless help is asked for
+};
+
+Scanned Scan(const std::vector<std::string>& arguments) {
+    // getopt_long takes a writable argv.
+    std::vector<std::string> copies = arguments;
+    std::vector<char*> argv;
+    argv.reserve(copies.size() + 1);
+    for (std::string& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(copies.size());
+    const std::string letters = ShortOptions();
+    const std::vector<option> longs = LongOptions();
+
+    Scanned scanned;
+    opterr = 0;
+    optind = 0;  // starts afresh, in glibc as in MinGW-w64
+    for (;;) {
+        // Operands stay in place, and optind moves past an element only once it is read, so the
+        // element read next is the one at optind (0 is a fresh start at 1).
+        const char* const next = argv[static_cast<std::size_t>(std::max(optind, 1))];
+        const std::string_view element = next != nullptr ? next : "";
+        const int key = getopt_long(argc, argv.data(), letters.c_str(), longs.data(), nullptr);
+        if (key == -1) break;
+        if (key == '?' || key == ':') {
+            if (element.starts_with("--")) throw UsageError{LongOptionProblem(element)};
+            const QString name = Visible(std::string{'-', static_cast<char>(optopt)});
+            if (key == ':') throw UsageError{Text::tr("%1 needs a value").arg(name)};
+            throw UsageError{Text::tr("unknown option '%1'").arg(name)};
+        }
+        if (key == 1) {
+            if (!scanned.operand) scanned.operand = optarg;
+            continue;
+        }
+        scanned.given[key].push_back(optarg != nullptr ? optarg : "");
+    }
+    if (optind < argc && !scanned.operand) scanned.operand = argv[static_cast<std::size_t>(optind)];  // after "--"
+    return scanned;
+}
+
+// The layout the help has always had: names padded to the longest, descriptions wrapped at
+// word ends within 79 columns.
+QString OptionList() {
+    QStringList names;
+    qsizetype width = 0;
+    for (const OptionDefinition& option : kOptions) {
+        QString name = QStringLiteral("--") + QLatin1String(option.name);
+        if (HasLetter(option)) name.prepend(NameOf(option.key) + QStringLiteral(", "));
+        if (option.value != nullptr) name += QStringLiteral(" <%1>").arg(QLatin1String(option.value));
+        width = std::max(width, name.size() + 1);
+        names << name;
+    }
+    const qsizetype room = 79 - (2 + width + 1);
+    QString text;
+    for (std::size_t i = 0; i < std::size(kOptions); ++i) {
+        const OptionDefinition& option = kOptions[i];
+        QString help = Text::tr(option.help);
+        if (option.argument != nullptr) help = help.arg(option.argument());
+        QString line;
+        QString name = names[static_cast<qsizetype>(i)];
+        auto flush = [&] {
+            text += QStringLiteral("  ") + name.leftJustified(width) + QLatin1Char(' ') + line + QLatin1Char('\n');
+            name.clear();
+            line.clear();
+        };
+        for (const QString& word : help.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (!line.isEmpty() && line.size() + 1 + word.size() > room) flush();
+            line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+        }
+        flush();
+    }
+    return text;
+}
+
+QString HelpText() {
+    return Text::tr("Usage: kvadrel-tab [options]") + QLatin1Char('\n') + Synopsis() + QStringLiteral("\n\n") +
+           Text::tr("Options:") + QLatin1Char('\n') + OptionList() + Epilog();
+}
+
+int ReadWholeNumber(const QString& option, const std::string& bytes, int low, int high) {
+    const QString text = QString::fromStdString(bytes);
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok || value < low || value > high) {
@@ -120,31 +284,32 @@ int ReadWholeNumber(const QString& option, const QString& text, int low, int hig
     return value;
 }
 
-std::vector<ValueRange> ReadRanges(const QString& option, const QStringList& texts) {
+std::vector<ValueRange> ReadRanges(const QString& option, const std::vector<std::string>& texts) {
     std::vector<ValueRange> ranges;
-    for (const QString& text : texts) {
+    for (const std::string& text : texts) {
         try {
-            ranges.push_back(ReadRange(text.toStdString()));
+            ranges.push_back(ReadRange(text));
         } catch (const UsageError& error) {
-            throw UsageError{Text::tr("%1 '%2': %3").arg(option, text, error.message)};
+            throw UsageError{Text::tr("%1 '%2': %3").arg(option, QString::fromStdString(text), error.message)};
         }
     }
     return ranges;
 }
 
-Format ReadFormat(const QString& text) {
+Format ReadFormat(const std::string& text) {
     const struct {
         const char* name;
         Format format;
     } formats[] = {{"tsv", Format::Tsv}, {"csv", Format::Csv}, {"gnuplot", Format::Gnuplot}, {"jsonl", Format::Jsonl}};
     for (const auto& known : formats) {
-        if (text == QLatin1String(known.name)) return known.format;
+        if (text == known.name) return known.format;
     }
-    throw UsageError{Text::tr("-f: unknown format '%1'; tsv, csv, gnuplot or jsonl").arg(text)};
+    throw UsageError{Text::tr("-f: unknown format '%1'; tsv, csv, gnuplot or jsonl").arg(QString::fromStdString(text))};
 }
 
-QSize ReadSize(const QString& text) {
+QSize ReadSize(const std::string& bytes) {
     static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,5})x([0-9]{1,5})$"));
+    const QString text = QString::fromStdString(bytes);
     const QRegularExpressionMatch match = pattern.match(text);
     const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
     const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
@@ -158,10 +323,24 @@ std::uint64_t TotalCount(const std::vector<ValueRange>& ranges) {
     return GridSource::RowCount(ranges, {ValueRange::Single(0)}).value_or(UINT64_MAX);
 }
 
+// Both names lead to one file: the same file where both exist, else the same place once the
+// folders' links are followed.
+bool SameFile(const std::string& first, const std::string& second) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::equivalent(first, second, error)) return true;
+    auto place = [](const std::string& path) {
+        std::error_code ignored;
+        const fs::path absolute = fs::absolute(path, ignored).lexically_normal();
+        const fs::path resolved = fs::weakly_canonical(absolute, ignored);
+        return resolved.empty() ? absolute : resolved;
+    };
+    return place(first) == place(second);
+}
+
 void CheckPlot(const Options& options) {
-    if (!options.input.isEmpty()) throw UsageError{Text::tr("--plot needs the ranges -a and -b, not -i")};
-    if (!options.TableOnStandardOutput() &&
-        QFileInfo(options.output).absoluteFilePath() == QFileInfo(options.plot).absoluteFilePath()) {
+    if (!options.input.empty()) throw UsageError{Text::tr("--plot needs the ranges -a and -b, not -i")};
+    if (!options.TableOnStandardOutput() && SameFile(options.output, options.plot)) {
         throw UsageError{Text::tr("-o and --plot name the same file")};
     }
     const std::uint64_t betas = TotalCount(options.betas);
@@ -177,7 +356,7 @@ void CheckPlot(const Options& options) {
 }
 
 void CheckTable(const Options& options) {
-    if (!options.input.isEmpty()) return;
+    if (!options.input.empty()) return;
     const std::optional<std::uint64_t> rows = GridSource::RowCount(options.alphas, options.betas);
     if (!rows) throw UsageError{Text::tr("the table has more rows than can be counted")};
     if (*rows > kRowLimit && !options.force) {
@@ -186,64 +365,90 @@ void CheckTable(const Options& options) {
     }
 }
 
+// The last value given, as with every option that is not repeated; empty when not given.
+std::string Last(const Given& given, int key) {
+    const auto found = given.find(key);
+    return found == given.end() ? std::string() : found->second.back();
+}
+
+// A file option given an empty name is a slip, not a request for the default.
+void CheckFileNames(const Given& given) {
+    for (const int key : {kInput, kOutput, kPlot}) {
+        const auto found = given.find(key);
+        if (found == given.end()) continue;
+        for (const std::string& name : found->second) {
+            if (name.empty()) throw UsageError{Text::tr("%1: the file name is empty").arg(NameOf(key))};
+        }
+    }
+}
+
 }  // namespace
 
 bool Options::TableOnStandardOutput() const {
-    return TableWritten() && (output.isEmpty() || output == QLatin1String("-"));
+    return TableWritten() && (output.empty() || output == "-");
 }
 
-CommandLine ParseCommandLine(const QStringList& arguments) {
-    Parser p;
-    if (!p.parser.parse(arguments)) throw UsageError{p.parser.errorText()};
+bool MentionsPlot(const std::vector<std::string>& arguments) {
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string_view argument(arguments[i]);
+        if (argument == "--") break;
+        if (!argument.starts_with("--")) continue;
+        const std::vector<const OptionDefinition*> found = Matching(argument.substr(2, argument.find('=') - 2));
+        if (found.size() == 1 && found.front()->key == kPlot) return true;
+    }
+    return false;
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+    const Scanned scanned = Scan(arguments);
+    const Given& given = scanned.given;
     CommandLine line;
-    if (p.parser.isSet(p.help)) {
+    if (given.contains(kHelp)) {
         line.request = CommandLine::Request::Help;
-        // Qt names the program as it was called, path and all; the usage line names it plainly.
-        QString help = p.parser.helpText();
-        const QString called = arguments.isEmpty() ? QString() : arguments.constFirst();
-        const qsizetype at = called.isEmpty() ? -1 : help.indexOf(called);
-        if (at >= 0) help.replace(at, called.size(), QStringLiteral("kvadrel-tab"));
-        line.text = help + Epilog();
+        line.text = HelpText();
         return line;
     }
-    if (p.parser.isSet(p.version)) {
+    if (given.contains(kVersion)) {
         line.request = CommandLine::Request::Version;
         line.text = QStringLiteral("kvadrel-tab " KVADREL_VERSION "\n");
         return line;
     }
-    if (!p.parser.positionalArguments().isEmpty()) {
-        throw UsageError{Text::tr("unexpected argument '%1'").arg(p.parser.positionalArguments().constFirst())};
-    }
+    if (scanned.operand) throw UsageError{Text::tr("unexpected argument '%1'").arg(Visible(*scanned.operand))};
+    CheckFileNames(given);
 
+    auto values = [&](int key) {
+        const auto found = given.find(key);
+        return found == given.end() ? std::vector<std::string>() : found->second;
+    };
     Options& o = line.options;
-    o.alphas = ReadRanges(QStringLiteral("-a"), p.parser.values(p.alpha));
-    o.betas = ReadRanges(QStringLiteral("-b"), p.parser.values(p.beta));
-    o.input = p.parser.value(p.input);
-    if (!o.input.isEmpty() && (!o.alphas.empty() || !o.betas.empty())) {
+    o.alphas = ReadRanges(NameOf(kAlpha), values(kAlpha));
+    o.betas = ReadRanges(NameOf(kBeta), values(kBeta));
+    o.input = Last(given, kInput);
+    if (!o.input.empty() && (!o.alphas.empty() || !o.betas.empty())) {
         throw UsageError{Text::tr("-i takes the pairs from a file: it cannot be combined with -a or -b")};
     }
-    if (o.input.isEmpty() && o.alphas.empty()) {
+    if (o.input.empty() && o.alphas.empty()) {
         throw UsageError{Text::tr("no values: give α with -a RANGE, or pairs with -i FILE (see --help)")};
     }
     if (o.betas.empty()) o.betas.push_back(ValueRange::Single(0));
 
-    if (p.parser.isSet(p.format)) o.format.format = ReadFormat(p.parser.value(p.format));
-    if (p.parser.isSet(p.digits))
-        o.format.digits = ReadWholeNumber(QStringLiteral("-d"), p.parser.value(p.digits), 1, 18);
-    o.format.decimalComma = p.parser.isSet(p.decimalComma);
+    if (given.contains(kFormat)) o.format.format = ReadFormat(Last(given, kFormat));
+    if (given.contains(kDigits)) o.format.digits = ReadWholeNumber(NameOf(kDigits), Last(given, kDigits), 1, 18);
+    o.format.decimalComma = given.contains(kDecimalComma);
     if (o.format.decimalComma && o.format.format == Format::Jsonl) {
         throw UsageError{Text::tr("--decimal-comma does not go with jsonl: JSON numbers take a full stop")};
     }
-    o.output = p.parser.value(p.output);
-    o.jobs = p.parser.isSet(p.jobs) ? ReadWholeNumber(QStringLiteral("-j"), p.parser.value(p.jobs), 1, 1024)
-                                    : QThread::idealThreadCount();
-    o.force = p.parser.isSet(p.force);
-    o.plot = p.parser.value(p.plot);
+    o.output = Last(given, kOutput);
+    o.jobs = given.contains(kJobs) ? ReadWholeNumber(NameOf(kJobs), Last(given, kJobs), 1, 1024)
+                                   : QThread::idealThreadCount();
+    o.force = given.contains(kForce);
+    o.plot = Last(given, kPlot);
     o.plotStyle.decimalComma = o.format.decimalComma;
-    if (p.parser.isSet(p.size)) o.plotStyle.size = ReadSize(p.parser.value(p.size));
-    if (!o.plot.isEmpty()) {
-        const std::optional<PlotFormat> format = PlotFormatOf(o.plot);
-        if (!format) throw UsageError{Text::tr("--plot: '%1' does not end in .svg, .png or .pdf").arg(o.plot)};
+    if (given.contains(kSize)) o.plotStyle.size = ReadSize(Last(given, kSize));
+    if (!o.plot.empty()) {
+        // The ending is ASCII, which the decoding keeps whatever the rest of the name is.
+        const std::optional<PlotFormat> format = PlotFormatOf(QString::fromStdString(o.plot));
+        if (!format) throw UsageError{Text::tr("--plot: '%1' does not end in .svg, .png or .pdf").arg(Visible(o.plot))};
         o.plotFormat = *format;
         CheckPlot(o);
     }

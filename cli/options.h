@@ -2,8 +2,8 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "kvadrel/core.h"
@@ -27,18 +27,20 @@ enum ExitStatus : int {
 struct Options {
     std::vector<ValueRange> alphas;
     std::vector<ValueRange> betas;
-    QString input;  // -i: empty for the ranges
+    // The file names are bytes, as the system takes them: -i and -o, empty when not given
+    // ("-" for standard input and output), and --plot, empty for none.
+    std::string input;
     FormatOptions format;
-    QString output;  // -o: empty or "-" for standard output
+    std::string output;
     int jobs = 1;
-    QString plot;  // empty for none
+    std::string plot;
     PlotFormat plotFormat = PlotFormat::Svg;
     PlotStyle plotStyle;
     bool force = false;
 
     // Whether the table is written to standard output (a plot alone writes it nowhere).
     bool TableOnStandardOutput() const;
-    bool TableWritten() const { return plot.isEmpty() || !output.isEmpty(); }
+    bool TableWritten() const { return plot.empty() || !output.empty(); }
 };
 
 struct CommandLine {
@@ -48,8 +50,11 @@ struct CommandLine {
     Options options;
 };
 
-// arguments as QCoreApplication::arguments() gives them, the program's name first.
-// Throws UsageError.
-CommandLine ParseCommandLine(const QStringList& arguments);
+// arguments as main() gets them, the program's name first. Throws UsageError.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// Whether the arguments give --plot, in any form the parser takes: the plot needs Qt Gui, which
+// is chosen before the arguments are parsed.
+bool MentionsPlot(const std::vector<std::string>& arguments);
 
 }  // namespace kvadrel::tab

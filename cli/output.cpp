@@ -1,13 +1,14 @@
 #include "output.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
 
+#include "kvadrel/frontend.h"
 #include "text.h"
 
 namespace kvadrel::tab {
@@ -108,12 +109,15 @@ std::unique_ptr<Output> NoOutput() {
     return std::make_unique<NullOutput>();
 }
 
-std::unique_ptr<Output> FileOutput(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists() || info.isFile()) return std::make_unique<SavedFileOutput>(path);
-    const int fd = open(path.toLocal8Bit().constData(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) throw FileError{CannotWrite(Quoted(path), errno)};
-    return std::make_unique<DescriptorOutput>(fd, Quoted(path), true);
+std::unique_ptr<Output> FileOutput(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) {
+        return std::make_unique<SavedFileOutput>(QtFileName(path));
+    }
+    const QString name = Quoted(QString::fromStdString(frontend::Visible(path)));
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) throw FileError{CannotWrite(name, errno)};
+    return std::make_unique<DescriptorOutput>(fd, name, true);
 }
 
 }  // namespace kvadrel::tab

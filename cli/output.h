@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace kvadrel::tab {
@@ -29,7 +30,7 @@ std::unique_ptr<Output> StandardOutput();
 std::unique_ptr<Output> NoOutput();
 // A regular file (new or old) is written to a temporary file in its folder and renamed over it
 // by Finish(); anything else that exists (a device, a named pipe) is written to directly.
-// Throws FileError.
-std::unique_ptr<Output> FileOutput(const QString& path);
+// `path` is bytes, as the system takes them. Throws FileError.
+std::unique_ptr<Output> FileOutput(const std::string& path);
 
 }  // namespace kvadrel::tab

@@ -282,10 +282,10 @@ void PlotData::Add(const Row& row) {
                                     row.failed ? kNaN : static_cast<double>(row.rms2)});
 }
 
-std::unique_ptr<QSaveFile> OpenPlotFile(const QString& path) {
-    auto file = std::make_unique<QSaveFile>(path);
+std::unique_ptr<QSaveFile> OpenPlotFile(const std::string& path) {
+    auto file = std::make_unique<QSaveFile>(QtFileName(path));
     file->setDirectWriteFallback(false);
-    if (!file->open(QIODevice::WriteOnly)) throw FileError{CannotWrite(path, file->errorString())};
+    if (!file->open(QIODevice::WriteOnly)) throw FileError{CannotWrite(file->fileName(), file->errorString())};
     return file;
 }
 

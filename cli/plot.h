@@ -7,6 +7,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "rows.h"
@@ -50,7 +51,8 @@ struct PlotStyle {
 
 // Opened before the table is computed, so that a file that cannot be written is named at once.
 // Throws FileError.
-std::unique_ptr<QSaveFile> OpenPlotFile(const QString& path);
+// `path` is bytes, as the system takes them.
+std::unique_ptr<QSaveFile> OpenPlotFile(const std::string& path);
 
 // Draws the plot into the file and renames it to its name. Throws FileError.
 void WritePlot(QSaveFile& file, PlotFormat format, const PlotData& data, const PlotStyle& style);

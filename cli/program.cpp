@@ -4,7 +4,9 @@
 
 #include <QGuiApplication>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "console.h"
 #include "interrupt.h"
@@ -21,16 +23,6 @@ namespace kvadrel::tab {
 
 namespace {
 
-// Only a plot needs fonts, and so Qt Gui; its platform is then the one that needs no display.
-bool MentionsPlot(int argc, char* argv[]) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument(argv[i]);
-        if (argument == "--") break;
-        if (argument == "--plot" || argument.starts_with("--plot=")) return true;
-    }
-    return false;
-}
-
 // Qt's own notes (a missing XDG_RUNTIME_DIR under the display-less platform) are no business of
 // the user's; its errors are.
 void ReportQtErrorsOnly(QtMsgType type, const QMessageLogContext& /*context*/, const QString& message) {
@@ -40,8 +32,9 @@ void ReportQtErrorsOnly(QtMsgType type, const QMessageLogContext& /*context*/, c
         write(STDERR_FILENO, line.constData(), static_cast<std::size_t>(line.size()));
 }
 
-std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char* argv[]) {
-    if (!MentionsPlot(argc, argv)) return std::make_unique<QCoreApplication>(argc, argv);
+// Only a plot needs fonts, and so Qt Gui; its platform is then the one that needs no display.
+std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char* argv[], bool plot) {
+    if (!plot) return std::make_unique<QCoreApplication>(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     return std::make_unique<QGuiApplication>(argc, argv);
 }
@@ -57,7 +50,7 @@ void WriteStandardOutput(const QString& text) {
 }
 
 std::unique_ptr<RowSource> OpenSource(const Options& options) {
-    if (!options.input.isEmpty()) return std::make_unique<InputSource>(options.input);
+    if (!options.input.empty()) return std::make_unique<InputSource>(options.input);
     return std::make_unique<GridSource>(options.alphas, options.betas);
 }
 
@@ -74,7 +67,7 @@ QString Shortest(Extended value) {
 int WriteTable(const Options& options, Console& console) {
     const std::unique_ptr<RowSource> source = OpenSource(options);
     std::unique_ptr<Output> output = OpenOutput(options);
-    std::unique_ptr<QSaveFile> plotFile = options.plot.isEmpty() ? nullptr : OpenPlotFile(options.plot);
+    std::unique_ptr<QSaveFile> plotFile = options.plot.empty() ? nullptr : OpenPlotFile(options.plot);
     RowFormatter formatter(options.format);
     PlotData plot;
     bool someRowsFailed = false;
@@ -94,7 +87,7 @@ int WriteTable(const Options& options, Console& console) {
                 someRowsFailed = true;
             }
             formatter.Append(text, row);
-            if (!options.plot.isEmpty()) plot.Add(row);
+            if (!options.plot.empty()) plot.Add(row);
         }
         written = output->Write(text);
         return written == Output::Result::Written;
@@ -123,14 +116,16 @@ int WriteTable(const Options& options, Console& console) {
 int Main(int argc, char* argv[]) {
     InstallSignalHandlers();
     qInstallMessageHandler(ReportQtErrorsOnly);
-    const std::unique_ptr<QCoreApplication> application = MakeApplication(argc, argv);
+    // The bytes as given, before Qt Gui takes its own options out of argv.
+    const std::vector<std::string> arguments(argv, argv + argc);
+    const std::unique_ptr<QCoreApplication> application = MakeApplication(argc, argv, MentionsPlot(arguments));
     QCoreApplication::setApplicationName(QStringLiteral("kvadrel-tab"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KVADREL_VERSION));
     InstallTranslations();
 
     Console console(false);
     try {
-        const CommandLine line = ParseCommandLine(QCoreApplication::arguments());
+        const CommandLine line = ParseCommandLine(arguments);
         if (line.request != CommandLine::Request::Run) {
             WriteStandardOutput(line.text);
             return kAllRowsWritten;

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "arguments.h"
+#include "kvadrel/frontend.h"
 #include "text.h"
 
 namespace kvadrel::tab {
@@ -60,12 +61,12 @@ std::optional<double> GridSource::Fraction(std::uint64_t rowsDone) const {
     return static_cast<double>(rowsDone) / static_cast<double>(rows_);
 }
 
-InputSource::InputSource(const QString& path)
-    : name_(path == QLatin1String("-") ? Text::tr("standard input") : path),
-      fd_(path == QLatin1String("-") ? STDIN_FILENO : open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC)),
+InputSource::InputSource(const std::string& path)
+    : name_(path == "-" ? Text::tr("standard input") : QString::fromStdString(frontend::Visible(path))),
+      fd_(path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC)),
       reader_(fd_) {
     if (fd_ < 0) {
-        throw FileError{Text::tr("cannot read '%1': %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)))};
+        throw FileError{Text::tr("cannot read '%1': %2").arg(name_, QString::fromLocal8Bit(std::strerror(errno)))};
     }
     struct stat status {};
     if (fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {

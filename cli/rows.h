@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "kvadrel/core.h"
@@ -63,8 +64,8 @@ private:
 // skipped. A new block starts where beta changes.
 class InputSource : public RowSource {
 public:
-    // Opens `path` ("-" is standard input). Throws FileError.
-    explicit InputSource(const QString& path);
+    // Opens `path`, bytes as the system takes them ("-" is standard input). Throws FileError.
+    explicit InputSource(const std::string& path);
     ~InputSource() override;
     InputSource(const InputSource&) = delete;
     InputSource& operator=(const InputSource&) = delete;

@@ -281,5 +281,37 @@ N значений от START до STOP, оба конца включитель�
         <source>-o and --plot name the same file</source>
         <translation>-o и --plot называют один и тот же файл</translation>
     </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>неизвестный параметр «%1»</translation>
+    </message>
+    <message>
+        <source>ambiguous option &apos;%1&apos;: it could be %2</source>
+        <translation>неоднозначный параметр «%1»: подходят %2</translation>
+    </message>
+    <message>
+        <source>%1 takes no value</source>
+        <translation>%1 не принимает значения</translation>
+    </message>
+    <message>
+        <source>%1 needs a value</source>
+        <translation>для %1 нужно значение</translation>
+    </message>
+    <message>
+        <source>Usage: kvadrel-tab [options]</source>
+        <translation>Использование: kvadrel-tab [параметры]</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>Параметры:</translation>
+    </message>
+    <message>
+        <source>%1: the file name is empty</source>
+        <translation>%1: пустое имя файла</translation>
+    </message>
+    <message>
+        <source>the name is not UTF-8</source>
+        <translation>имя не в кодировке UTF-8</translation>
+    </message>
 </context>
 </TS>

@@ -1,17 +1,21 @@
-// The RANGE arguments and the numbers of the command line, and the lines of an input file, as
+// The command line, its RANGE arguments and numbers, and the lines of an input file, as
 // kvadrel-tab reads them.
 #include <unistd.h>
 
 #include <QtTest>
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "arguments.h"
 #include "line_reader.h"
+#include "options.h"
 #include "text.h"
 
 using kvadrel::Extended;
+using kvadrel::tab::CommandLine;
 using kvadrel::tab::LineReader;
 using kvadrel::tab::ReadNumber;
 using kvadrel::tab::ReadRange;
@@ -95,6 +99,107 @@ private slots:
         }
     }
 
+    // Each case gives -a 1 unless it names the pairs otherwise; what is shown of the result is
+    // "input|output|plot|format digits comma force jobs".
+    void commandLines_data() {
+        QTest::addColumn<QByteArrayList>("arguments");
+        QTest::addColumn<QByteArray>("options");
+        QTest::newRow("short, apart") << QByteArrayList{"-a", "1", "-f", "csv", "-o", "r.csv", "-j", "3"}
+                                      << QByteArray("|r.csv||1 0 0 0 3");
+        QTest::newRow("short, joined and clustered")
+            << QByteArrayList{"-a1", "-fjsonl", "-d5", "-or.jsonl", "-j2"} << QByteArray("|r.jsonl||3 5 0 0 2");
+        QTest::newRow("long, with = and apart")
+            << QByteArrayList{"--alpha=0:1/3", "--format", "gnuplot", "--output=-", "--plot", "p.svg", "--jobs=4"}
+            << QByteArray("|-|p.svg|2 0 0 0 4");
+        QTest::newRow("abbreviated") << QByteArrayList{"--al", "1", "--dec", "--form=csv", "--forc", "--j", "1"}
+                                     << QByteArray("|||1 0 1 1 1");
+        QTest::newRow("options after the pairs' file")
+            << QByteArrayList{"-i", "-", "-j", "2"} << QByteArray("-|||0 0 0 0 2");
+        QTest::newRow("the last of a repeated option")
+            << QByteArrayList{"-a", "1", "-o", "a", "-o", "b", "-j1"} << QByteArray("|b||0 0 0 0 1");
+        QTest::newRow("file names as bytes")
+            << QByteArrayList{"-a", "0:1/3", "-o", "\xff\x1b.tsv", "--plot=\xfe.svg", "-j1"}
+            << QByteArray("|\xff\x1b.tsv|\xfe.svg|0 0 0 0 1");
+        QTest::newRow("an input file named as bytes")
+            << QByteArrayList{"-i\xc3(", "-j1"} << QByteArray("\xc3(|||0 0 0 0 1");
+    }
+    void commandLines() {
+        QFETCH(QByteArrayList, arguments);
+        QFETCH(QByteArray, options);
+        const CommandLine line = Parse(arguments);
+        QCOMPARE(line.request, CommandLine::Request::Run);
+        const kvadrel::tab::Options& o = line.options;
+        const std::string shown = o.input + '|' + o.output + '|' + o.plot + '|' +
+                                  std::to_string(static_cast<int>(o.format.format)) + ' ' +
+                                  std::to_string(o.format.digits) + ' ' + std::to_string(o.format.decimalComma) + ' ' +
+                                  std::to_string(o.force) + ' ' + std::to_string(o.jobs);
+        QCOMPARE(QByteArray::fromStdString(shown), options);
+    }
+
+    void refusedCommandLines_data() {
+        QTest::addColumn<QByteArrayList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown long option") << QByteArrayList{"-a", "1", "--bogus=3"} << "unknown option '--bogus'";
+        QTest::newRow("unknown short option") << QByteArrayList{"-a", "1", "-x"} << "unknown option '-x'";
+        // The cluster is read letter by letter after a long option.
+        QTest::newRow("unknown letter in a cluster") << QByteArrayList{"--force", "-xh"} << "unknown option '-x'";
+        QTest::newRow("unknown option before help") << QByteArrayList{"-hx"} << "unknown option '-x'";
+        QTest::newRow("missing value, short") << QByteArrayList{"-a"} << "-a needs a value";
+        QTest::newRow("missing value, long") << QByteArrayList{"-a", "1", "--plot"} << "--plot needs a value";
+        QTest::newRow("missing value, abbreviated") << QByteArrayList{"--alp"} << "--alpha needs a value";
+        QTest::newRow("ambiguous abbreviation")
+            << QByteArrayList{"--d", "5", "-a", "1"} << "ambiguous option '--d': it could be --digits, --decimal-comma";
+        QTest::newRow("value for a flag") << QByteArrayList{"-a", "1", "--force=1"} << "--force takes no value";
+        QTest::newRow("value for an abbreviated flag") << QByteArrayList{"--he=1"} << "--help takes no value";
+        QTest::newRow("operand") << QByteArrayList{"-a", "1", "extra"} << "unexpected argument 'extra'";
+        QTest::newRow("operand after --") << QByteArrayList{"-a", "1", "--", "-b"} << "unexpected argument '-b'";
+        QTest::newRow("operand shown visibly")
+            << QByteArrayList{"-a", "1", "\xff\x1b"} << "unexpected argument '\uFFFD\u241B'";
+        QTest::newRow("empty -o") << QByteArrayList{"-a", "1", "-o", ""} << "-o: the file name is empty";
+        QTest::newRow("empty --output=") << QByteArrayList{"-a", "1", "--output="} << "-o: the file name is empty";
+        QTest::newRow("empty --plot") << QByteArrayList{"-a", "0:1/3", "--plot", ""}
+                                      << "--plot: the file name is empty";
+        QTest::newRow("empty -i") << QByteArrayList{"-i", ""} << "-i: the file name is empty";
+        QTest::newRow("empty -i after a name")
+            << QByteArrayList{"-i", "p.txt", "-i", ""} << "-i: the file name is empty";
+    }
+    void refusedCommandLines() {
+        QFETCH(QByteArrayList, arguments);
+        QFETCH(QString, message);
+        try {
+            Parse(arguments);
+            QFAIL("no UsageError");
+        } catch (const UsageError& error) {
+            QCOMPARE(error.message, message);
+        }
+    }
+
+    void helpBeforeOperands() {
+        QCOMPARE(Parse({"extra", "--he"}).request, CommandLine::Request::Help);
+        QCOMPARE(Parse({"-vh"}).request, CommandLine::Request::Help);
+        QCOMPARE(Parse({"--vers", "extra"}).request, CommandLine::Request::Version);
+        // Options after an operand still count where POSIX would stop at it.
+        qputenv("POSIXLY_CORRECT", "1");
+        const CommandLine::Request request = Parse({"extra", "--help"}).request;
+        qunsetenv("POSIXLY_CORRECT");
+        QCOMPARE(request, CommandLine::Request::Help);
+    }
+
+    void plotMentioned_data() {
+        QTest::addColumn<QByteArrayList>("arguments");
+        QTest::addColumn<bool>("mentioned");
+        QTest::newRow("in full") << QByteArrayList{"-a", "0:1/3", "--plot", "r.svg"} << true;
+        QTest::newRow("with =") << QByteArrayList{"--plot=r.svg"} << true;
+        QTest::newRow("abbreviated") << QByteArrayList{"--pl", "r.svg"} << true;
+        QTest::newRow("after --") << QByteArrayList{"-a", "1", "--", "--plot"} << false;
+        QTest::newRow("none") << QByteArrayList{"-a", "1", "-o", "r.svg"} << false;
+    }
+    void plotMentioned() {
+        QFETCH(QByteArrayList, arguments);
+        QFETCH(bool, mentioned);
+        QCOMPARE(kvadrel::tab::MentionsPlot(Arguments(arguments)), mentioned);
+    }
+
     void numbersReadBackExactly() {
         // The full stop whatever the locale: the process runs under LC_ALL=ru_RU.UTF-8 here.
         QCOMPARE(ReadNumber("0.1"), 0.1L);
@@ -126,6 +231,13 @@ private slots:
     }
 
 private:
+    static std::vector<std::string> Arguments(const QByteArrayList& given) {
+        std::vector<std::string> arguments{"kvadrel-tab"};
+        for (const QByteArray& argument : given) arguments.push_back(argument.toStdString());
+        return arguments;
+    }
+    static CommandLine Parse(const QByteArrayList& given) { return kvadrel::tab::ParseCommandLine(Arguments(given)); }
+
     // Everything a LineReader gives for the input, through a real pipe; a cut line is marked.
     static QStringList ReadAll(const QByteArray& input) {
         int ends[2];

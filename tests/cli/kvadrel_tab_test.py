@@ -237,8 +237,6 @@ REFUSED = [
     (['-a', '1', '-i', 'pairs.txt'], '-i takes the pairs from a file'),
     ([], 'no values'),
     (['-a', '1', 'extra'], "unexpected argument 'extra'"),
-    (['-a', '1', '--bogus'], "Unknown option 'bogus'"),
-    (['-a'], "Missing value after '-a'"),
     (['-a', '0:1/5', '--plot', 'r.gif'], "'r.gif' does not end in .svg, .png or .pdf"),
     (['-a', '0:1/5', '-b', '0:1/7', '--plot', 'r.svg'], 'at most 6 values of β, and this table has 7'),
     (['-a', '1', '--plot', 'r.svg'], 'from 2 to 10000 values of α, and this table has 1'),
@@ -256,6 +254,57 @@ def case_refusals():
                   lines[0].startswith('kvadrel-tab: ') and message in lines[0],
                   '%r: status %d, standard error %r' % (arguments, result.returncode, result.stderr))
             check(os.listdir(folder) == [], '%r left %r behind' % (arguments, os.listdir(folder)))
+
+
+# The parser's own refusals, in both languages: every word is the program's, none getopt's.
+PARSER_REFUSED = [
+    (['-a', '1', '--bogus'], "unknown option '--bogus'", 'неизвестный параметр «--bogus»'),
+    (['-a', '1', '-x'], "unknown option '-x'", 'неизвестный параметр «-x»'),
+    (['-a'], '-a needs a value', 'для -a нужно значение'),
+    (['-a', '0:1/5', '--plot'], '--plot needs a value', 'для --plot нужно значение'),
+    (['-a', '1', '--d', '5'], "ambiguous option '--d': it could be --digits, --decimal-comma",
+     'неоднозначный параметр «--d»: подходят --digits, --decimal-comma'),
+    (['-a', '1', '--force=1'], '--force takes no value', '--force не принимает значения'),
+    (['-a', '1', 'extra'], "unexpected argument 'extra'", 'лишний аргумент «extra»'),
+    (['-a', '1', '-o', ''], '-o: the file name is empty', '-o: пустое имя файла'),
+    (['-a', '0:1/5', '--plot', ''], '--plot: the file name is empty', '--plot: пустое имя файла'),
+    (['-i', ''], '-i: the file name is empty', '-i: пустое имя файла'),
+]
+
+
+def case_parser():
+    with tempfile.TemporaryDirectory() as folder:
+        for arguments, english, russian in PARSER_REFUSED:
+            for language, message in [('C.UTF-8', english), ('ru_RU.UTF-8', russian)]:
+                result = run(arguments, env=environment(LANG=language), cwd=folder)
+                check(result.returncode == 2 and result.stdout == b'' and
+                      result.stderr.decode() == 'kvadrel-tab: %s\n' % message,
+                      '%r under %s: status %d, standard error %r' % (arguments, language, result.returncode,
+                                                                      result.stderr))
+        check(os.listdir(folder) == [], 'refusals left %r behind' % os.listdir(folder))
+
+
+def case_byte_names():
+    # File names are bytes: one that is not UTF-8 reaches the system unchanged and is shown
+    # visibly in a message.
+    with tempfile.TemporaryDirectory() as folder:
+        pairs = os.path.join(folder.encode(), b'\xff pairs.txt')
+        with open(pairs, 'wb') as f:
+            f.write(b'3 0\n')
+        read = run([b'-i', pairs])
+        check(read.returncode == 0 and read.stdout == run(['-a', '3']).stdout, '-i of a byte name: %r' % (read,))
+        missing = run([b'-i', os.path.join(folder.encode(), b'\xfe\x1b.txt')])
+        check(missing.returncode == 3 and missing.stderr.decode().endswith("/\ufffd\u241b.txt': No such file or "
+                                                                          "directory\n"),
+              'a missing byte name: %r' % missing.stderr)
+        # Until the table is written without Qt's file names, -o and --plot refuse such a name
+        # rather than write a file of another name.
+        for option, name in [(b'-o', b'\xff.tsv'), (b'--plot', b'\xff.svg')]:
+            result = run([b'-a', b'0:1/5', option, os.path.join(folder.encode(), name)])
+            check(result.returncode == 3 and result.stderr.decode().endswith(
+                  "/\ufffd%s': the name is not UTF-8\n" % name[1:].decode()),
+                  '%s of a byte name: %r' % (option, result.stderr))
+        check(sorted(os.listdir(folder.encode())) == [b'\xff pairs.txt'], 'files %r' % os.listdir(folder.encode()))
 
 
 # ---- files, pipes and signals -------------------------------------------------------------------

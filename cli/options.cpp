@@ -115,7 +115,10 @@ int ReadWholeNumber(const QString& option, const QString& text, int low, int hig
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok || value < low || value > high) {
-        throw UsageError{Text::tr("%1: '%2' is not a whole number from %3 to %4").arg(option, text).arg(low).arg(high)};
+        throw UsageError{Text::tr("%1: %2 is not a whole number from %3 to %4")
+                             .arg(option, QuotedUserText(text.toStdString()))
+                             .arg(low)
+                             .arg(high)};
     }
     return value;
 }
@@ -126,7 +129,7 @@ std::vector<ValueRange> ReadRanges(const QString& option, const QStringList& tex
         try {
             ranges.push_back(ReadRange(text.toStdString()));
         } catch (const UsageError& error) {
-            throw UsageError{Text::tr("%1 '%2': %3").arg(option, text, error.message)};
+            throw UsageError{Text::tr("%1 %2: %3").arg(option, QuotedUserText(text.toStdString()), error.message)};
         }
     }
     return ranges;
@@ -140,7 +143,7 @@ Format ReadFormat(const QString& text) {
     for (const auto& known : formats) {
         if (text == QLatin1String(known.name)) return known.format;
     }
-    throw UsageError{Text::tr("-f: unknown format '%1'; tsv, csv, gnuplot or jsonl").arg(text)};
+    throw UsageError{Text::tr("-f: unknown format %1; tsv, csv, gnuplot or jsonl").arg(QuotedUserText(text.toStdString()))};
 }
 
 QSize ReadSize(const QString& text) {
@@ -149,7 +152,8 @@ QSize ReadSize(const QString& text) {
     const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
     const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
     if (width < 200 || height < 150 || width > 20000 || height > 20000) {
-        throw UsageError{Text::tr("--size: '%1' is not WIDTHxHEIGHT from 200x150 to 20000x20000").arg(text)};
+        throw UsageError{Text::tr("--size: %1 is not WIDTHxHEIGHT from 200x150 to 20000x20000")
+                             .arg(QuotedUserText(text.toStdString()))};
     }
     return {width, height};
 }
@@ -174,6 +178,7 @@ void CheckPlot(const Options& options) {
         throw UsageError{
             Text::tr("--plot draws from 2 to %1 values of α, and this table has %2").arg(kMaxPlotPoints).arg(alphas)};
     }
+    CheckPlotAlphas(options.alphas);
 }
 
 void CheckTable(const Options& options) {
@@ -194,7 +199,8 @@ bool Options::TableOnStandardOutput() const {
 
 CommandLine ParseCommandLine(const QStringList& arguments) {
     Parser p;
-    if (!p.parser.parse(arguments)) throw UsageError{p.parser.errorText()};
+    // Qt's message quotes the option as it was typed.
+    if (!p.parser.parse(arguments)) throw UsageError{VisibleUserText(p.parser.errorText().toStdString())};
     CommandLine line;
     if (p.parser.isSet(p.help)) {
         line.request = CommandLine::Request::Help;
@@ -212,7 +218,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         return line;
     }
     if (!p.parser.positionalArguments().isEmpty()) {
-        throw UsageError{Text::tr("unexpected argument '%1'").arg(p.parser.positionalArguments().constFirst())};
+        throw UsageError{Text::tr("unexpected argument %1")
+                             .arg(QuotedUserText(p.parser.positionalArguments().constFirst().toStdString()))};
     }
 
     Options& o = line.options;
@@ -243,7 +250,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     if (p.parser.isSet(p.size)) o.plotStyle.size = ReadSize(p.parser.value(p.size));
     if (!o.plot.isEmpty()) {
         const std::optional<PlotFormat> format = PlotFormatOf(o.plot);
-        if (!format) throw UsageError{Text::tr("--plot: '%1' does not end in .svg, .png or .pdf").arg(o.plot)};
+        if (!format) throw UsageError{Text::tr("--plot: %1 does not end in .svg, .png or .pdf")
+                                            .arg(QuotedUserText(o.plot.toStdString()))};
         o.plotFormat = *format;
         CheckPlot(o);
     }

@@ -22,10 +22,6 @@ QString CannotWrite(const QString& name, int error) {
     return CannotWrite(name, QString::fromLocal8Bit(std::strerror(error)));
 }
 
-QString Quoted(const QString& path) {
-    return QLatin1Char('\'') + path + QLatin1Char('\'');
-}
-
 // A file descriptor written with write(2), so that a closed pipe is told from a full disk.
 class DescriptorOutput : public Output {
 public:
@@ -85,7 +81,7 @@ public:
 
     bool Finish() override { return file_.commit(); }
 
-    QString ErrorText() const override { return CannotWrite(Quoted(file_.fileName()), file_.errorString()); }
+    QString ErrorText() const override { return CannotWrite(QuotedUserText(file_.fileName().toStdString()), file_.errorString()); }
 
 private:
     QSaveFile file_;
@@ -112,8 +108,8 @@ std::unique_ptr<Output> FileOutput(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists() || info.isFile()) return std::make_unique<SavedFileOutput>(path);
     const int fd = open(path.toLocal8Bit().constData(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) throw FileError{CannotWrite(Quoted(path), errno)};
-    return std::make_unique<DescriptorOutput>(fd, Quoted(path), true);
+    if (fd < 0) throw FileError{CannotWrite(QuotedUserText(path.toStdString()), errno)};
+    return std::make_unique<DescriptorOutput>(fd, QuotedUserText(path.toStdString()), true);
 }
 
 }  // namespace kvadrel::tab

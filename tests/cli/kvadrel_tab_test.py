@@ -543,6 +543,16 @@ def case_plot():
                   '%s %r: status %d, %r' % (name, options, result.returncode, result.stderr))
             if check(os.listdir(folder) == [name], '%s: files %r' % (name, os.listdir(folder))):
                 checker(os.path.join(folder, name))
+    # Ticks that tell a narrow range apart, and betas that differ in the sixth digit.
+    for options, ticks, betas in [(['-a', '3', '-a', '3.0000001'], ['3', '3.00000002', '3.0000001'], ['0']),
+                                  (['-a', '3', '-a', '3.0000001', '--size', '200x150'], ['3', '3.0000001'], ['0']),
+                                  (['-a', '0:1/5', '-b', '0.1', '-b', '0.100001'], ['0', '1'], ['0.1', '0.100001'])]:
+        with tempfile.TemporaryDirectory() as folder:
+            result = run(options + ['--plot', 'r.svg'], env=env, cwd=folder)
+            _, texts = svg_texts(os.path.join(folder, 'r.svg'))
+            labels = [t for t in texts if re.fullmatch(r'-?[0-9][0-9.]*', t)]
+            check(result.returncode == 0 and all(t in labels for t in ticks) and
+                  all('β = %s' % b in texts for b in betas), '%r: %r' % (options, texts))
     # A plot that cannot be written is named before the table is computed.
     unwritable = run(PLOT + ['--plot', '/nonexistent/r.svg'])
     check(unwritable.returncode == 3 and unwritable.stderr.decode() ==

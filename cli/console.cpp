@@ -47,7 +47,8 @@ QString Duration(double seconds) {
 
 // Characters, as a terminal counts them, not UTF-16 units.
 qsizetype Characters(const QString& text) {
-    return static_cast<qsizetype>(std::count_if(text.cbegin(), text.cend(), [](QChar c) { return !c.isLowSurrogate(); }));
+    return static_cast<qsizetype>(
+        std::count_if(text.cbegin(), text.cend(), [](QChar c) { return !c.isLowSurrogate(); }));
 }
 
 bool SameFile(int a, int b) {
@@ -115,9 +116,8 @@ void Console::Draw() {
     } else {
         lines = {rows + QStringLiteral(", ") + Duration(elapsed), rows};
     }
-    const auto fitting = std::find_if(lines.begin(), lines.end(), [room](const QString& line) {
-        return Characters(line) <= room;
-    });
+    const auto fitting =
+        std::find_if(lines.begin(), lines.end(), [room](const QString& line) { return Characters(line) <= room; });
     if (fitting == lines.end()) {  // too narrow to be of use
         Clear();
         return;

@@ -143,7 +143,8 @@ Format ReadFormat(const QString& text) {
     for (const auto& known : formats) {
         if (text == QLatin1String(known.name)) return known.format;
     }
-    throw UsageError{Text::tr("-f: unknown format %1; tsv, csv, gnuplot or jsonl").arg(QuotedUserText(text.toStdString()))};
+    throw UsageError{
+        Text::tr("-f: unknown format %1; tsv, csv, gnuplot or jsonl").arg(QuotedUserText(text.toStdString()))};
 }
 
 QSize ReadSize(const QString& text) {
@@ -250,8 +251,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     if (p.parser.isSet(p.size)) o.plotStyle.size = ReadSize(p.parser.value(p.size));
     if (!o.plot.isEmpty()) {
         const std::optional<PlotFormat> format = PlotFormatOf(o.plot);
-        if (!format) throw UsageError{Text::tr("--plot: %1 does not end in .svg, .png or .pdf")
-                                            .arg(QuotedUserText(o.plot.toStdString()))};
+        if (!format)
+            throw UsageError{
+                Text::tr("--plot: %1 does not end in .svg, .png or .pdf").arg(QuotedUserText(o.plot.toStdString()))};
         o.plotFormat = *format;
         CheckPlot(o);
     }

@@ -81,7 +81,9 @@ public:
 
     bool Finish() override { return file_.commit(); }
 
-    QString ErrorText() const override { return CannotWrite(QuotedUserText(file_.fileName().toStdString()), file_.errorString()); }
+    QString ErrorText() const override {
+        return CannotWrite(QuotedUserText(file_.fileName().toStdString()), file_.errorString());
+    }
 
 private:
     QSaveFile file_;

@@ -108,8 +108,8 @@ private:
         const double top = line * 2.2;
         const double bottom = em_ * 0.5 + line * 2 + em_ * 1.2;
         const double height = size_.height() - top - bottom;
-        y_ = ChooseAxis(0, rMax_ * 1.02, {height, em_ * 0.5, em_ * 3, true}, [line](const QString&) { return line; },
-                        mark_);
+        y_ = ChooseAxis(
+            0, rMax_ * 1.02, {height, em_ * 0.5, em_ * 3, true}, [line](const QString&) { return line; }, mark_);
 
         double yLabels = 0;
         for (const QString& label : y_.labels) yLabels = std::max(yLabels, metrics.horizontalAdvance(label));
@@ -117,8 +117,9 @@ private:
         const double right = legendBox_.width() + em_ * 1.6;
         plot_ = QRectF(left, top, size_.width() - left - right, height);
         legendBox_.moveTopLeft(QPointF(plot_.right() + em_ * 1.0, plot_.top()));
-        x_ = ChooseAxis(aMin_, aMax_, {plot_.width(), em_, em_ * 5, false},
-                        [&metrics](const QString& label) { return metrics.horizontalAdvance(label); }, mark_);
+        x_ = ChooseAxis(
+            aMin_, aMax_, {plot_.width(), em_, em_ * 5, false},
+            [&metrics](const QString& label) { return metrics.horizontalAdvance(label); }, mark_);
     }
 
     QPointF At(double alpha, double r) const {

@@ -45,7 +45,8 @@ Axis ChooseAxis(double min, double max, const AxisLayout& layout, const LabelExt
     const double span = max - min;
     if (!(span > 0) || !(layout.length > 0)) return {min, max, span, {}, {}};
     std::optional<Axis> single;  // a step that fits with one tick alone
-    const int finest = static_cast<int>(std::floor(std::log10(span * std::max(layout.minSpacing, 1e-3) / layout.length)));
+    const int finest =
+        static_cast<int>(std::floor(std::log10(span * std::max(layout.minSpacing, 1e-3) / layout.length)));
     for (int power = finest; power <= finest + 40; ++power) {
         for (const double mantissa : {1.0, 2.0, 5.0}) {
             const double step = mantissa * std::pow(10.0, power);

@@ -38,7 +38,9 @@ private slots:
         // A blank is any byte up to the space, around a count as around a number.
         QTest::newRow("newline after STOP") << "0:1\n" << 2ull << QStringList{"0", "1", "1"};
         QTest::newRow("newline after N") << "0:1/5\n" << 5ull << QStringList{"0", "0.25", "1"};
-        QTest::newRow("control characters around N") << "\v0:1/\x01" "3\f" << 3ull << QStringList{"0", "0.5", "1"};
+        QTest::newRow("control characters around N") << "\v0:1/\x01"
+                                                        "3\f"
+                                                     << 3ull << QStringList{"0", "0.5", "1"};
     }
     void ranges() {
         QFETCH(QString, text);
@@ -91,7 +93,9 @@ private slots:
                                                  << "'-1e5000' is beyond the largest number (about ±1.19e4932)";
         QTest::newRow("an escape") << "0:\x1b[2J:1"
                                    << "'␛[2J' is not a number";
-        QTest::newRow("a control character within N") << "0:1/\x01" "2\x02" "3"
+        QTest::newRow("a control character within N") << "0:1/\x01"
+                                                         "2\x02"
+                                                         "3"
                                                       << "'2␂3' is not a whole number of values";
         QTest::newRow("a long part") << "0:" + QString(100000, 'x') + ":1"
                                      << "'" + QString(30, 'x') + "…" + QString(29, 'x') + "' is not a number";

@@ -36,7 +36,8 @@ private slots:
         font.setPixelSize(em);
         const QFontMetricsF metrics(font);
         const auto width = [&metrics](const QString& label) { return metrics.horizontalAdvance(label); };
-        const kvadrel::tab::Axis axis = ChooseAxis(min, max, AxisLayout{length, 1.0 * em, 5.0 * em, false}, width, U'.');
+        const kvadrel::tab::Axis axis =
+            ChooseAxis(min, max, AxisLayout{length, 1.0 * em, 5.0 * em, false}, width, U'.');
         QVERIFY2(axis.ticks.size() >= 2, qPrintable(QString::number(axis.ticks.size())));
         QCOMPARE(axis.labels.size(), axis.ticks.size());
         for (std::size_t i = 0; i < axis.ticks.size(); ++i) {
@@ -55,8 +56,8 @@ private slots:
 
     void verticalAxisEndsOnATick() {
         const double line = 10;
-        const kvadrel::tab::Axis axis =
-            ChooseAxis(0, 0.72, AxisLayout{60, 5, 20, true}, [line](const QString&) { return line; }, U',');
+        const kvadrel::tab::Axis axis = ChooseAxis(
+            0, 0.72, AxisLayout{60, 5, 20, true}, [line](const QString&) { return line; }, U',');
         QCOMPARE(axis.ticks.back(), axis.max);
         QVERIFY(axis.max >= 0.72);
         QVERIFY(axis.ticks.size() >= 2);
@@ -68,8 +69,7 @@ private slots:
         const std::vector<kvadrel::Extended> betas = {0.1L, 0.100001L, 0.1000011L, 1.5708L, 0.1L};
         const std::vector<QString> labels = kvadrel::tab::BetaLabels(betas, U'.');
         QCOMPARE(labels, (std::vector<QString>{"0.1", "0.100001", "0.1000011", "1.5708", "0.1"}));
-        QCOMPARE(kvadrel::tab::BetaLabels({0.0L, 1.0471975511965977L}, U','),
-                 (std::vector<QString>{"0", "1,0472"}));
+        QCOMPARE(kvadrel::tab::BetaLabels({0.0L, 1.0471975511965977L}, U','), (std::vector<QString>{"0", "1,0472"}));
     }
 };
 

@@ -179,9 +179,16 @@ TEST(ParseNumber, TellsAValueBeyondTheRangeFromAText) {
         const char* text;
         bool outOfRange;
     } cases[] = {
-        {"1e5000", true},  {"-1E4933", true}, {"1.19e4932", true},  // above the largest, below 10^4933
-        {"1e99999999999999999999", true},     {"1e4932", false},    {"1e-99999", false},
-        {"abc", false},    {"1e5000x", false}, {"inf", false},      {"", false},
+        {"1e5000", true},
+        {"-1E4933", true},
+        {"1.19e4932", true},  // above the largest, below 10^4933
+        {"1e99999999999999999999", true},
+        {"1e4932", false},
+        {"1e-99999", false},
+        {"abc", false},
+        {"1e5000x", false},
+        {"inf", false},
+        {"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -11,10 +11,6 @@ namespace kvadrel::tab {
 
 namespace {
 
-QString Quoted(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString NotARange() {
     return Text::tr("not a range: X, START:STEP:STOP, START:STOP or START:STOP/N");
 }
@@ -38,15 +34,12 @@ QString RangeProblem(RangeError::Reason reason) {
 using Count = std::uint64_t;  // a plain name: lupdate loses the context of a tr() after "std::x f("
 
 Count ReadCount(std::string_view text) {
-    // Blanks around it are ignored, as ParseNumber ignores them around a number.
-    const std::size_t first = text.find_first_not_of(" \t");
-    text = first == std::string_view::npos ? std::string_view()
-                                           : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    text = TrimBlanks(text);  // as ParseNumber trims a number
     Count count = 0;
     const char* const end = text.data() + text.size();
     const std::from_chars_result read = std::from_chars(text.data(), end, count);
     if (text.empty() || read.ec != std::errc{} || read.ptr != end) {
-        throw UsageError{Text::tr("'%1' is not a whole number of values").arg(Quoted(text))};
+        throw UsageError{Text::tr("%1 is not a whole number of values").arg(QuotedUserText(text))};
     }
     return count;
 }
@@ -65,18 +58,21 @@ std::vector<std::string_view> SplitAtColons(std::string_view text) {
 Extended ReadNumber(std::string_view text) {
     try {
         return ParseNumber(text, U'.');
-    } catch (const ConversionError&) {
+    } catch (const ConversionError& error) {
+        if (error.outOfRange()) {
+            throw UsageError{Text::tr("%1 is beyond the largest number (about ±1.19e4932)").arg(QuotedUserText(text))};
+        }
         try {
             ParseNumber(text, U',');
         } catch (const ConversionError&) {
-            throw UsageError{Text::tr("'%1' is not a number").arg(Quoted(text))};
+            throw UsageError{Text::tr("%1 is not a number").arg(QuotedUserText(text))};
         }
-        std::string withPoint(text);
+        std::string withPoint(TrimBlanks(text));
         for (char& c : withPoint) {
             if (c == ',') c = '.';
         }
-        throw UsageError{Text::tr("'%1' has a decimal comma; numbers take a full stop here: %2")
-                             .arg(Quoted(text), QString::fromStdString(withPoint).trimmed())};
+        throw UsageError{Text::tr("%1 has a decimal comma; numbers take a full stop here: %2")
+                             .arg(QuotedUserText(text), VisibleUserText(withPoint))};
     }
 }
 

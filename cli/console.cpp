@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "text.h"
 
@@ -42,6 +43,12 @@ QString Duration(double seconds) {
     const long long s = total % 60;
     if (h > 0) return QStringLiteral("%1:%2:%3").arg(h).arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
     return QStringLiteral("%1:%2").arg(m).arg(s, 2, 10, QLatin1Char('0'));
+}
+
+// Characters, as a terminal counts them, not UTF-16 units.
+qsizetype Characters(const QString& text) {
+    return static_cast<qsizetype>(
+        std::count_if(text.cbegin(), text.cend(), [](QChar c) { return !c.isLowSurrogate(); }));
 }
 
 bool SameFile(int a, int b) {
@@ -87,25 +94,36 @@ void Console::Done() {
 void Console::Draw() {
     lastDraw_ = Clock::now();
     const double elapsed = std::chrono::duration<double>(lastDraw_ - start_).count();
-    QString counts = Text::tr("%1 rows").arg(rows_);
-    QString line;
+    // A line as wide as the terminal would wrap, and "\r" would no longer return to its start:
+    // the bar narrows, then the parts go, least useful first.
+    const qsizetype room = TerminalColumns() - 1;
+    const QString rows = Text::tr("%1 rows").arg(rows_);
+    std::vector<QString> lines;
     if (fraction_) {
         const double done = std::clamp(*fraction_, 0.0, 1.0);
-        counts += QStringLiteral(", ");
         // The estimate needs a little of the table behind it.
-        counts +=
+        const QString left =
             done >= 0.01 ? Text::tr("%1 left").arg(Duration(elapsed * (1 - done) / done)) : Text::tr("time left: …");
         const QString percent = QStringLiteral("%1%").arg(static_cast<int>(done * 100), 3);
-        const int width =
-            std::clamp(TerminalColumns() - 1 - static_cast<int>(percent.size() + counts.size()) - 4, 10, 50);
-        const int full = static_cast<int>(done * width);
-        line = percent + QStringLiteral(" [") + QString(full, QLatin1Char('#')) +
-               QString(width - full, QLatin1Char('.')) + QStringLiteral("] ") + counts;
+        const QString counts = rows + QStringLiteral(", ") + left;
+        const qsizetype width = std::min<qsizetype>(room - Characters(percent + counts) - 4, 50);
+        if (width >= 10) {
+            const auto full = static_cast<qsizetype>(done * static_cast<double>(width));
+            lines.push_back(percent + QStringLiteral(" [") + QString(full, QLatin1Char('#')) +
+                            QString(width - full, QLatin1Char('.')) + QStringLiteral("] ") + counts);
+        }
+        lines.insert(lines.end(), {percent + QLatin1Char(' ') + counts, percent + QLatin1Char(' ') + left, percent});
     } else {
-        line = counts + QStringLiteral(", ") + Duration(elapsed);
+        lines = {rows + QStringLiteral(", ") + Duration(elapsed), rows};
+    }
+    const auto fitting =
+        std::find_if(lines.begin(), lines.end(), [room](const QString& line) { return Characters(line) <= room; });
+    if (fitting == lines.end()) {  // too narrow to be of use
+        Clear();
+        return;
     }
     std::string bytes = "\r";
-    bytes += line.toStdString();
+    bytes += fitting->toStdString();
     bytes += "\x1b[K";  // clears what a longer line left
     WriteToStandardError(bytes);
     drawn_ = true;

@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include "arguments.h"
-#include "kvadrel/frontend.h"
 #include "kvadrel/project.h"
 #include "rows.h"
 #include "text.h"
@@ -138,10 +137,6 @@ QString NameOf(int key) {
     return {};
 }
 
-QString Visible(std::string_view bytes) {
-    return QString::fromStdString(frontend::Visible(bytes));
-}
-
 // The long options that a name given after "--" stands for, as getopt_long reads it: the one
 // named in full, or else every one it abbreviates.
 std::vector<const OptionDefinition*> Matching(std::string_view name) {
@@ -158,11 +153,12 @@ std::vector<const OptionDefinition*> Matching(std::string_view name) {
 QString LongOptionProblem(std::string_view element) {
     const std::string_view given = element.substr(0, element.find('='));
     const std::vector<const OptionDefinition*> found = Matching(given.substr(2));
-    if (found.empty()) return Text::tr("unknown option '%1'").arg(Visible(given));
+    if (found.empty()) return Text::tr("unknown option %1").arg(QuotedUserText(given));
     if (found.size() > 1) {
         QStringList names;
         for (const OptionDefinition* option : found) names << QStringLiteral("--") + QLatin1String(option->name);
-        return Text::tr("ambiguous option '%1': it could be %2").arg(Visible(given), names.join(QStringLiteral(", ")));
+        return Text::tr("ambiguous option %1: it could be %2")
+            .arg(QuotedUserText(given), names.join(QStringLiteral(", ")));
     }
     const QString name = QStringLiteral("--") + QLatin1String(found.front()->name);
     if (found.front()->value == nullptr) return Text::tr("%1 takes no value").arg(name);
@@ -221,9 +217,9 @@ Scanned Scan(const std::vector<std::string>& arguments) {
         if (key == -1) break;
         if (key == '?' || key == ':') {
             if (element.starts_with("--")) throw UsageError{LongOptionProblem(element)};
-            const QString name = Visible(std::string{'-', static_cast<char>(optopt)});
-            if (key == ':') throw UsageError{Text::tr("%1 needs a value").arg(name)};
-            throw UsageError{Text::tr("unknown option '%1'").arg(name)};
+            const std::string name{'-', static_cast<char>(optopt)};
+            if (key == ':') throw UsageError{Text::tr("%1 needs a value").arg(VisibleUserText(name))};
+            throw UsageError{Text::tr("unknown option %1").arg(QuotedUserText(name))};
         }
         if (key == 1) {
             if (!scanned.operand) scanned.operand = optarg;
@@ -279,7 +275,10 @@ int ReadWholeNumber(const QString& option, const std::string& bytes, int low, in
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok || value < low || value > high) {
-        throw UsageError{Text::tr("%1: '%2' is not a whole number from %3 to %4").arg(option, text).arg(low).arg(high)};
+        throw UsageError{Text::tr("%1: %2 is not a whole number from %3 to %4")
+                             .arg(option, QuotedUserText(bytes))
+                             .arg(low)
+                             .arg(high)};
     }
     return value;
 }
@@ -290,7 +289,7 @@ std::vector<ValueRange> ReadRanges(const QString& option, const std::vector<std:
         try {
             ranges.push_back(ReadRange(text));
         } catch (const UsageError& error) {
-            throw UsageError{Text::tr("%1 '%2': %3").arg(option, QString::fromStdString(text), error.message)};
+            throw UsageError{Text::tr("%1 %2: %3").arg(option, QuotedUserText(text), error.message)};
         }
     }
     return ranges;
@@ -304,7 +303,7 @@ Format ReadFormat(const std::string& text) {
     for (const auto& known : formats) {
         if (text == known.name) return known.format;
     }
-    throw UsageError{Text::tr("-f: unknown format '%1'; tsv, csv, gnuplot or jsonl").arg(QString::fromStdString(text))};
+    throw UsageError{Text::tr("-f: unknown format %1; tsv, csv, gnuplot or jsonl").arg(QuotedUserText(text))};
 }
 
 QSize ReadSize(const std::string& bytes) {
@@ -314,7 +313,8 @@ QSize ReadSize(const std::string& bytes) {
     const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
     const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
     if (width < 200 || height < 150 || width > 20000 || height > 20000) {
-        throw UsageError{Text::tr("--size: '%1' is not WIDTHxHEIGHT from 200x150 to 20000x20000").arg(text)};
+        throw UsageError{Text::tr("--size: %1 is not WIDTHxHEIGHT from 200x150 to 20000x20000")
+                             .arg(QuotedUserText(bytes))};
     }
     return {width, height};
 }
@@ -353,6 +353,7 @@ void CheckPlot(const Options& options) {
         throw UsageError{
             Text::tr("--plot draws from 2 to %1 values of α, and this table has %2").arg(kMaxPlotPoints).arg(alphas)};
     }
+    CheckPlotAlphas(options.alphas);
 }
 
 void CheckTable(const Options& options) {
@@ -413,7 +414,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         line.text = QStringLiteral("kvadrel-tab " KVADREL_VERSION "\n");
         return line;
     }
-    if (scanned.operand) throw UsageError{Text::tr("unexpected argument '%1'").arg(Visible(*scanned.operand))};
+    if (scanned.operand) throw UsageError{Text::tr("unexpected argument %1").arg(QuotedUserText(*scanned.operand))};
     CheckFileNames(given);
 
     auto values = [&](int key) {
@@ -448,7 +449,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (!o.plot.empty()) {
         // The ending is ASCII, which the decoding keeps whatever the rest of the name is.
         const std::optional<PlotFormat> format = PlotFormatOf(QString::fromStdString(o.plot));
-        if (!format) throw UsageError{Text::tr("--plot: '%1' does not end in .svg, .png or .pdf").arg(Visible(o.plot))};
+        if (!format) throw UsageError{Text::tr("--plot: %1 does not end in .svg, .png or .pdf").arg(QuotedUserText(o.plot))};
         o.plotFormat = *format;
         CheckPlot(o);
     }

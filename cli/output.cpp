@@ -23,10 +23,6 @@ QString CannotWrite(const QString& name, int error) {
     return CannotWrite(name, QString::fromLocal8Bit(std::strerror(error)));
 }
 
-QString Quoted(const QString& path) {
-    return QLatin1Char('\'') + path + QLatin1Char('\'');
-}
-
 // A file descriptor written with write(2), so that a closed pipe is told from a full disk.
 class DescriptorOutput : public Output {
 public:
@@ -86,7 +82,9 @@ public:
 
     bool Finish() override { return file_.commit(); }
 
-    QString ErrorText() const override { return CannotWrite(Quoted(file_.fileName()), file_.errorString()); }
+    QString ErrorText() const override {
+        return CannotWrite(QuotedUserText(file_.fileName().toStdString()), file_.errorString());
+    }
 
 private:
     QSaveFile file_;
@@ -114,7 +112,7 @@ std::unique_ptr<Output> FileOutput(const std::string& path) {
     if (stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) {
         return std::make_unique<SavedFileOutput>(QtFileName(path));
     }
-    const QString name = Quoted(QString::fromStdString(frontend::Visible(path)));
+    const QString name = QuotedUserText(path);
     const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) throw FileError{CannotWrite(name, errno)};
     return std::make_unique<DescriptorOutput>(fd, name, true);

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "kvadrel/project.h"
+#include "plot_labels.h"
 #include "text.h"
 
 namespace kvadrel::tab {
@@ -24,34 +25,6 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 const QColor kColours[kMaxPlotBetas] = {QColor(0x00, 0x72, 0xB2), QColor(0xD5, 0x5E, 0x00), QColor(0x00, 0x9E, 0x73),
                                         QColor(0xCC, 0x79, 0xA7), QColor(0xE6, 0x9F, 0x00), QColor(0x56, 0xB4, 0xE9)};
 
-// 1, 2 or 5 times a power of ten, near span / count.
-double NiceStep(double span, double count) {
-    const double raw = span / std::max(count, 1.0);
-    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    const double mantissa = raw / magnitude;
-    return magnitude * (mantissa < 1.5 ? 1 : mantissa < 3.5 ? 2 : mantissa < 7.5 ? 5 : 10);
-}
-
-struct Axis {
-    double min;
-    double max;
-    double step;
-
-    std::vector<double> Ticks() const {
-        std::vector<double> ticks;
-        const double slack = step * 1e-9;
-        for (double k = std::ceil((min - slack) / step); k * step <= max + slack; ++k) ticks.push_back(k * step);
-        return ticks;
-    }
-    // The digits that tell one tick from the next; the core writes them.
-    QString Label(double value, char32_t mark) const {
-        if (std::fabs(value) < step * 1e-6) return QStringLiteral("0");
-        const double span = std::max(std::fabs(min), std::fabs(max));
-        const int digits = static_cast<int>(std::floor(std::log10(span)) - std::floor(std::log10(step) + 1e-9)) + 1;
-        return QString::fromStdString(FormatSignificant(value, std::clamp(digits, 1, 18), mark));
-    }
-};
-
 class Painter {
 public:
     Painter(QPainter& painter, const PlotData& data, const PlotStyle& style)
@@ -61,7 +34,7 @@ public:
         p_.setRenderHint(QPainter::Antialiasing);
         p_.fillRect(QRectF(QPointF(0, 0), QSizeF(size_)), Qt::white);
         SetUpFont();
-        MakeAxes();
+        FindRanges();
         Layout();
         DrawGrid();
         DrawCurves();
@@ -85,33 +58,35 @@ private:
         lineWidth_ = std::max(1.0, em_ / 7.0);
     }
 
-    void MakeAxes() {
-        double aMin = std::numeric_limits<double>::infinity();
-        double aMax = -aMin;
-        double rMax = 0.5;
+    // The ranges of the data: alpha across, R up from 0 to the highest value or 1/2.
+    void FindRanges() {
+        aMin_ = std::numeric_limits<double>::infinity();
+        aMax_ = -aMin_;
+        rMax_ = 0.5;
         for (const PlotData::Curves& curves : data_.Betas()) {
             for (const PlotData::Point& point : curves.points) {
-                aMin = std::min(aMin, point.alpha);
-                aMax = std::max(aMax, point.alpha);
-                if (std::isfinite(point.rms1)) rMax = std::max(rMax, point.rms1);
-                if (std::isfinite(point.rms2)) rMax = std::max(rMax, point.rms2);
+                aMin_ = std::min(aMin_, point.alpha);
+                aMax_ = std::max(aMax_, point.alpha);
+                if (std::isfinite(point.rms1)) rMax_ = std::max(rMax_, point.rms1);
+                if (std::isfinite(point.rms2)) rMax_ = std::max(rMax_, point.rms2);
             }
         }
-        if (!(aMin < aMax)) {  // a single alpha: a unit either side
-            const double middle = std::isfinite(aMin) ? aMin : 0;
-            aMin = middle - 1;
-            aMax = middle + 1;
+        if (!(aMin_ < aMax_)) {  // a single alpha: a unit either side
+            const double middle = std::isfinite(aMin_) ? aMin_ : 0;
+            aMin_ = middle - 1;
+            aMax_ = middle + 1;
         }
-        const double across = std::max(3.0, size_.width() / (7.0 * em_));
-        x_ = {aMin, aMax, NiceStep(aMax - aMin, across)};
-        const double yStep = NiceStep(rMax, std::max(3.0, size_.height() / (5.0 * em_)));
-        y_ = {0, std::ceil(rMax * 1.02 / yStep) * yStep, yStep};
     }
 
+    // The legend, the frame, and the ticks that fit it: those of R first, as the width of their
+    // labels decides the room across for those of alpha.
     void Layout() {
         const std::size_t count = data_.Betas().size();
+        std::vector<Extended> betas;
+        for (const PlotData::Curves& curves : data_.Betas()) betas.push_back(curves.beta);
+        const std::vector<QString> betaLabels = BetaLabels(betas, mark_);
         for (std::size_t i = 0; i < count; ++i) {
-            const QString beta = QString::fromStdString(FormatSignificant(data_.Betas()[i].beta, 5, mark_));
+            const QString& beta = betaLabels[i];
             // Curves of different betas can coincide (R1 at beta is R2 at beta + pi/2): each is
             // drawn narrower than the one before, so that both colours show.
             const double widen = count > 1 ? static_cast<double>(count - 1 - i) / static_cast<double>(count - 1) : 0;
@@ -128,18 +103,23 @@ private:
         const QFontMetricsF metrics(p_.font(), p_.device());
         double legendText = 0;
         for (const Entry& entry : legend_) legendText = std::max(legendText, metrics.horizontalAdvance(entry.text));
-        double yLabels = 0;
-        for (const double tick : y_.Ticks())
-            yLabels = std::max(yLabels, metrics.horizontalAdvance(y_.Label(tick, mark_)));
-
         const double line = metrics.height();
         legendBox_ = QRectF(0, 0, em_ * 3.8 + legendText, line * (static_cast<double>(legend_.size()) + 0.6));
-        const double left = em_ * 0.6 + line + em_ * 0.5 + yLabels + em_ * 0.8;
-        const double right = legendBox_.width() + em_ * 1.6;
         const double top = line * 2.2;
         const double bottom = em_ * 0.5 + line * 2 + em_ * 1.2;
-        plot_ = QRectF(left, top, size_.width() - left - right, size_.height() - top - bottom);
+        const double height = size_.height() - top - bottom;
+        y_ = ChooseAxis(
+            0, rMax_ * 1.02, {height, em_ * 0.5, em_ * 3, true}, [line](const QString&) { return line; }, mark_);
+
+        double yLabels = 0;
+        for (const QString& label : y_.labels) yLabels = std::max(yLabels, metrics.horizontalAdvance(label));
+        const double left = em_ * 0.6 + line + em_ * 0.5 + yLabels + em_ * 0.8;
+        const double right = legendBox_.width() + em_ * 1.6;
+        plot_ = QRectF(left, top, size_.width() - left - right, height);
         legendBox_.moveTopLeft(QPointF(plot_.right() + em_ * 1.0, plot_.top()));
+        x_ = ChooseAxis(
+            aMin_, aMax_, {plot_.width(), em_, em_ * 5, false},
+            [&metrics](const QString& label) { return metrics.horizontalAdvance(label); }, mark_);
     }
 
     QPointF At(double alpha, double r) const {
@@ -155,8 +135,8 @@ private:
 
     void DrawGrid() {
         p_.setPen(QPen(QColor(0xDD, 0xDD, 0xDD), lineWidth_ * 0.8));
-        for (const double tick : x_.Ticks()) p_.drawLine(At(tick, y_.min), At(tick, y_.max));
-        for (const double tick : y_.Ticks()) p_.drawLine(At(x_.min, tick), At(x_.max, tick));
+        for (const double tick : x_.ticks) p_.drawLine(At(tick, y_.min), At(tick, y_.max));
+        for (const double tick : y_.ticks) p_.drawLine(At(x_.min, tick), At(x_.max, tick));
         p_.setPen(HalfPen());
         p_.drawLine(At(x_.min, 0.5), At(x_.max, 0.5));
     }
@@ -194,17 +174,17 @@ private:
         p_.setPen(QPen(Qt::black, lineWidth_));
         p_.setBrush(Qt::NoBrush);
         p_.drawRect(plot_);
-        for (const double value : x_.Ticks()) {
-            const QPointF at = At(value, y_.min);
+        for (std::size_t i = 0; i < x_.ticks.size(); ++i) {
+            const QPointF at = At(x_.ticks[i], y_.min);
             p_.drawLine(at, at + QPointF(0, tick));
-            const QString label = x_.Label(value, mark_);
+            const QString& label = x_.labels[i];
             const double width = metrics.horizontalAdvance(label);
             p_.drawText(QPointF(at.x() - width / 2, at.y() + tick + metrics.ascent() + em_ * 0.2), label);
         }
-        for (const double value : y_.Ticks()) {
-            const QPointF at = At(x_.min, value);
+        for (std::size_t i = 0; i < y_.ticks.size(); ++i) {
+            const QPointF at = At(x_.min, y_.ticks[i]);
             p_.drawLine(at, at - QPointF(tick, 0));
-            const QString label = y_.Label(value, mark_);
+            const QString& label = y_.labels[i];
             const double width = metrics.horizontalAdvance(label);
             p_.drawText(
                 QPointF(at.x() - tick - em_ * 0.3 - width, at.y() + metrics.ascent() / 2 - metrics.descent() / 2),
@@ -255,15 +235,18 @@ private:
     char32_t mark_;
     double em_ = 12;
     double lineWidth_ = 1;
-    Axis x_{};
-    Axis y_{};
+    double aMin_ = 0;
+    double aMax_ = 1;
+    double rMax_ = 0.5;
+    Axis x_;
+    Axis y_;
     QRectF plot_;
     QRectF legendBox_;
     std::vector<Entry> legend_;
 };
 
 QString CannotWrite(const QString& path, const QString& reason) {
-    return Text::tr("cannot write %1: %2").arg(QLatin1Char('\'') + path + QLatin1Char('\''), reason);
+    return Text::tr("cannot write %1: %2").arg(QuotedUserText(path.toStdString()), reason);
 }
 
 }  // namespace
@@ -273,6 +256,22 @@ std::optional<PlotFormat> PlotFormatOf(const QString& path) {
     if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) return PlotFormat::Png;
     if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) return PlotFormat::Pdf;
     return std::nullopt;
+}
+
+void CheckPlotAlphas(const std::vector<ValueRange>& alphas) {
+    // A range's values run from its first to its last; the plot has them as doubles.
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (const ValueRange& range : alphas) {
+        for (const std::uint64_t i : {std::uint64_t{0}, range.Count() - 1}) {
+            low = std::min(low, static_cast<double>(range.At(i)));
+            high = std::max(high, static_cast<double>(range.At(i)));
+        }
+    }
+    if (!(low < high)) {
+        throw UsageError{Text::tr("--plot needs different values of α, and every α here is %1")
+                             .arg(QString::fromStdString(FormatShortest(alphas.front().At(0), U'.')))};
+    }
 }
 
 void PlotData::Add(const Row& row) {

@@ -24,6 +24,9 @@ inline constexpr std::size_t kMaxPlotBetas = 6;
 // More points than any plot has pixels across.
 inline constexpr std::uint64_t kMaxPlotPoints = 10000;
 
+// Throws UsageError when every alpha of the ranges is the same: the plot would have no width.
+void CheckPlotAlphas(const std::vector<ValueRange>& alphas);
+
 class PlotData {
 public:
     // Rows in table order; a row that starts a block starts the curves of a new beta.

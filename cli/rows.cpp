@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -62,11 +64,12 @@ std::optional<double> GridSource::Fraction(std::uint64_t rowsDone) const {
 }
 
 InputSource::InputSource(const std::string& path)
-    : name_(path == "-" ? Text::tr("standard input") : QString::fromStdString(frontend::Visible(path))),
+    : name_(path == "-" ? Text::tr("standard input") : VisibleUserText(path)),
+      quotedName_(path == "-" ? name_ : QuotedUserText(path)),
       fd_(path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC)),
       reader_(fd_) {
     if (fd_ < 0) {
-        throw FileError{Text::tr("cannot read '%1': %2").arg(name_, QString::fromLocal8Bit(std::strerror(errno)))};
+        throw FileError{Text::tr("cannot read %1: %2").arg(quotedName_, QString::fromLocal8Bit(std::strerror(errno)))};
     }
     struct stat status {};
     if (fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
@@ -86,19 +89,19 @@ Row InputSource::ReadLine(const std::string& line) const {
         return row;
     }
     std::vector<std::string_view> fields;
-    std::string_view rest(line);
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
-    while (!rest.empty()) {
-        while (!rest.empty() && blank(rest.front())) rest.remove_prefix(1);
+    for (std::string_view rest = TrimBlanks(line); !rest.empty(); rest = TrimBlanks(rest)) {
         std::size_t length = 0;
-        while (length < rest.size() && !blank(rest[length])) ++length;
-        if (length > 0) fields.push_back(rest.substr(0, length));
+        while (length < rest.size() && !IsBlank(rest[length])) ++length;
+        fields.push_back(rest.substr(0, length));
         rest.remove_prefix(length);
     }
     if (fields.size() != 2) {
-        row.unreadable = where + Text::tr("expected two numbers, α and β, but found %1 fields: '%2'")
-                                     .arg(fields.size())
-                                     .arg(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+        const int found = static_cast<int>(std::min<std::size_t>(fields.size(), INT_MAX));
+        // The English "field" is told from "fields" here; the translation has its plural forms.
+        const QString message =
+            found == 1 ? Text::tr("expected two numbers, α and β, but found one field: %1")
+                       : Text::tr("expected two numbers, α and β, but found %n fields: %1", nullptr, found);
+        row.unreadable = where + message.arg(QuotedUserText(line));
         return row;
     }
     try {
@@ -119,14 +122,13 @@ bool InputSource::Next(std::vector<Row>& rows, std::size_t count, bool mayWait) 
             got = reader_.Next(line, mayWait && rows.empty());
         } catch (const std::system_error& error) {
             throw FileError{
-                Text::tr("cannot read '%1': %2").arg(name_, QString::fromLocal8Bit(error.code().message()))};
+                Text::tr("cannot read %1: %2").arg(quotedName_, QString::fromLocal8Bit(error.code().message()))};
         }
         if (got == LineReader::Got::End) return false;
         if (got == LineReader::Got::WouldWait) return true;
         ++lineNumber_;
-        const std::string_view text(line);
-        const std::size_t first = text.find_first_not_of(" \t\r\v\f");
-        if (!reader_.LineWasCut() && (first == std::string_view::npos || text[first] == '#')) continue;
+        const std::string_view text = TrimBlanks(line);
+        if (!reader_.LineWasCut() && (text.empty() || text.front() == '#')) continue;
         Row row = ReadLine(line);
         if (row.unreadable.isEmpty()) {
             row.startsBlock = !lastBeta_ || !(*lastBeta_ == row.beta);

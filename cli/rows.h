@@ -60,7 +60,7 @@ private:
     Cursor beta_;
 };
 
-// "alpha beta" per line, separated by blanks; blank lines and lines starting with '#' are
+// "alpha beta" per line, separated by blanks (IsBlank); blank lines and lines starting with '#' are
 // skipped. A new block starts where beta changes.
 class InputSource : public RowSource {
 public:
@@ -76,7 +76,8 @@ public:
 private:
     Row ReadLine(const std::string& line) const;
 
-    QString name_;
+    QString name_;        // before the number of a bad line
+    QString quotedName_;  // in a sentence
     int fd_;
     std::optional<std::uint64_t> size_;  // of a regular file
     LineReader reader_;

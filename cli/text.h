@@ -5,12 +5,20 @@
 #include <QCoreApplication>
 #include <QString>
 #include <string>
+#include <string_view>
 
 namespace kvadrel::tab {
 
 class Text {
     Q_DECLARE_TR_FUNCTIONS(KvadrelTab)
 };
+
+// What the user typed or a file holds, as a message shows it: every control character as its
+// picture, bytes that are not UTF-8 as U+FFFD, and more than a terminal line's worth cut in the
+// middle, as the window's error boxes show quoted text.
+QString VisibleUserText(std::string_view bytes);
+// The same between the quote marks of the messages' language.
+QString QuotedUserText(std::string_view bytes);
 
 // A bad option, range or table: nothing is computed.
 struct UsageError {

@@ -28,18 +28,6 @@
         <translation>STOP - START больше наибольшего числа</translation>
     </message>
     <message>
-        <source>&apos;%1&apos; is not a whole number of values</source>
-        <translation>«%1» — не целое число значений</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; is not a number</source>
-        <translation>«%1» — не число</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; has a decimal comma; numbers take a full stop here: %2</source>
-        <translation>в «%1» десятичная запятая; здесь числа пишутся с точкой: %2</translation>
-    </message>
-    <message>
         <source>%1 rows</source>
         <translation>строк: %1</translation>
     </message>
@@ -178,22 +166,6 @@ N значений от START до STOP, оба конца включитель�
         <translation>Вычислять таблицы, в которых больше %1 строк.</translation>
     </message>
     <message>
-        <source>%1: &apos;%2&apos; is not a whole number from %3 to %4</source>
-        <translation>%1: «%2» — не целое число от %3 до %4</translation>
-    </message>
-    <message>
-        <source>%1 &apos;%2&apos;: %3</source>
-        <translation>%1 «%2»: %3</translation>
-    </message>
-    <message>
-        <source>-f: unknown format &apos;%1&apos;; tsv, csv, gnuplot or jsonl</source>
-        <translation>-f: неизвестный формат «%1»; есть tsv, csv, gnuplot и jsonl</translation>
-    </message>
-    <message>
-        <source>--size: &apos;%1&apos; is not WIDTHxHEIGHT from 200x150 to 20000x20000</source>
-        <translation>--size: «%1» — не ШИРИНАxВЫСОТА от 200x150 до 20000x20000</translation>
-    </message>
-    <message>
         <source>--plot needs the ranges -a and -b, not -i</source>
         <translation>--plot работает с диапазонами -a и -b, а не с -i</translation>
     </message>
@@ -214,10 +186,6 @@ N значений от START до STOP, оба конца включитель�
         <translation>строк в таблице: %1, это больше %2; чтобы вычислить её, добавьте --force</translation>
     </message>
     <message>
-        <source>unexpected argument &apos;%1&apos;</source>
-        <translation>лишний аргумент «%1»</translation>
-    </message>
-    <message>
         <source>-i takes the pairs from a file: it cannot be combined with -a or -b</source>
         <translation>-i берёт пары из файла, его нельзя сочетать с -a или -b</translation>
     </message>
@@ -228,10 +196,6 @@ N значений от START до STOP, оба конца включитель�
     <message>
         <source>--decimal-comma does not go with jsonl: JSON numbers take a full stop</source>
         <translation>--decimal-comma несовместим с jsonl: в JSON числа пишутся с точкой</translation>
-    </message>
-    <message>
-        <source>--plot: &apos;%1&apos; does not end in .svg, .png or .pdf</source>
-        <translation>--plot: «%1» не оканчивается на .svg, .png или .pdf</translation>
     </message>
     <message>
         <source>cannot write %1: %2</source>
@@ -266,28 +230,84 @@ N значений от START до STOP, оба конца включитель�
         <translation>стандартный ввод</translation>
     </message>
     <message>
-        <source>cannot read &apos;%1&apos;: %2</source>
-        <translation>не удаётся прочитать «%1»: %2</translation>
-    </message>
-    <message>
         <source>the line is longer than %1 bytes</source>
         <translation>строка длиннее %1 байт</translation>
-    </message>
-    <message>
-        <source>expected two numbers, α and β, but found %1 fields: &apos;%2&apos;</source>
-        <translation>ожидались два числа, α и β, а полей %1: «%2»</translation>
     </message>
     <message>
         <source>-o and --plot name the same file</source>
         <translation>-o и --plot называют один и тот же файл</translation>
     </message>
     <message>
-        <source>unknown option &apos;%1&apos;</source>
-        <translation>неизвестный параметр «%1»</translation>
+        <source>%1 is not a whole number of values</source>
+        <translation>%1 — не целое число значений</translation>
     </message>
     <message>
-        <source>ambiguous option &apos;%1&apos;: it could be %2</source>
-        <translation>неоднозначный параметр «%1»: подходят %2</translation>
+        <source>%1 is beyond the largest number (about ±1.19e4932)</source>
+        <translation>%1 вне диапазона: наибольшее число — около ±1.19e4932</translation>
+    </message>
+    <message>
+        <source>%1 is not a number</source>
+        <translation>%1 — не число</translation>
+    </message>
+    <message>
+        <source>%1 has a decimal comma; numbers take a full stop here: %2</source>
+        <translation>в %1 десятичная запятая; здесь числа пишутся с точкой: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 is not a whole number from %3 to %4</source>
+        <translation>%1: %2 — не целое число от %3 до %4</translation>
+    </message>
+    <message>
+        <source>%1 %2: %3</source>
+        <translation>%1 %2: %3</translation>
+    </message>
+    <message>
+        <source>-f: unknown format %1; tsv, csv, gnuplot or jsonl</source>
+        <translation>-f: неизвестный формат %1; есть tsv, csv, gnuplot и jsonl</translation>
+    </message>
+    <message>
+        <source>--size: %1 is not WIDTHxHEIGHT from 200x150 to 20000x20000</source>
+        <translation>--size: %1 — не ШИРИНАxВЫСОТА от 200x150 до 20000x20000</translation>
+    </message>
+    <message>
+        <source>unexpected argument %1</source>
+        <translation>лишний аргумент %1</translation>
+    </message>
+    <message>
+        <source>--plot: %1 does not end in .svg, .png or .pdf</source>
+        <translation>--plot: %1 не оканчивается на .svg, .png или .pdf</translation>
+    </message>
+    <message>
+        <source>--plot needs different values of α, and every α here is %1</source>
+        <translation>для --plot нужны разные значения α, а здесь все α равны %1</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>не удаётся прочитать %1: %2</translation>
+    </message>
+    <message>
+        <source>expected two numbers, α and β, but found one field: %1</source>
+        <translation>ожидались два числа, α и β, а найдено одно поле: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>expected two numbers, α and β, but found %n fields: %1</source>
+        <translation>
+            <numerusform>ожидались два числа, α и β, а найдено %n поле: %1</numerusform>
+            <numerusform>ожидались два числа, α и β, а найдено %n поля: %1</numerusform>
+            <numerusform>ожидались два числа, α и β, а найдено %n полей: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;</source>
+        <translation>«%1»</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>неизвестный параметр %1</translation>
+    </message>
+    <message>
+        <source>ambiguous option %1: it could be %2</source>
+        <translation>неоднозначный параметр %1: подходят %2</translation>
     </message>
     <message>
         <source>%1 takes no value</source>

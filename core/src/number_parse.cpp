@@ -30,13 +30,6 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-std::string_view Trim(std::string_view text) {
-    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // The significant digits of the mantissa and the power of ten they are to be scaled by.
 class DecimalAccumulator {
 public:
@@ -82,8 +75,10 @@ private:
 
 }  // namespace
 
-ConversionError::ConversionError(std::string_view trimmedText)
-    : std::runtime_error(MessageFor(trimmedText)), text_(std::make_shared<const std::string>(trimmedText)) {}
+ConversionError::ConversionError(std::string_view trimmedText, bool outOfRange)
+    : std::runtime_error(MessageFor(trimmedText)),
+      text_(std::make_shared<const std::string>(trimmedText)),
+      outOfRange_(outOfRange) {}
 
 std::string ConversionError::MessageFor(std::string_view text) {
     std::string message;
@@ -96,7 +91,7 @@ std::string ConversionError::MessageFor(std::string_view text) {
 
 Extended ParseNumber(std::string_view text, char32_t decimalSeparator) {
     const std::string separator = EncodeUtf8(decimalSeparator);
-    const std::string_view trimmed = Trim(text);
+    const std::string_view trimmed = TrimBlanks(text);
     std::string_view rest = trimmed;
 
     bool negative = false;
@@ -139,7 +134,7 @@ Extended ParseNumber(std::string_view text, char32_t decimalSeparator) {
     if (!rest.empty()) throw ConversionError(trimmed);
 
     const bool zero = mantissa.IsZero() || mantissa.LeadingExponent(exponent) <= kZeroExponent;
-    if (!zero && mantissa.LeadingExponent(exponent) >= kOverflowExponent) throw ConversionError(trimmed);
+    if (!zero && mantissa.LeadingExponent(exponent) >= kOverflowExponent) throw ConversionError(trimmed, true);
     const std::string digits = zero ? std::string() : mantissa.Normalised(exponent);
 
     Extended value = 0;
@@ -152,7 +147,7 @@ Extended ParseNumber(std::string_view text, char32_t decimalSeparator) {
     }
     // Above the largest value, yet below 10^4933.
     const bool overflow = x87::KindOf(value).infinite;
-    if (overflow) throw ConversionError(trimmed);
+    if (overflow) throw ConversionError(trimmed, true);
     return value;
 }
 

@@ -39,6 +39,12 @@ private slots:
         QTest::newRow("single value") << "3" << 1ull << QStringList{"3", "3", "3"};
         QTest::newRow("exponents and signs") << "-1.5e1:+5e0:1.5E1" << 7ull << QStringList{"-15", "-10", "15"};
         QTest::newRow("blanks around numbers") << " 0 : 1 / 3 " << 3ull << QStringList{"0", "0.5", "1"};
+        // A blank is any byte up to the space, around a count as around a number.
+        QTest::newRow("newline after STOP") << "0:1\n" << 2ull << QStringList{"0", "1", "1"};
+        QTest::newRow("newline after N") << "0:1/5\n" << 5ull << QStringList{"0", "0.25", "1"};
+        QTest::newRow("control characters around N") << "\v0:1/\x01"
+                                                        "3\f"
+                                                     << 3ull << QStringList{"0", "0.5", "1"};
     }
     void ranges() {
         QFETCH(QString, text);
@@ -86,7 +92,17 @@ private slots:
         QTest::newRow("wider than the range") << "-1e4932:1e4932/3"
                                               << "STOP - START is beyond the largest number";
         QTest::newRow("beyond the largest number") << "1e5000"
-                                                   << "'1e5000' is not a number";
+                                                   << "'1e5000' is beyond the largest number (about ±1.19e4932)";
+        QTest::newRow("below the lowest number") << "-1e5000:0/3"
+                                                 << "'-1e5000' is beyond the largest number (about ±1.19e4932)";
+        QTest::newRow("an escape") << "0:\x1b[2J:1"
+                                   << "'␛[2J' is not a number";
+        QTest::newRow("a control character within N") << "0:1/\x01"
+                                                         "2\x02"
+                                                         "3"
+                                                      << "'2␂3' is not a whole number of values";
+        QTest::newRow("a long part") << "0:" + QString(100000, 'x') + ":1"
+                                     << "'" + QString(30, 'x') + "…" + QString(29, 'x') + "' is not a number";
     }
     void refusedRanges() {
         QFETCH(QString, text);

@@ -217,10 +217,32 @@ def case_input():
                         "kvadrel-tab: %s:6: expected two numbers, α and β, but found 3 fields: '1 2 3'" % where,
                         'kvadrel-tab: α = 1e+4932, β = 1e+4932: floating point overflow; R1 and R2 are missing '
                         'in its row',
-                        "kvadrel-tab: %s:9: expected two numbers, α and β, but found 1 fields: 'x'" % where]
+                        "kvadrel-tab: %s:9: expected two numbers, α and β, but found one field: 'x'" % where]
             check(result.stderr.decode().splitlines() == expected, '%s: standard error %r' % (name, result.stderr))
         missing = run(['-i', os.path.join(folder, 'none.txt')])
         check(missing.returncode == 3 and b'none.txt' in missing.stderr, 'a missing input file: %r' % (missing,))
+
+
+# One rule for blanks everywhere: every byte up to the space, as around a number.
+BLANK_RANGES = [
+    (['-a', '0:1\n'], ['0', '1']),
+    (['-a', '0:1/5\n'], ['0', '0.25', '0.5', '0.75', '1']),
+    (['-a', '\v0:1/3\x01', '-b', ' 2\f'], ['0', '0.5', '1']),
+]
+BLANK_INPUT = b'1\v2\n1\x012\n \x01# a comment after a control character\n\x01\x1f\n\f3\r0\x00\n'
+
+
+def case_blanks():
+    for arguments, alphas in BLANK_RANGES:
+        result = run(arguments)
+        rows, _ = read_tsv(result.stdout)
+        check(result.returncode == 0 and [row[0] for row in rows] == alphas,
+              '%r: status %d, %r' % (arguments, result.returncode, result.stderr))
+    result = run(['-i', '-'], input=BLANK_INPUT)
+    rows, _ = read_tsv(result.stdout)
+    check(result.returncode == 0 and result.stderr == b'' and
+          [row[:2] for row in rows] == [['1', '2'], ['1', '2'], ['3', '0']],
+          'input split at control characters: status %d, %r, %r' % (result.returncode, rows, result.stderr))
 
 
 # ---- refusals before any work -------------------------------------------------------------------
@@ -229,6 +251,7 @@ REFUSED = [
     (['-a', '0:0:1'], "-a '0:0:1': the step is zero"),
     (['-a', '1', '-b', '1:0.1:0'], "-b '1:0.1:0': the range is empty"),
     (['-a', '0,5'], "'0,5' has a decimal comma; numbers take a full stop here: 0.5"),
+    (['-a', '1e5000'], "'1e5000' is beyond the largest number (about ±1.19e4932)"),
     (['-a', '0:1e-6:1'], 'the table has 1000001 rows, more than 1000000; add --force'),
     (['-a', '1', '-f', 'xml'], "unknown format 'xml'"),
     (['-a', '1', '-d', '19'], "-d: '19' is not a whole number from 1 to 18"),
@@ -240,6 +263,8 @@ REFUSED = [
     (['-a', '0:1/5', '--plot', 'r.gif'], "'r.gif' does not end in .svg, .png or .pdf"),
     (['-a', '0:1/5', '-b', '0:1/7', '--plot', 'r.svg'], 'at most 6 values of β, and this table has 7'),
     (['-a', '1', '--plot', 'r.svg'], 'from 2 to 10000 values of α, and this table has 1'),
+    (['-a', '3', '-a', '3', '--plot', 'r.svg'], '--plot needs different values of α, and every α here is 3'),
+    (['-a', '2:2/3', '--plot', 'r.svg'], '--plot needs different values of α, and every α here is 2'),
     (['-a', '0:1/5', '--plot', 'r.svg', '--size', '10x10'], "--size: '10x10' is not WIDTHxHEIGHT"),
     (['-a', '0:1/5', '--plot', 'r.svg', '-o', './r.svg'], '-o and --plot name the same file'),
 ]
@@ -305,6 +330,47 @@ def case_byte_names():
                   "/\ufffd%s': the name is not UTF-8\n" % name[1:].decode()),
                   '%s of a byte name: %r' % (option, result.stderr))
         check(sorted(os.listdir(folder.encode())) == [b'\xff pairs.txt'], 'files %r' % os.listdir(folder.encode()))
+
+
+# What the user typed, quoted visibly and shortened: no escape reaches the terminal, and a megabyte
+# gives a short line.
+QUOTED = [
+    ('an escape in a range', ['-a', '0:\x1b[31m:1'], "-a '0:␛[31m:1': '␛[31m' is not a number"),
+    ('an escape in a format', ['-a', '1', '-f', '\x1b]0;x\x07'], "unknown format '␛]0;x␇'"),
+    ('an escape in a file name', ['-i', 'no\x1b[1m.txt'], "cannot read 'no␛[1m.txt'"),
+    ('an escape in an option', ['-a', '1', '--\x1b[1m'], "unknown option '--␛[1m'"),
+    ('an escape in an input line', ['-i', 'lines.txt'], "lines.txt:1: expected two numbers, α and β, but found 4 "
+                                                        "fields: '1 2␛[2J 3'"),
+    ('a megabyte in an input line', ['-i', 'lines.txt'], "lines.txt:2: expected two numbers, α and β, but found one "
+                                                         "field: '%s…%s'" % ('7' * 30, '7' * 29)),
+    ('a long argument', ['-a', '1:' + 'x' * 100000], "'%s…%s' is not a number" % ('x' * 30, 'x' * 29)),
+    ('a control character', ['-a', '1', '-d', '5\x01'], "-d: '5␁' is not a whole number"),
+    ('bytes that are not UTF-8', ['-a', b'\xff1'.decode('utf-8', 'surrogateescape')], "'\ufffd1' is not a number"),
+]
+
+
+def case_messages():
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, 'lines.txt'), 'wb') as f:
+            f.write(b'1 2\x1b[2J 3\n' + b'7' * 1000000 + b'\n')
+        for name, arguments, expected in QUOTED:
+            result = run(arguments, cwd=folder)
+            errors = result.stderr.decode(errors='replace')
+            check(result.returncode in (1, 2, 3) and expected in errors and b'\x1b' not in result.stderr and
+                  b'\x07' not in result.stderr and all(len(line) < 200 for line in result.stderr.split(b'\n')),
+                  '%s: status %d, %r' % (name, result.returncode, result.stderr[:400]))
+    # A number beyond the extended range is named as such.
+    russian = run(['-a', '-1e5000'], env=environment(LANG='ru_RU.UTF-8')).stderr.decode()
+    check(russian == 'kvadrel-tab: -a «-1e5000»: «-1e5000» вне диапазона: наибольшее число — около ±1.19e4932\n',
+          'out of range in Russian: %r' % russian)
+    # One field and several, in English and with the Russian plural forms.
+    lines = b'x\n1 2 3\n1 2 3 4 5\n' + b' '.join([b'1'] * 21) + b'\n'
+    for lang, expected in [('C.UTF-8', ['found one field', 'found 3 fields', 'found 5 fields', 'found 21 fields']),
+                           ('ru_RU.UTF-8', ['найдено одно поле', 'найдено 3 поля', 'найдено 5 полей',
+                                            'найдено 21 поле'])]:
+        errors = run(['-i', '-'], input=lines, env=environment(LANG=lang)).stderr.decode().splitlines()
+        check(len(errors) == 4 and all(want in line for want, line in zip(expected, errors)),
+              'fields under %s: %r' % (lang, errors))
 
 
 # ---- files, pipes and signals -------------------------------------------------------------------
@@ -404,6 +470,40 @@ def case_progress():
         check(piped.returncode == 0 and piped.stderr == b'', 'standard error on a pipe: %r' % piped.stderr[:200])
 
 
+def on_terminal(arguments, columns):
+    """What a terminal of that width receives on standard error while the program runs."""
+    import fcntl
+    import pty
+    import termios
+    master, slave = pty.openpty()
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack('HHHH', 24, columns, 0, 0))
+    process = subprocess.Popen([ARGS.tool] + arguments, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=slave, env=environment())
+    os.close(slave)
+    received = b''
+    while True:
+        try:
+            data = os.read(master, 65536)
+        except OSError:  # the terminal is closed once the program ends
+            break
+        if not data:
+            break
+        received += data
+    os.close(master)
+    process.wait(timeout=300)
+    return received.decode()
+
+
+def case_narrow_progress():
+    # The bar never fills a line of a narrow terminal: a wrapped line would stay behind.
+    with tempfile.TemporaryDirectory() as folder:
+        for columns in [20, 30, 45]:
+            transcript = on_terminal(['-a', '0:1/4000', '-j', '1', '-o', os.path.join(folder, 'r.tsv')], columns)
+            lines = re.split(r'[\r\n]', transcript.replace('\x1b[K', ''))
+            check('%' in transcript and all(len(line) < columns for line in lines),
+                  '%d columns: %r' % (columns, [line for line in lines if line][-4:]))
+
+
 # ---- help, locales and the plot -----------------------------------------------------------------
 
 ENGLISH = ('Usage: kvadrel-tab [options]', 'Exit status:', '  130  interrupted (Ctrl-C)')
@@ -492,6 +592,16 @@ def case_plot():
                   '%s %r: status %d, %r' % (name, options, result.returncode, result.stderr))
             if check(os.listdir(folder) == [name], '%s: files %r' % (name, os.listdir(folder))):
                 checker(os.path.join(folder, name))
+    # Ticks that tell a narrow range apart, and betas that differ in the sixth digit.
+    for options, ticks, betas in [(['-a', '3', '-a', '3.0000001'], ['3', '3.00000002', '3.0000001'], ['0']),
+                                  (['-a', '3', '-a', '3.0000001', '--size', '200x150'], ['3', '3.0000001'], ['0']),
+                                  (['-a', '0:1/5', '-b', '0.1', '-b', '0.100001'], ['0', '1'], ['0.1', '0.100001'])]:
+        with tempfile.TemporaryDirectory() as folder:
+            result = run(options + ['--plot', 'r.svg'], env=env, cwd=folder)
+            _, texts = svg_texts(os.path.join(folder, 'r.svg'))
+            labels = [t for t in texts if re.fullmatch(r'-?[0-9][0-9.]*', t)]
+            check(result.returncode == 0 and all(t in labels for t in ticks) and
+                  all('β = %s' % b in texts for b in betas), '%r: %r' % (options, texts))
     # A plot that cannot be written is named before the table is computed.
     unwritable = run(PLOT + ['--plot', '/nonexistent/r.svg'])
     check(unwritable.returncode == 3 and unwritable.stderr.decode() ==

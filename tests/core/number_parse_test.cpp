@@ -174,6 +174,51 @@ TEST(ParseNumber, RejectsWithTheTrimmedTextQuoted) {
     }
 }
 
+TEST(ParseNumber, TellsAValueBeyondTheRangeFromAText) {
+    const struct {
+        const char* text;
+        bool outOfRange;
+    } cases[] = {
+        {"1e5000", true},
+        {"-1E4933", true},
+        {"1.19e4932", true},  // above the largest, below 10^4933
+        {"1e99999999999999999999", true},
+        {"1e4932", false},
+        {"1e-99999", false},
+        {"abc", false},
+        {"1e5000x", false},
+        {"inf", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            ParseNumber(c.text, U'.');
+            EXPECT_FALSE(c.outOfRange) << "accepted";
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(e.outOfRange(), c.outOfRange);
+            EXPECT_EQ(e.what(), "'" + std::string(c.text) + "' is not a valid floating point value");
+        }
+    }
+}
+
+// kvadrel-tab splits its input at IsBlank: the bytes it skips must be those ParseNumber trims.
+TEST(ParseNumber, TrimsExactlyTheBlanks) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        if ((c >= '0' && c <= '9') || c == ',') continue;
+        SCOPED_TRACE(byte);
+        const std::string text = std::string(1, c) + "1" + std::string(1, c);
+        bool accepted = true;
+        try {
+            ParseNumber(text, U',');
+        } catch (const ConversionError&) {
+            accepted = false;
+        }
+        EXPECT_EQ(accepted, IsBlank(c));
+    }
+}
+
 TEST(ParseNumber, AnotherLocalesSeparatorIsAnInvalidCharacter) {
     for (const Separator& sep : kSeparators) {
         std::string text = "2";

@@ -19,14 +19,17 @@ static_assert(std::numeric_limits<Extended>::digits == 64,
 // what() is a C string and so ends at a NUL the text may hold; text() has the whole trimmed text.
 class ConversionError : public std::runtime_error {
 public:
-    explicit ConversionError(std::string_view trimmedText);
+    explicit ConversionError(std::string_view trimmedText, bool outOfRange = false);
     const std::string& text() const noexcept { return *text_; }
+    // Whether the text has the form of a number whose magnitude is beyond the extended range.
+    bool outOfRange() const noexcept { return outOfRange_; }
     // The message for a text: what a front end shows when it quotes the text otherwise than
     // byte for byte (shortened, or with invisible characters made visible).
     static std::string MessageFor(std::string_view text);
 
 private:
     std::shared_ptr<const std::string> text_;  // shared: copying an exception must not throw
+    bool outOfRange_;
 };
 
 // The integrand's argument left the extended range. what() is "Floating point overflow".
@@ -53,6 +56,17 @@ struct RMSValues {
     Extended rms2;
 };
 RMSValues CalcRMS(Extended alpha, Extended beta);
+
+// The blanks that ParseNumber ignores around a number: space and every control character below it.
+// Whatever else reads the user's numbers separates and trims them by the same rule.
+constexpr bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+constexpr std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
 
 // Reads a number as the user typed it: blanks and control characters around it are ignored,
 // decimalSeparator is the one fraction mark accepted, no thousands separator. Any number of digits

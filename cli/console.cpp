@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "interrupt.h"
 #include "text.h"
 
 namespace kvadrel::tab {
@@ -107,6 +108,7 @@ void Console::Draw() {
     std::string bytes = "\r";
     bytes += line.toStdString();
     bytes += "\x1b[K";  // clears what a longer line left
+    SetProgressShown(true);
     WriteToStandardError(bytes);
     drawn_ = true;
 }
@@ -115,6 +117,7 @@ void Console::Clear() {
     if (!drawn_) return;
     WriteToStandardError("\r\x1b[K");
     drawn_ = false;
+    SetProgressShown(false);
 }
 
 }  // namespace kvadrel::tab

@@ -2,13 +2,13 @@
 // PNG or PDF without a display.
 #pragma once
 
-#include <QSaveFile>
 #include <QSize>
 #include <QString>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "output.h"
 #include "rows.h"
 
 namespace kvadrel::tab {
@@ -50,9 +50,9 @@ struct PlotStyle {
 
 // Opened before the table is computed, so that a file that cannot be written is named at once.
 // Throws FileError.
-std::unique_ptr<QSaveFile> OpenPlotFile(const QString& path);
+std::unique_ptr<Output> OpenPlotFile(const QString& path);
 
-// Draws the plot into the file and renames it to its name. Throws FileError.
-void WritePlot(QSaveFile& file, PlotFormat format, const PlotData& data, const PlotStyle& style);
+// Draws the plot in memory, then writes it and makes the file final. Throws FileError.
+void WritePlot(Output& file, PlotFormat format, const PlotData& data, const PlotStyle& style);
 
 }  // namespace kvadrel::tab

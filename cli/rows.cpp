@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "arguments.h"
+#include "standard_streams.h"
 #include "text.h"
 
 namespace kvadrel::tab {
@@ -64,6 +65,7 @@ InputSource::InputSource(const QString& path)
     : name_(path == QLatin1String("-") ? Text::tr("standard input") : path),
       fd_(path == QLatin1String("-") ? STDIN_FILENO : open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC)),
       reader_(fd_) {
+    if (fd_ == STDIN_FILENO && StandardStreamClosed(STDIN_FILENO)) throw FileError{Text::tr("standard input is closed")};
     if (fd_ < 0) {
         throw FileError{Text::tr("cannot read '%1': %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)))};
     }
@@ -122,7 +124,8 @@ bool InputSource::Next(std::vector<Row>& rows, std::size_t count, bool mayWait) 
         }
         if (got == LineReader::Got::End) return false;
         if (got == LineReader::Got::WouldWait) return true;
-        ++lineNumber_;
+        // A byte-order mark, as Notepad writes it, only at the very start.
+        if (++lineNumber_ == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
         const std::string_view text(line);
         const std::size_t first = text.find_first_not_of(" \t\r\v\f");
         if (!reader_.LineWasCut() && (first == std::string_view::npos || text[first] == '#')) continue;

@@ -281,5 +281,13 @@ N значений от START до STOP, оба конца включитель�
         <source>-o and --plot name the same file</source>
         <translation>-o и --plot называют один и тот же файл</translation>
     </message>
+    <message>
+        <source>standard output is closed</source>
+        <translation>стандартный вывод закрыт</translation>
+    </message>
+    <message>
+        <source>standard input is closed</source>
+        <translation>стандартный ввод закрыт</translation>
+    </message>
 </context>
 </TS>

@@ -1,10 +1,10 @@
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <optional>
 #include <random>
 #include <system_error>
@@ -52,7 +52,8 @@ public:
     Result Write(std::string_view bytes) override {
         while (!bytes.empty()) {
             const std::size_t chunk = WholeLines(bytes);
-            if (!WriteAll(fd_, bytes.substr(0, chunk), error_)) return error_ == EPIPE ? Result::Closed : Result::Failed;
+            if (!WriteAll(fd_, bytes.substr(0, chunk), error_))
+                return error_ == EPIPE ? Result::Closed : Result::Failed;
             bytes.remove_prefix(chunk);
         }
         return Result::Written;
@@ -105,7 +106,9 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    Result Write(std::string_view bytes) override { return WriteAll(fd_, bytes, error_) ? Result::Written : Result::Failed; }
+    Result Write(std::string_view bytes) override {
+        return WriteAll(fd_, bytes, error_) ? Result::Written : Result::Failed;
+    }
 
     bool Finish() override {
         const int fd = fd_;
@@ -149,7 +152,12 @@ std::string Resolved(std::string path) {
         if (length <= 0) return path;
         target.resize(static_cast<std::size_t>(length));
         const std::size_t slash = path.rfind('/');
-        path = target.front() == '/' || slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
+        if (target.front() == '/' || slash == std::string::npos) {
+            path = std::move(target);
+        } else {
+            path.resize(slash + 1);
+            path += target;
+        }
     }
     return path;  // open() then says ELOOP
 }

@@ -25,8 +25,7 @@ namespace {
 
 void Watch(sigset_t signals) {
     int signal = 0;
-    while (sigwait(&signals, &signal) != 0) {
-    }
+    while (sigwait(&signals, &signal) != 0) {}
     if (detail::CleanUpAfterSignal()) {
         static constexpr char kClearLine[] = "\r\x1b[K";
         [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kClearLine, sizeof kClearLine - 1);

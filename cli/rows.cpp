@@ -65,7 +65,8 @@ InputSource::InputSource(const QString& path)
     : name_(path == QLatin1String("-") ? Text::tr("standard input") : path),
       fd_(path == QLatin1String("-") ? STDIN_FILENO : open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC)),
       reader_(fd_) {
-    if (fd_ == STDIN_FILENO && StandardStreamClosed(STDIN_FILENO)) throw FileError{Text::tr("standard input is closed")};
+    if (fd_ == STDIN_FILENO && StandardStreamClosed(STDIN_FILENO))
+        throw FileError{Text::tr("standard input is closed")};
     if (fd_ < 0) {
         throw FileError{Text::tr("cannot read '%1': %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)))};
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "interrupt.h"
 #include "text.h"
 
 namespace kvadrel::tab {
@@ -125,6 +126,7 @@ void Console::Draw() {
     std::string bytes = "\r";
     bytes += fitting->toStdString();
     bytes += "\x1b[K";  // clears what a longer line left
+    SetProgressShown(true);
     WriteToStandardError(bytes);
     drawn_ = true;
 }
@@ -133,6 +135,7 @@ void Console::Clear() {
     if (!drawn_) return;
     WriteToStandardError("\r\x1b[K");
     drawn_ = false;
+    SetProgressShown(false);
 }
 
 }  // namespace kvadrel::tab

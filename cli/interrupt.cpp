@@ -1,52 +1,62 @@
 #include "interrupt.h"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <atomic>
-#include <csignal>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+#include "interrupt_detail.h"
 
 namespace kvadrel::tab {
 
 namespace {
 
-std::atomic<int> caughtSignal{0};
-static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
-
-extern "C" void OnSignal(int signal) {
-    caughtSignal.store(signal, std::memory_order_relaxed);
-}
-
-[[noreturn]] void EndBy(int signal) {
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-    _exit(128 + signal);  // only if the signal is blocked
-}
+std::atomic<bool> interrupted{false};
+std::atomic<bool> progressShown{false};
+std::mutex cleanUp;
+std::vector<std::string> temporaryFiles;  // guarded by cleanUp
 
 }  // namespace
 
-void InstallSignalHandlers() {
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a read waiting for input returns
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction previous {};
-        sigaction(signal, nullptr, &previous);
-        if (previous.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
-    }
-    std::signal(SIGPIPE, SIG_IGN);
-}
-
 bool Interrupted() {
-    return caughtSignal.load(std::memory_order_relaxed) != 0;
+    return interrupted.load();
 }
 
-void EndByInterruption() {
-    EndBy(caughtSignal.load(std::memory_order_relaxed));
+bool UnlessInterrupted(const std::function<void()>& step) {
+    const std::lock_guard lock(cleanUp);
+    if (Interrupted()) return false;
+    step();
+    return true;
 }
 
-void EndByClosedPipe() {
-    EndBy(SIGPIPE);
+void AddTemporaryFile(const std::string& path) {
+    temporaryFiles.push_back(path);
 }
+
+void DropTemporaryFile(const std::string& path) {
+    std::erase(temporaryFiles, path);
+}
+
+void SetProgressShown(bool shown) {
+    progressShown.store(shown);
+}
+
+namespace detail {
+
+bool CleanUpAfterSignal() {
+    // Never unlocked: after the flag, no temporary file is made or renamed.
+    cleanUp.lock();
+    interrupted.store(true);
+    for (const std::string& path : temporaryFiles) std::remove(path.c_str());
+    return progressShown.load();
+}
+
+void WaitForTheEnd() {
+    cleanUp.lock();  // held for good by the clean-up
+    std::terminate();
+}
+
+}  // namespace detail
 
 }  // namespace kvadrel::tab

@@ -1,5 +1,5 @@
-// Where the table goes: standard output, a file that appears under its name only when it is
-// complete, or nowhere (a plot alone).
+// Where the table or the plot goes: standard output, a file that appears under its name only
+// when it is complete, or nowhere (a plot alone).
 #pragma once
 
 #include <QString>
@@ -7,30 +7,33 @@
 #include <string>
 #include <string_view>
 
+#include "file_writer.h"
+
 namespace kvadrel::tab {
 
 class Output {
 public:
-    virtual ~Output() = default;
+    using Result = FileWriter::Result;
 
-    enum class Result {
-        Written,
-        Closed,  // the reader has gone (a closed pipe)
-        Failed,  // ErrorText() says why
-    };
-    // Writes all of `bytes`, or fails.
-    virtual Result Write(std::string_view bytes) = 0;
-    // Makes the output final: a file named with -o appears under its name. False on failure.
-    // An output destroyed unfinished leaves nothing behind.
-    virtual bool Finish() = 0;
-    virtual QString ErrorText() const = 0;
+    // writer: nothing for no output at all. name: for the messages.
+    Output(std::unique_ptr<FileWriter> writer, QString name);
+
+    Result Write(std::string_view bytes);
+    // A file named with -o or --plot appears under its name. False on failure. An output
+    // destroyed unfinished leaves nothing behind.
+    bool Finish();
+    QString ErrorText() const;
+    const QString& Name() const { return name_; }
+
+private:
+    std::unique_ptr<FileWriter> writer_;
+    QString name_;
 };
 
+// Throws FileError when standard output was closed at start.
 std::unique_ptr<Output> StandardOutput();
 std::unique_ptr<Output> NoOutput();
-// A regular file (new or old) is written to a temporary file in its folder and renamed over it
-// by Finish(); anything else that exists (a device, a named pipe) is written to directly.
-// `path` is bytes, as the system takes them. Throws FileError.
+// See OpenFileWriter. `path` is bytes, as the system takes them. Throws FileError.
 std::unique_ptr<Output> FileOutput(const std::string& path);
 
 }  // namespace kvadrel::tab

@@ -1,5 +1,6 @@
 #include "plot.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageSize>
@@ -245,10 +246,6 @@ private:
     std::vector<Entry> legend_;
 };
 
-QString CannotWrite(const QString& path, const QString& reason) {
-    return Text::tr("cannot write %1: %2").arg(QuotedUserText(path.toStdString()), reason);
-}
-
 }  // namespace
 
 std::optional<PlotFormat> PlotFormatOf(const QString& path) {
@@ -281,21 +278,22 @@ void PlotData::Add(const Row& row) {
                                     row.failed ? kNaN : static_cast<double>(row.rms2)});
 }
 
-std::unique_ptr<QSaveFile> OpenPlotFile(const std::string& path) {
-    auto file = std::make_unique<QSaveFile>(QtFileName(path));
-    file->setDirectWriteFallback(false);
-    if (!file->open(QIODevice::WriteOnly)) throw FileError{CannotWrite(file->fileName(), file->errorString())};
-    return file;
+std::unique_ptr<Output> OpenPlotFile(const std::string& path) {
+    return FileOutput(path);
 }
 
-void WritePlot(QSaveFile& file, PlotFormat format, const PlotData& data, const PlotStyle& style) {
+// In memory first: QSvgGenerator does not report a failed write, and a plot cut short by a
+// full disk must not be kept.
+void WritePlot(Output& file, PlotFormat format, const PlotData& data, const PlotStyle& style) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     const QString title = Text::tr("R1 and R2 against α");
     const QString creator = QStringLiteral("kvadrel-tab " KVADREL_VERSION);
     bool drawn = false;
     switch (format) {
         case PlotFormat::Svg: {
             QSvgGenerator svg;
-            svg.setOutputDevice(&file);
+            svg.setOutputDevice(&buffer);
             svg.setSize(style.size);
             svg.setViewBox(QRect(QPoint(0, 0), style.size));
             svg.setResolution(96);
@@ -310,11 +308,11 @@ void WritePlot(QSaveFile& file, PlotFormat format, const PlotData& data, const P
             QImage image(style.size, QImage::Format_ARGB32_Premultiplied);
             QPainter painter;
             if ((drawn = painter.begin(&image))) Painter(painter, data, style).Draw();
-            drawn = painter.end() && drawn && image.save(&file, "PNG");
+            drawn = painter.end() && drawn && image.save(&buffer, "PNG");
             break;
         }
         case PlotFormat::Pdf: {
-            QPdfWriter pdf(&file);
+            QPdfWriter pdf(&buffer);
             pdf.setCreator(creator);
             pdf.setTitle(title);
             pdf.setResolution(72);  // one unit a point
@@ -326,9 +324,12 @@ void WritePlot(QSaveFile& file, PlotFormat format, const PlotData& data, const P
             break;
         }
     }
-    if (!drawn || !file.commit()) {
-        throw FileError{CannotWrite(
-            file.fileName(), file.error() != QFileDevice::NoError ? file.errorString() : Text::tr("drawing failed"))};
+    if (!drawn) throw FileError{Text::tr("cannot write %1: %2").arg(file.Name(), Text::tr("drawing failed"))};
+    const QByteArray& bytes = buffer.data();
+    if (file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) !=
+            Output::Result::Written ||
+        !file.Finish()) {
+        throw FileError{file.ErrorText()};
     }
 }
 

@@ -2,7 +2,6 @@
 // PNG or PDF without a display.
 #pragma once
 
-#include <QSaveFile>
 #include <QSize>
 #include <QString>
 #include <memory>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "output.h"
 #include "rows.h"
 
 namespace kvadrel::tab {
@@ -55,9 +55,9 @@ struct PlotStyle {
 // Opened before the table is computed, so that a file that cannot be written is named at once.
 // Throws FileError.
 // `path` is bytes, as the system takes them.
-std::unique_ptr<QSaveFile> OpenPlotFile(const std::string& path);
+std::unique_ptr<Output> OpenPlotFile(const std::string& path);
 
-// Draws the plot into the file and renames it to its name. Throws FileError.
-void WritePlot(QSaveFile& file, PlotFormat format, const PlotData& data, const PlotStyle& style);
+// Draws the plot in memory, then writes it and makes the file final. Throws FileError.
+void WritePlot(Output& file, PlotFormat format, const PlotData& data, const PlotStyle& style);
 
 }  // namespace kvadrel::tab

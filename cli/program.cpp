@@ -17,6 +17,7 @@
 #include "row_format.h"
 #include "rows.h"
 #include "runner.h"
+#include "standard_streams.h"
 #include "text.h"
 
 namespace kvadrel::tab {
@@ -67,7 +68,7 @@ QString Shortest(Extended value) {
 int WriteTable(const Options& options, Console& console) {
     const std::unique_ptr<RowSource> source = OpenSource(options);
     std::unique_ptr<Output> output = OpenOutput(options);
-    std::unique_ptr<QSaveFile> plotFile = options.plot.empty() ? nullptr : OpenPlotFile(options.plot);
+    std::unique_ptr<Output> plotFile = options.plot.empty() ? nullptr : OpenPlotFile(options.plot);
     RowFormatter formatter(options.format);
     PlotData plot;
     bool someRowsFailed = false;
@@ -114,6 +115,7 @@ int WriteTable(const Options& options, Console& console) {
 }  // namespace
 
 int Main(int argc, char* argv[]) {
+    GuardStandardStreams();
     InstallSignalHandlers();
     qInstallMessageHandler(ReportQtErrorsOnly);
     // The bytes as given, before Qt Gui takes its own options out of argv.

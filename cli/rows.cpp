@@ -14,6 +14,7 @@
 
 #include "arguments.h"
 #include "kvadrel/frontend.h"
+#include "standard_streams.h"
 #include "text.h"
 
 namespace kvadrel::tab {
@@ -68,6 +69,8 @@ InputSource::InputSource(const std::string& path)
       quotedName_(path == "-" ? name_ : QuotedUserText(path)),
       fd_(path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC)),
       reader_(fd_) {
+    if (fd_ == STDIN_FILENO && StandardStreamClosed(STDIN_FILENO))
+        throw FileError{Text::tr("standard input is closed")};
     if (fd_ < 0) {
         throw FileError{Text::tr("cannot read %1: %2").arg(quotedName_, QString::fromLocal8Bit(std::strerror(errno)))};
     }
@@ -126,7 +129,8 @@ bool InputSource::Next(std::vector<Row>& rows, std::size_t count, bool mayWait) 
         }
         if (got == LineReader::Got::End) return false;
         if (got == LineReader::Got::WouldWait) return true;
-        ++lineNumber_;
+        // A byte-order mark, as Notepad writes it, only at the very start.
+        if (++lineNumber_ == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
         const std::string_view text = TrimBlanks(line);
         if (!reader_.LineWasCut() && (text.empty() || text.front() == '#')) continue;
         Row row = ReadLine(line);

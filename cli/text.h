@@ -30,10 +30,6 @@ struct FileError {
     QString message;
 };
 
-// `path` as Qt's files take it. Throws FileError for a name that Qt cannot hold, bytes that are
-// not UTF-8, rather than write a file of another name.
-QString QtFileName(const std::string& path);
-
 // Russian under a Russian locale (LC_ALL, then LC_MESSAGES, then LANG), English otherwise.
 // Needs the application object.
 void InstallTranslations();

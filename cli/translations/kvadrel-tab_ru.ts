@@ -330,8 +330,12 @@ N значений от START до STOP, оба конца включитель�
         <translation>%1: пустое имя файла</translation>
     </message>
     <message>
-        <source>the name is not UTF-8</source>
-        <translation>имя не в кодировке UTF-8</translation>
+        <source>standard output is closed</source>
+        <translation>стандартный вывод закрыт</translation>
+    </message>
+    <message>
+        <source>standard input is closed</source>
+        <translation>стандартный ввод закрыт</translation>
     </message>
 </context>
 </TS>

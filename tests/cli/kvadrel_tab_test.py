@@ -14,6 +14,7 @@ import json
 import os
 import re
 import signal
+import stat
 import struct
 import subprocess
 import sys
@@ -43,7 +44,8 @@ def environment(**overrides):
 def run(arguments, env=None, **options):
     options.setdefault('stdout', subprocess.PIPE)
     options.setdefault('stderr', subprocess.PIPE)
-    return subprocess.run([ARGS.tool] + arguments, env=env or environment(), timeout=120, **options)
+    options.setdefault('timeout', 120)
+    return subprocess.run([ARGS.tool] + arguments, env=env or environment(), **options)
 
 
 def extended(text):
@@ -322,14 +324,13 @@ def case_byte_names():
         check(missing.returncode == 3 and missing.stderr.decode().endswith("/\ufffd\u241b.txt': No such file or "
                                                                           "directory\n"),
               'a missing byte name: %r' % missing.stderr)
-        # Until the table is written without Qt's file names, -o and --plot refuse such a name
-        # rather than write a file of another name.
+        # -o and --plot write exactly the name given.
         for option, name in [(b'-o', b'\xff.tsv'), (b'--plot', b'\xff.svg')]:
             result = run([b'-a', b'0:1/5', option, os.path.join(folder.encode(), name)])
-            check(result.returncode == 3 and result.stderr.decode().endswith(
-                  "/\ufffd%s': the name is not UTF-8\n" % name[1:].decode()),
+            check(result.returncode == 0 and os.path.isfile(os.path.join(folder.encode(), name)),
                   '%s of a byte name: %r' % (option, result.stderr))
-        check(sorted(os.listdir(folder.encode())) == [b'\xff pairs.txt'], 'files %r' % os.listdir(folder.encode()))
+        check(sorted(os.listdir(folder.encode())) == [b'\xff pairs.txt', b'\xff.svg', b'\xff.tsv'],
+              'files %r' % os.listdir(folder.encode()))
 
 
 # What the user typed, quoted visibly and shortened: no escape reaches the terminal, and a megabyte
@@ -502,6 +503,145 @@ def case_narrow_progress():
             lines = re.split(r'[\r\n]', transcript.replace('\x1b[K', ''))
             check('%' in transcript and all(len(line) < columns for line in lines),
                   '%d columns: %r' % (columns, [line for line in lines if line][-4:]))
+
+
+def case_special_files():
+    """-o and --plot alike: a named pipe or a device is written to, a symbolic link is followed
+    (what it points to is written, and it stays a link); nothing that is not a regular file is
+    replaced."""
+    table = run(PLOT).stdout
+    outputs = [('-o', 'r.tsv', lambda data: data == table), ('--plot', 'r.png', lambda data: data[:4] == b'\x89PNG')]
+    for option, name, good in outputs:
+        for kind in ['fifo', 'link to a fifo', 'link to a file', 'link to a full device']:
+            with tempfile.TemporaryDirectory() as folder:
+                path = os.path.join(folder, name)
+                target = os.path.join(folder, 'target')
+                if kind == 'fifo':
+                    os.mkfifo(path)
+                    target = path
+                elif kind == 'link to a fifo':
+                    os.mkfifo(target)
+                elif kind == 'link to a file':
+                    with open(target, 'wb') as f:
+                        f.write(b'old')
+                else:
+                    # A /dev/full of the test's own: a program at fault replaces only that.
+                    try:
+                        os.mknod(target, stat.S_IFCHR | 0o666, os.makedev(1, 7))
+                    except PermissionError:
+                        print('special_files: %s %s skipped, no device can be made here' % (option, kind))
+                        continue
+                if kind != 'fifo':
+                    os.symlink('target', path)
+                reader = subprocess.Popen(['cat', target], stdout=subprocess.PIPE) if 'fifo' in kind else None
+                result = run(PLOT + [option, name], cwd=folder, timeout=20)
+                what = '%s %s' % (option, kind)
+                got = None
+                if reader is not None:
+                    try:
+                        got = reader.communicate(timeout=5)[0]
+                    except subprocess.TimeoutExpired:  # the pipe was replaced under it
+                        reader.kill()
+                        got = reader.communicate()[0]
+                if kind == 'link to a full device':
+                    check(result.returncode == 3 and result.stderr.decode() ==
+                          "kvadrel-tab: cannot write '%s': No space left on device\n" % name,
+                          '%s: status %d, %r' % (what, result.returncode, result.stderr))
+                else:
+                    check(result.returncode == 0 and result.stderr == b'', '%s: status %d, %r'
+                          % (what, result.returncode, result.stderr))
+                if got is None and kind == 'link to a file':
+                    with open(target, 'rb') as f:
+                        got = f.read()
+                check(got is None or good(got), '%s: the reader got %r' % (what, (got or b'')[:40]))
+                check(os.path.islink(path) == (kind != 'fifo') and
+                      (kind == 'link to a file' or stat.S_ISFIFO(os.stat(path).st_mode) or
+                       stat.S_ISCHR(os.stat(path).st_mode)), '%s: %s was replaced' % (what, name))
+                check(sorted(os.listdir(folder)) == sorted({name} | ({'target'} if kind != 'fifo' else set())),
+                      '%s: files %r' % (what, os.listdir(folder)))
+
+
+FULL_DISK_FLAG = 'KVADREL_TAB_TEST_IN_NAMESPACE'
+
+
+def case_full_disk():
+    """A disk that fills up while the table or the plot is written: status 3, the reason, no file."""
+    if os.environ.get(FULL_DISK_FLAG) is None:
+        # A small file system of its own needs a mount namespace; without one the case is skipped.
+        inside = subprocess.run(['unshare', '--user', '--map-root-user', '--mount', sys.executable] + sys.argv,
+                                env=dict(os.environ, **{FULL_DISK_FLAG: '1'}), capture_output=True, timeout=300)
+        output = inside.stdout.decode()
+        if inside.returncode != 0 and 'full_disk:' not in output:
+            print('full_disk: skipped, no mount namespace here: %s' % inside.stderr.decode().strip())
+            return
+        check(inside.returncode == 0, 'in a mount namespace:\n' + output)
+        return
+    with tempfile.TemporaryDirectory() as folder:
+        mounted = subprocess.run(['mount', '-t', 'tmpfs', '-o', 'size=64k', 'kvadrel-test', folder],
+                                 capture_output=True)
+        if mounted.returncode != 0:
+            print('full_disk: skipped, a tmpfs cannot be mounted here: %s' % mounted.stderr.decode().strip())
+            return
+        try:
+            with open(os.path.join(folder, 'filler'), 'wb') as f:
+                f.write(b'\0' * 44 * 1024)  # 20 KB left
+            for option, name in [('-o', 'r.tsv'), ('--plot', 'r.svg'), ('--plot', 'r.png'), ('--plot', 'r.pdf')]:
+                result = run(PLOT + [option, name], cwd=folder)
+                check(result.returncode == 3 and result.stderr.decode() ==
+                      "kvadrel-tab: cannot write '%s': No space left on device\n" % name,
+                      '%s %s on a full disk: status %d, %r' % (option, name, result.returncode, result.stderr))
+                check(os.listdir(folder) == ['filler'], '%s %s on a full disk left %r' %
+                      (option, name, os.listdir(folder)))
+        finally:
+            subprocess.run(['umount', folder], check=True)
+
+
+def case_signals():
+    """Ctrl-C or kill ends the run at once wherever it waits: for input without a newline, in a
+    long drawing, on a full pipe. No file named with -o or --plot, nor a temporary one, is left,
+    and the rows on the pipe are whole."""
+    waits = [('reading a line without end', ['-i', '/dev/zero', '-o', 'r.tsv']),
+             ('drawing', ['-a', '0:1/2', '--plot', 'r.png', '--size', '8000x8000']),
+             ('a full pipe', ['-a', '0:1/10000', '-b', '0:1/6', '-j', '2', '--plot', 'r.svg', '-o', '-'])]
+    for name, arguments in waits:
+        for stop in [signal.SIGINT, signal.SIGTERM]:
+            with tempfile.TemporaryDirectory() as folder:
+                process = subprocess.Popen([ARGS.tool] + arguments, cwd=folder, stdout=subprocess.PIPE,
+                                           stderr=subprocess.PIPE, env=environment())
+                time.sleep(0.7)  # in the wait, which lasts seconds or for ever
+                process.send_signal(stop)
+                sent = time.monotonic()
+                try:
+                    process.wait(timeout=2)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+                what = '%s, %s' % (name, stop.name)
+                check(time.monotonic() - sent < 2 and process.returncode == -stop,
+                      '%s: status %r after %.1f s' % (what, process.returncode, time.monotonic() - sent))
+                rows, errors = process.stdout.read(), process.stderr.read()
+                check(errors == b'' and (rows == b'' or complete_rows(rows)),
+                      '%s: broken rows or messages %r' % (what, errors))
+                check(os.listdir(folder) == [], '%s left %r' % (what, os.listdir(folder)))
+
+
+def case_standard_streams():
+    # A byte-order mark, as Notepad writes it, at the very start only.
+    for name, data, status, errors in [('a mark at the start', b'\xef\xbb\xbf3 0\n7 0\n', 0, ''),
+                                       ('a mark on line 2', b'3 0\n\xef\xbb\xbf7 0\n', 1, 'standard input:2: ')]:
+        result = run(['-i', '-'], input=data)
+        rows, _ = read_tsv(result.stdout)
+        check(result.returncode == status and (result.stderr.decode().startswith('kvadrel-tab: ' + errors)
+                                               if errors else result.stderr == b'') and
+              [row[:2] for row in rows] == [['3', '0'], ['7', '0']][:len(rows)] and len(rows) == 2 - status,
+              '%s: status %d, %r, rows %r' % (name, result.returncode, result.stderr, rows))
+    # Started with standard input or output closed.
+    for name, fd, arguments, message in [('input', 0, ['-i', '-'], 'standard input is closed'),
+                                         ('output', 1, ['-a', '1'], 'standard output is closed')]:
+        result = run(arguments, preexec_fn=lambda fd=fd: os.close(fd),
+                     **({'stdin': subprocess.DEVNULL} if fd == 1 else {'stdout': subprocess.DEVNULL}))
+        check(result.returncode == 3 and result.stderr.decode() == 'kvadrel-tab: %s\n' % message,
+              'standard %s closed: status %d, %r' % (name, result.returncode, result.stderr))
 
 
 # ---- help, locales and the plot -----------------------------------------------------------------

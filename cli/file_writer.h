@@ -1,0 +1,39 @@
+// Where the bytes of the table and of the plot go, with the reason of a failure as an errno.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kvadrel::tab {
+
+class FileWriter {
+public:
+    virtual ~FileWriter() = default;
+
+    enum class Result {
+        Written,
+        Closed,  // the reader has gone (a closed pipe)
+        Failed,  // Error() says why
+    };
+    // Writes all of `bytes`, or fails. On a pipe, whole lines at a time.
+    virtual Result Write(std::string_view bytes) = 0;
+    // Makes the output final: a file appears under its name. False on failure. A writer
+    // destroyed unfinished leaves nothing behind.
+    virtual bool Finish() = 0;
+    int Error() const { return error_; }
+
+protected:
+    int error_ = 0;
+};
+
+// Standard output (not closed by the writer).
+std::unique_ptr<FileWriter> StandardOutputWriter();
+
+// A regular file (new or old) is written to a new temporary file in its folder and renamed over
+// it by Finish(), keeping an old file's permissions; a named pipe or a device is written to
+// directly. A symbolic link is followed: what it points to is written, and it stays a link.
+// Throws std::system_error.
+std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path);
+
+}  // namespace kvadrel::tab

@@ -50,14 +50,21 @@ later_product=$(property "$later_msi" ProductCode)
 icon_cache=$(unix_folder APPDATA)/Microsoft/Installer/$product
 uninstall='Software\Microsoft\Windows\CurrentVersion\Uninstall'
 
+# A key in the 64-bit view of the registry or else in the 32-bit one: Wine's plain `reg` is the
+# 32-bit one, and the 64-bit installer writes its entry into the other.
+reg_query() {
+    in_wine reg query "$@" /reg:64 || in_wine reg query "$@" /reg:32
+}
 # The uninstall entries named Kvadrel, in either hive: Wine keeps a per-user one in HKLM.
 entries() {
     for hive in HKCU HKLM; do
-        in_wine reg query "$hive\\$uninstall" /s || true
-    done | awk '/^HKEY_/ { key = $0 } $1 == "DisplayName" && $3 == "Kvadrel" && NF == 3 { print key }'
+        for view in 64 32; do
+            in_wine reg query "$hive\\$uninstall" /s /reg:$view || true
+        done
+    done | awk '/^HKEY_/ { key = $0 } $1 == "DisplayName" && $3 == "Kvadrel" && NF == 3 { print key }' | sort -u
 }
 value() {  # value <key> <name>
-    in_wine reg query "$1" /v "$2" | awk -v name="$2" '$1 == name { sub(/^[ \t]*[^ \t]+[ \t]+REG_[A-Z_]+[ \t]*/, ""); print }' || true
+    reg_query "$1" /v "$2" | awk -v name="$2" '$1 == name { sub(/^[ \t]*[^ \t]+[ \t]+REG_[A-Z_]+[ \t]*/, ""); print }' || true
 }
 path_entries() { value 'HKCU\Environment' PATH | tr ';' '\n' | sed '/^$/d'; }
 has_path_entry() { path_entries | grep -qixF -e "$windows_folder" -e "$windows_folder\\"; }

@@ -61,10 +61,11 @@ $(foreach a,$(WINDOWS_ARCHES),$(eval $(call windows_tree,$(a))))
 
 windows-build: $(foreach a,$(WINDOWS_ARCHES),windows-build-$(a))
 
-# Both programs, packed: dist/kvadrel-<version>-windows-i686.zip and ...-x86_64.zip.
+# Both programs, packed and as installers: dist/kvadrel-<version>-windows-i686.zip and .msi, and
+# the same for x86_64.
 windows: $(foreach a,$(WINDOWS_ARCHES),windows-configure-$(a))
-	@$(foreach a,$(WINDOWS_ARCHES),cmake --build $(call WINDOWS_BUILD,$(a)) --target kvadrel_zip &&) true
-	@ls -1 dist/*.zip
+	@$(foreach a,$(WINDOWS_ARCHES),cmake --build $(call WINDOWS_BUILD,$(a)) --target kvadrel_zip kvadrel_msi &&) true
+	@ls -1 dist/*.zip dist/*.msi
 
 run: build
 	@if [ -z "$${DISPLAY:-}" ] && [ -z "$${WAYLAND_DISPLAY:-}" ]; then \

@@ -125,8 +125,9 @@ ScientificDigits NearestDigits(std::uint64_t significand, std::int64_t exponent2
     std::int64_t k = (bits * 78913) >> 18;
     for (;;) {
         const std::int64_t shift = digits - 1 - k;
-        const Integer numerator = (Integer(significand) << static_cast<unsigned>(std::max<std::int64_t>(exponent2, 0))) *
-                                  PowerOfTen(static_cast<std::uint64_t>(std::max<std::int64_t>(shift, 0)));
+        const Integer numerator =
+            (Integer(significand) << static_cast<unsigned>(std::max<std::int64_t>(exponent2, 0))) *
+            PowerOfTen(static_cast<std::uint64_t>(std::max<std::int64_t>(shift, 0)));
         const Integer denominator = (Integer(1) << static_cast<unsigned>(std::max<std::int64_t>(-exponent2, 0))) *
                                     PowerOfTen(static_cast<std::uint64_t>(std::max<std::int64_t>(-shift, 0)));
         Integer floor;

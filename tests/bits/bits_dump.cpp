@@ -106,7 +106,7 @@ std::string RandomText(Xorshift& next, std::size_t length, int maxExponent) {
     const std::string digits = RandomDigits(next, static_cast<std::size_t>(1 + next() % length));
     const auto mark = static_cast<std::size_t>(next() % (digits.size() + 1));
     text += digits.substr(0, mark) + "," + digits.substr(mark);
-    const auto exponents = static_cast<std::uint64_t>(2 * maxExponent + 1);
+    const std::uint64_t exponents = 2 * static_cast<std::uint64_t>(maxExponent) + 1;
     if (next() % 2 == 0) {
         text += 'e';
         text += std::to_string(static_cast<int>(next() % exponents) - maxExponent);

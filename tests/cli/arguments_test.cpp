@@ -35,8 +35,8 @@ private slots:
         QTest::newRow("single value") << "3" << 1ull << QStringList{"3", "3", "3"};
         QTest::newRow("exponents and signs") << "-1.5e1:+5e0:1.5E1" << 7ull << QStringList{"-15", "-10", "15"};
         QTest::newRow("exact decimals") << "0:0.001:1" << 1001ull << QStringList{"0", "0.001", "1"};
-        QTest::newRow("as wide as the numbers go") << "-1e4932:1e4932/3" << 3ull
-                                                   << QStringList{"-1e+4932", "0", "1e+4932"};
+        QTest::newRow("as wide as the numbers go")
+            << "-1e4932:1e4932/3" << 3ull << QStringList{"-1e+4932", "0", "1e+4932"};
         QTest::newRow("blanks around numbers") << " 0 : 1 / 3 " << 3ull << QStringList{"0", "0.5", "1"};
     }
     void ranges() {

@@ -56,9 +56,8 @@ TEST(CompareDecimals, OrdersByValue) {
         const char* b;
         int sign;
     } cases[] = {
-        {"0.3", "0.30", 0},   {"-0", "0", 0},   {"0.3", "0.29999", 1}, {"-0.3", "-0.29999", -1},
-        {"1e3", "999.9", 1},  {"-1", "0", -1},  {"0", "1e-9999", -1},  {"12", "120e-1", 0},
-        {"0.1234", "0.1235", -1}, {"5", "-5", 1},
+        {"0.3", "0.30", 0}, {"-0", "0", 0},       {"0.3", "0.29999", 1}, {"-0.3", "-0.29999", -1}, {"1e3", "999.9", 1},
+        {"-1", "0", -1},    {"0", "1e-9999", -1}, {"12", "120e-1", 0},   {"0.1234", "0.1235", -1}, {"5", "-5", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
@@ -122,7 +121,7 @@ TEST(Nearest, RoundsAtTheEndsOfTheRange) {
     // Just below the smallest normal value, rounding up into it.
     EXPECT_EQ(BitsOf(Nearest((Integer(1) << 64) - 1, Integer(1) << 16446)), BitsOf(LDBL_MIN));
     EXPECT_EQ(BitsOf(Nearest((Integer(1) << 64) - 1, 1)), BitsOf(0x1p64L - 1));  // 64 bits: exact
-    EXPECT_EQ(BitsOf(Nearest((Integer(1) << 65) - 1, 1)), BitsOf(0x1p65L));  // a tie, carried up to 2^65
+    EXPECT_EQ(BitsOf(Nearest((Integer(1) << 65) - 1, 1)), BitsOf(0x1p65L));      // a tie, carried up to 2^65
     const Integer largest = ((Integer(1) << 64) - 1) << 16320;
     EXPECT_EQ(BitsOf(Nearest(largest, 1)), BitsOf(LDBL_MAX));
     EXPECT_TRUE(std::isinf(Nearest(largest + (Integer(1) << 16319), 1)));

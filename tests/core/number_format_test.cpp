@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -135,8 +135,13 @@ TEST(FormatSignificant, RoundsOnceFromTheExactValue) {
     EXPECT_EQ(FormatSignificant(r1, 5, U'.'), "0.52074");
     // Values that are exact halves of the last digit shown go to the even digit.
     const Significant ties[] = {
-        {0.125L, 2, "0.12"}, {0.375L, 2, "0.38"}, {2.5L, 1, "2"}, {-3.5L, 1, "-4"}, {1.0000000000000000000542101086242752217003726400434970855712890625L, 18, "1"},
-        {LDBL_TRUE_MIN, 18, "3.6451995318824746E-4951"}, {LDBL_MAX, 18, "1.18973149535723177E4932"},
+        {0.125L, 2, "0.12"},
+        {0.375L, 2, "0.38"},
+        {2.5L, 1, "2"},
+        {-3.5L, 1, "-4"},
+        {1.0000000000000000000542101086242752217003726400434970855712890625L, 18, "1"},
+        {LDBL_TRUE_MIN, 18, "3.6451995318824746E-4951"},
+        {LDBL_MAX, 18, "1.18973149535723177E4932"},
     };
     for (const Significant& c : ties) {
         SCOPED_TRACE(c.text);
@@ -165,7 +170,8 @@ std::string AsPrintfRounds(Extended value, int digits) {
     } else if (count <= exponent) {
         out += shown + std::string(static_cast<std::size_t>(exponent - count), '0');
     } else {
-        out += shown.substr(0, static_cast<std::size_t>(exponent)) + "." + shown.substr(static_cast<std::size_t>(exponent));
+        out += shown.substr(0, static_cast<std::size_t>(exponent)) + "." +
+               shown.substr(static_cast<std::size_t>(exponent));
     }
     return out;
 }

@@ -64,6 +64,42 @@ void BM_ParseHalfwayText(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseHalfwayText);
 
+// A table's axis: one value costs a product and a division of small big integers, against the
+// some 0.35 ms of computing its row.
+void RangeValues(benchmark::State& state, const kvadrel::ValueRange& range) {
+    std::uint64_t index = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(range.At(index));
+        index = index + 7919 < range.Count() ? index + 7919 : index + 7919 - range.Count();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+
+void BM_SteppedRangeAt(benchmark::State& state) {
+    RangeValues(state, kvadrel::ValueRange::Stepped("0", "0.001", "1000", U'.'));
+    state.SetLabel("0:0.001:1000");
+}
+BENCHMARK(BM_SteppedRangeAt);
+
+void BM_SpacedRangeAt(benchmark::State& state) {
+    RangeValues(state, kvadrel::ValueRange::Spaced("0", "1.5708", 1000001, U'.'));
+    state.SetLabel("0:1.5708/1000001");
+}
+BENCHMARK(BM_SpacedRangeAt);
+
+// -d 17 for a typical R: rounded once from the exact binary value.
+void BM_FormatSignificant17(benchmark::State& state) {
+    const Extended r1 = kvadrel::CalcRMS1(3, 0);
+    for (auto _ : state) benchmark::DoNotOptimize(kvadrel::FormatSignificant(r1, 17, U'.'));
+}
+BENCHMARK(BM_FormatSignificant17);
+
+void BM_FormatResult(benchmark::State& state) {
+    const Extended r1 = kvadrel::CalcRMS1(3, 0);
+    for (auto _ : state) benchmark::DoNotOptimize(kvadrel::FormatResult(r1, U'.'));
+}
+BENCHMARK(BM_FormatResult);
+
 // Timings are only worth comparing if both sides compute the same thing.
 bool SameBits() {
     const kvadrel::RMSValues fast = kvadrel::CalcRMS(3, 0);

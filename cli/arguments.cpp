@@ -25,8 +25,8 @@ QString RangeProblem(RangeError::Reason reason) {
             return Text::tr("START:STOP/N needs N of at least 2 (one value is written X)");
         case RangeError::Reason::TooMany:
             return Text::tr("the range has too many values");
-        case RangeError::Reason::OutOfRange:
-            return Text::tr("STOP - START is beyond the largest number");
+        case RangeError::Reason::TooManyDigits:
+            return Text::tr("the numbers of the range span more than %1 decimal places").arg(kMaxRangeDigits);
     }
     return NotARange();
 }
@@ -82,16 +82,20 @@ ValueRange ReadRange(std::string_view text) {
     const std::size_t slash = last.find('/');
     const bool counted = slash != std::string_view::npos;
     if (parts.size() > 3 || (counted && parts.size() != 2)) throw UsageError{NotARange()};
-    // The parts are read left to right, so that the first bad one is named.
+    // The parts are read left to right, so that the first bad one is named; the core then works
+    // from the texts themselves.
     try {
         if (parts.size() == 1) return ValueRange::Single(ReadNumber(parts[0]));
-        const Extended start = ReadNumber(parts[0]);
+        ReadNumber(parts[0]);
         if (counted) {
-            const Extended stop = ReadNumber(last.substr(0, slash));
-            return ValueRange::Spaced(start, stop, ReadCount(last.substr(slash + 1)));
+            const std::string_view stop = last.substr(0, slash);
+            ReadNumber(stop);
+            return ValueRange::Spaced(parts[0], stop, ReadCount(last.substr(slash + 1)), U'.');
         }
-        const Extended step = parts.size() == 3 ? ReadNumber(parts[1]) : Extended{1};
-        return ValueRange::Stepped(start, step, ReadNumber(last));
+        const std::string_view step = parts.size() == 3 ? parts[1] : std::string_view("1");
+        ReadNumber(step);
+        ReadNumber(last);
+        return ValueRange::Stepped(parts[0], step, last, U'.');
     } catch (const RangeError& error) {
         throw UsageError{RangeProblem(error.reason())};
     }

@@ -34,9 +34,10 @@ QString Epilog() {
                "\n"
                "RANGE is one value X; START:STEP:STOP, the values START + i*STEP for\n"
                "i = 0, 1, ... up to STOP, as in Octave (0:0.1:1 is 0, 0.1, ..., 1; a negative\n"
-               "STEP counts down); START:STOP, with a step of 1; or START:STOP/N, N values from\n"
-               "START to STOP, both included. The table has a row for every pair (α, β), β in\n"
-               "the outer loop. Tables of more than %1 rows need --force.\n"
+               "STEP counts down), each the exact decimal rounded once (0:0.01:0.1 has 0.05\n"
+               "itself, 0:0.001:1 ends at 1); START:STOP, with a step of 1; or START:STOP/N,\n"
+               "N values from START to STOP, both included. The table has a row for every\n"
+               "pair (α, β), β in the outer loop. Tables of more than %1 rows need --force.\n"
                "\n"
                "FILE holds one pair \"α β\" per line, separated by blanks; blank lines and lines\n"
                "that start with # are skipped; \"-\" is standard input.\n"
@@ -102,7 +103,8 @@ constexpr OptionDefinition kOptions[] = {
      QT_TRANSLATE_NOOP("KvadrelTab", "Output format: tsv (the default), csv, gnuplot or jsonl.")},
     {kDigits, "digits", "N",
      QT_TRANSLATE_NOOP("KvadrelTab",
-                       "Write R1 and R2 with N significant digits (1 to 18); -d 5 gives the window's texts.")},
+                       "Write R1 and R2 with N significant digits (1 to 18); -d 5 gives the window's texts; "
+                       "every other N is rounded once from the exact value.")},
     {kDecimalComma, "decimal-comma", nullptr,
      QT_TRANSLATE_NOOP("KvadrelTab",
                        "Write a comma as the decimal mark, and ';' between csv fields (not with jsonl).")},

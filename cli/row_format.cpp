@@ -47,7 +47,12 @@ std::string RowFormatter::Header() const {
 }
 
 void RowFormatter::AppendNumber(std::string& out, Extended value, int digits) const {
-    out += digits > 0 ? FormatSignificant(value, digits, decimalMark_) : FormatShortest(value, decimalMark_);
+    // -d 5 is the window's text, rounded in its two steps; other counts are rounded once.
+    if (digits == 5) {
+        out += FormatResult(value, decimalMark_);
+    } else {
+        out += digits > 0 ? FormatSignificant(value, digits, decimalMark_) : FormatShortest(value, decimalMark_);
+    }
 }
 
 void RowFormatter::Append(std::string& out, const Row& row) {

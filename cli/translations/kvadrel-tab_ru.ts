@@ -24,10 +24,6 @@
         <translation>в диапазоне слишком много значений</translation>
     </message>
     <message>
-        <source>STOP - START is beyond the largest number</source>
-        <translation>STOP - START больше наибольшего числа</translation>
-    </message>
-    <message>
         <source>%1 rows</source>
         <translation>строк: %1</translation>
     </message>
@@ -52,68 +48,6 @@
   kvadrel-tab --help | --version</translation>
     </message>
     <message>
-        <source>
-RANGE is one value X; START:STEP:STOP, the values START + i*STEP for
-i = 0, 1, ... up to STOP, as in Octave (0:0.1:1 is 0, 0.1, ..., 1; a negative
-STEP counts down); START:STOP, with a step of 1; or START:STOP/N, N values from
-START to STOP, both included. The table has a row for every pair (α, β), β in
-the outer loop. Tables of more than %1 rows need --force.
-
-FILE holds one pair &quot;α β&quot; per line, separated by blanks; blank lines and lines
-that start with # are skipped; &quot;-&quot; is standard input.
-
-Numbers are read and written with a full stop as the decimal mark, whatever
-the locale, and the table does not depend on -j: the same command gives the
-same bytes everywhere. By default every number is the shortest text that reads
-back to the exact 80-bit value; -d changes R1 and R2 only. tsv and csv begin
-with the header alpha, beta, R1, R2; gnuplot begins with # comments and leaves
-a blank line between β blocks; jsonl has an object per row. A row whose
-calculation fails keeps its place with R1 and R2 missing: NaN in tsv and
-gnuplot, an empty field in csv, null in jsonl.
-
-Exit status:
-  0    every row was computed and written
-  1    some rows failed (R1 and R2 missing) or some input lines could not be
-       read (skipped); each is named on standard error
-  2    usage error: a bad option or range, or a table refused; nothing done
-  3    a file could not be read or written (a full disk, for example)
-  130  interrupted (Ctrl-C): the rows written are complete, and a file named
-       with -o or --plot is not created
-A closed output pipe (| head) ends the run quietly, as it ends other tools.
-</source>
-        <translation>
-RANGE — одно значение X; START:STEP:STOP — значения START + i*STEP для
-i = 0, 1, ... до STOP, как в Octave (0:0.1:1 — это 0, 0.1, ..., 1; при
-отрицательном STEP счёт идёт вниз); START:STOP — то же с шагом 1; START:STOP/N —
-N значений от START до STOP, оба конца включительно. В таблице есть строка для
-каждой пары (α, β), внешний цикл — по β. Таблицы, в которых больше %1
-строк, вычисляются только с --force.
-
-В FILE по одной паре «α β» в строке, через пробел; пустые строки и строки,
-начинающиеся с #, пропускаются; «-» — стандартный ввод.
-
-Числа читаются и пишутся с точкой как десятичным знаком при любой локали,
-и таблица не зависит от -j: одна и та же команда везде даёт одни и те же байты.
-По умолчанию каждое число записано кратчайшим текстом, который читается обратно
-в то же 80-битное значение; -d меняет только R1 и R2. tsv и csv начинаются
-с заголовка alpha, beta, R1, R2; gnuplot начинается с комментариев # и отделяет
-блоки с разными β пустой строкой; в jsonl на каждую строку таблицы один объект.
-Строка, расчёт которой не удался, остаётся на своём месте без R1 и R2: NaN
-в tsv и gnuplot, пустое поле в csv, null в jsonl.
-
-Код завершения:
-  0    все строки вычислены и записаны
-  1    расчёт некоторых строк не удался (R1 и R2 нет) или некоторые строки
-       входного файла не прочитаны (пропущены); каждая названа в stderr
-  2    ошибка вызова: неверный параметр или диапазон либо таблица отклонена;
-       ничего не сделано
-  3    файл не удалось прочитать или записать (например, диск полон)
-  130  прервано (Ctrl-C): записанные строки полны, а файл, названный в -o
-       или --plot, не создаётся
-Закрытый канал вывода (| head) тихо завершает работу, как и у других программ.
-</translation>
-    </message>
-    <message>
         <source>Show this help and exit.</source>
         <translation>Показать эту справку и выйти.</translation>
     </message>
@@ -136,10 +70,6 @@ N значений от START до STOP, оба конца включитель�
     <message>
         <source>Output format: tsv (the default), csv, gnuplot or jsonl.</source>
         <translation>Формат вывода: tsv (по умолчанию), csv, gnuplot или jsonl.</translation>
-    </message>
-    <message>
-        <source>Write R1 and R2 with N significant digits (1 to 18); -d 5 gives the window&apos;s texts.</source>
-        <translation>Писать R1 и R2 с N значащими цифрами (от 1 до 18); пять цифр — тексты окна.</translation>
     </message>
     <message>
         <source>Write a comma as the decimal mark, and &apos;;&apos; between csv fields (not with jsonl).</source>
@@ -336,6 +266,79 @@ N значений от START до STOP, оба конца включитель�
     <message>
         <source>standard input is closed</source>
         <translation>стандартный ввод закрыт</translation>
+    </message>
+    <message>
+        <source>the numbers of the range span more than %1 decimal places</source>
+        <translation>числа диапазона занимают больше %1 десятичных разрядов</translation>
+    </message>
+    <message>
+        <source>
+RANGE is one value X; START:STEP:STOP, the values START + i*STEP for
+i = 0, 1, ... up to STOP, as in Octave (0:0.1:1 is 0, 0.1, ..., 1; a negative
+STEP counts down), each the exact decimal rounded once (0:0.01:0.1 has 0.05
+itself, 0:0.001:1 ends at 1); START:STOP, with a step of 1; or START:STOP/N,
+N values from START to STOP, both included. The table has a row for every
+pair (α, β), β in the outer loop. Tables of more than %1 rows need --force.
+
+FILE holds one pair &quot;α β&quot; per line, separated by blanks; blank lines and lines
+that start with # are skipped; &quot;-&quot; is standard input.
+
+Numbers are read and written with a full stop as the decimal mark, whatever
+the locale, and the table does not depend on -j: the same command gives the
+same bytes everywhere. By default every number is the shortest text that reads
+back to the exact 80-bit value; -d changes R1 and R2 only. tsv and csv begin
+with the header alpha, beta, R1, R2; gnuplot begins with # comments and leaves
+a blank line between β blocks; jsonl has an object per row. A row whose
+calculation fails keeps its place with R1 and R2 missing: NaN in tsv and
+gnuplot, an empty field in csv, null in jsonl.
+
+Exit status:
+  0    every row was computed and written
+  1    some rows failed (R1 and R2 missing) or some input lines could not be
+       read (skipped); each is named on standard error
+  2    usage error: a bad option or range, or a table refused; nothing done
+  3    a file could not be read or written (a full disk, for example)
+  130  interrupted (Ctrl-C): the rows written are complete, and a file named
+       with -o or --plot is not created
+A closed output pipe (| head) ends the run quietly, as it ends other tools.
+</source>
+        <translation>
+RANGE — одно значение X; START:STEP:STOP — значения START + i*STEP для
+i = 0, 1, ... до STOP, как в Octave (0:0.1:1 — это 0, 0.1, ..., 1; при
+отрицательном STEP счёт идёт вниз), каждое — точная десятичная дробь,
+округлённая один раз (в 0:0.01:0.1 есть само 0.05, 0:0.001:1 кончается на 1);
+START:STOP — то же с шагом 1; START:STOP/N — N значений от START до STOP, оба
+конца включительно. В таблице есть строка для каждой пары (α, β), внешний
+цикл — по β. Таблицы, в которых больше %1 строк, вычисляются только
+с --force.
+
+В FILE по одной паре «α β» в строке, через пробел; пустые строки и строки,
+начинающиеся с #, пропускаются; «-» — стандартный ввод.
+
+Числа читаются и пишутся с точкой как десятичным знаком при любой локали,
+и таблица не зависит от -j: одна и та же команда везде даёт одни и те же байты.
+По умолчанию каждое число записано кратчайшим текстом, который читается обратно
+в то же 80-битное значение; -d меняет только R1 и R2. tsv и csv начинаются
+с заголовка alpha, beta, R1, R2; gnuplot начинается с комментариев # и отделяет
+блоки с разными β пустой строкой; в jsonl на каждую строку таблицы один объект.
+Строка, расчёт которой не удался, остаётся на своём месте без R1 и R2: NaN
+в tsv и gnuplot, пустое поле в csv, null в jsonl.
+
+Код завершения:
+  0    все строки вычислены и записаны
+  1    расчёт некоторых строк не удался (R1 и R2 нет) или некоторые строки
+       входного файла не прочитаны (пропущены); каждая названа в stderr
+  2    ошибка вызова: неверный параметр или диапазон либо таблица отклонена;
+       ничего не сделано
+  3    файл не удалось прочитать или записать (например, диск полон)
+  130  прервано (Ctrl-C): записанные строки полны, а файл, названный в -o
+       или --plot, не создаётся
+Закрытый канал вывода (| head) тихо завершает работу, как и у других программ.
+</translation>
+    </message>
+    <message>
+        <source>Write R1 and R2 with N significant digits (1 to 18); -d 5 gives the window&apos;s texts; every other N is rounded once from the exact value.</source>
+        <translation>Писать R1 и R2 с N значащими цифрами (от 1 до 18); -d 5 даёт тексты окна; любое другое N округляется один раз от точного значения.</translation>
     </message>
 </context>
 </TS>

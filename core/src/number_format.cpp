@@ -1,12 +1,15 @@
-// Writing R1 and R2: five significant digits (or as many as a table asks for), rounded in two
-// steps. The value is first written with 18 significant digits, and only that text is rounded to
-// the digits shown. Rounding the binary value straight to five digits gives other results when
-// the digits after the fifth are 4999...
+// Writing R1 and R2. The window's five digits are rounded in two steps: the value is first written
+// with 18 significant digits, and only that text is rounded to the digits shown, which differs
+// from rounding the binary value once when the digits after the fifth are 4999... Tables round
+// once, from the exact binary value.
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
+#include "exact_rational.h"
 #include "kvadrel/core.h"
 #include "utf8.h"
 #include "x87.h"
@@ -60,26 +63,22 @@ Decimal RoundToShownDigits(Extended magnitude, std::size_t shownDigits) {
     return {digits, exponent};
 }
 
-}  // namespace
+// The sign is the caller's; the value is finite and nonzero.
+Decimal RoundOnce(Extended value, std::size_t shownDigits) {
+    std::uint64_t significand = 0;
+    std::uint16_t signExponent = 0;
+    std::memcpy(&significand, &value, sizeof significand);
+    std::memcpy(&signExponent, reinterpret_cast<const char*>(&value) + sizeof significand, sizeof signExponent);
+    const int biased = signExponent & 0x7FFF;
+    // value = significand * 2^(E - 16383 - 63), and a subnormal's E counts as 1.
+    const std::int64_t exponent = std::int64_t{biased == 0 ? 1 : biased} - 16383 - 63;
+    exact::ScientificDigits nearest = exact::NearestDigits(significand, exponent, shownDigits);
+    return {std::move(nearest.digits), nearest.exponent};
+}
 
-std::string FormatSignificant(Extended value, int digits, char32_t decimalSeparator) {
-    if (digits < 1 || digits > int{kFirstDigits}) {
-        throw std::invalid_argument("FormatSignificant: digits must be from 1 to 18");
-    }
-    const std::string separator = EncodeUtf8(decimalSeparator);
-    const x87::Kind kind = x87::KindOf(value);
-    if (kind.nan) return "NAN";
-    if (kind.infinite) return kind.negative ? "-INF" : "INF";
-    if (kind.zero) return "0";
-
-    Decimal rounded;
-    {
-        // A subnormal must raise no flag and no trap of the caller's.
-        const x87::Guard guard;
-        x87::Pin(value);
-        rounded = RoundToShownDigits(kind.negative ? -value : value, static_cast<std::size_t>(digits));
-    }
-    std::string out = kind.negative ? "-" : "";
+// The fixed or the scientific form of 0.<shown> * 10^exponent.
+std::string Layout(bool negative, const Decimal& rounded, int digits, const std::string& separator) {
+    std::string out = negative ? "-" : "";
     const auto& [shown, exponent] = rounded;
     const int count = static_cast<int>(shown.size());
 
@@ -109,8 +108,38 @@ std::string FormatSignificant(Extended value, int digits, char32_t decimalSepara
     return out;
 }
 
+// The texts of the values that have no digits to round, or nothing.
+const char* Special(const x87::Kind& kind) {
+    if (kind.nan) return "NAN";
+    if (kind.infinite) return kind.negative ? "-INF" : "INF";
+    if (kind.zero) return "0";
+    return nullptr;
+}
+
+}  // namespace
+
+std::string FormatSignificant(Extended value, int digits, char32_t decimalSeparator) {
+    if (digits < 1 || digits > int{kFirstDigits}) {
+        throw std::invalid_argument("FormatSignificant: digits must be from 1 to 18");
+    }
+    const std::string separator = EncodeUtf8(decimalSeparator);
+    const x87::Kind kind = x87::KindOf(value);
+    if (const char* special = Special(kind)) return special;
+    return Layout(kind.negative, RoundOnce(value, static_cast<std::size_t>(digits)), digits, separator);
+}
+
 std::string FormatResult(Extended value, char32_t decimalSeparator) {
-    return FormatSignificant(value, kResultDigits, decimalSeparator);
+    const std::string separator = EncodeUtf8(decimalSeparator);
+    const x87::Kind kind = x87::KindOf(value);
+    if (const char* special = Special(kind)) return special;
+    Decimal rounded;
+    {
+        // A subnormal must raise no flag and no trap of the caller's.
+        const x87::Guard guard;
+        x87::Pin(value);
+        rounded = RoundToShownDigits(kind.negative ? -value : value, std::size_t{kResultDigits});
+    }
+    return Layout(kind.negative, rounded, kResultDigits, separator);
 }
 
 }  // namespace kvadrel

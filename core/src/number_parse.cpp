@@ -3,10 +3,12 @@
 // length (a pasted megabyte, an exponent with a thousand digits) can change the result, and the
 // time taken grows only with the scan.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "decimal_reader.h"
 #include "kvadrel/core.h"
+#include "number_scan.h"
 #include "utf8.h"
 #include "x87.h"
 
@@ -19,8 +21,6 @@ namespace {
 // that agrees with a midpoint in that many leading digits but goes on is off it, and only whether
 // it goes on with a nonzero digit matters: a final '1' stands for all of those.
 constexpr std::size_t kKeptDigits = 11520;
-// Beyond this an exponent means overflow or underflow anyway; stops the sum from wrapping.
-constexpr std::int64_t kExponentCap = 1'000'000'000;
 // For value = 0.d1d2... * 10^E: from E = 4934 on the value is above the largest extended number
 // (1.19e4932); up to E = -4951 it is below half the smallest one (3.6e-4951) and reads as zero.
 constexpr std::int64_t kOverflowExponent = 4934;
@@ -89,35 +89,31 @@ std::string ConversionError::MessageFor(std::string_view text) {
     return message;
 }
 
-Extended ParseNumber(std::string_view text, char32_t decimalSeparator) {
-    const std::string separator = EncodeUtf8(decimalSeparator);
-    const std::string_view trimmed = TrimBlanks(text);
+namespace detail {
+
+std::optional<NumberParts> ScanNumber(std::string_view trimmed, std::string_view separator) {
     std::string_view rest = trimmed;
-
-    bool negative = false;
+    NumberParts parts;
     if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
-        negative = rest.front() == '-';
+        parts.negative = rest.front() == '-';
         rest.remove_prefix(1);
     }
-
-    DecimalAccumulator mantissa;
-    bool mantissaSeen = false;
-    while (!rest.empty() && IsDigit(rest.front())) {
-        mantissa.Add(rest.front(), false);
-        mantissaSeen = true;
-        rest.remove_prefix(1);
-    }
+    auto digits = [&rest] {
+        std::size_t n = 0;
+        while (n < rest.size() && IsDigit(rest[n])) ++n;
+        const std::string_view run = rest.substr(0, n);
+        rest.remove_prefix(n);
+        return run;
+    };
+    parts.integerDigits = digits();
+    bool mantissaSeen = !parts.integerDigits.empty();
     if (rest.starts_with(separator)) {
         mantissaSeen = true;
         rest.remove_prefix(separator.size());
-        while (!rest.empty() && IsDigit(rest.front())) {
-            mantissa.Add(rest.front(), true);
-            rest.remove_prefix(1);
-        }
+        parts.fractionDigits = digits();
     }
-    if (!mantissaSeen) throw ConversionError(trimmed);
+    if (!mantissaSeen) return std::nullopt;
 
-    std::int64_t exponent = 0;
     if (!rest.empty() && (rest.front() == 'E' || rest.front() == 'e')) {
         rest.remove_prefix(1);
         bool negativeExponent = false;
@@ -125,13 +121,28 @@ Extended ParseNumber(std::string_view text, char32_t decimalSeparator) {
             negativeExponent = rest.front() == '-';
             rest.remove_prefix(1);
         }
-        while (!rest.empty() && IsDigit(rest.front())) {
-            if (exponent < kExponentCap) exponent = exponent * 10 + (rest.front() - '0');
-            rest.remove_prefix(1);
+        for (const char c : digits()) {
+            if (parts.exponent < kExponentCap) parts.exponent = parts.exponent * 10 + (c - '0');
         }
-        if (negativeExponent) exponent = -exponent;
+        if (negativeExponent) parts.exponent = -parts.exponent;
     }
-    if (!rest.empty()) throw ConversionError(trimmed);
+    if (!rest.empty()) return std::nullopt;
+    return parts;
+}
+
+}  // namespace detail
+
+Extended ParseNumber(std::string_view text, char32_t decimalSeparator) {
+    const std::string separator = EncodeUtf8(decimalSeparator);
+    const std::string_view trimmed = TrimBlanks(text);
+    const std::optional<detail::NumberParts> parts = detail::ScanNumber(trimmed, separator);
+    if (!parts) throw ConversionError(trimmed);
+    const bool negative = parts->negative;
+    const std::int64_t exponent = parts->exponent;
+
+    DecimalAccumulator mantissa;
+    for (const char c : parts->integerDigits) mantissa.Add(c, false);
+    for (const char c : parts->fractionDigits) mantissa.Add(c, true);
 
     const bool zero = mantissa.IsZero() || mantissa.LeadingExponent(exponent) <= kZeroExponent;
     if (!zero && mantissa.LeadingExponent(exponent) >= kOverflowExponent) throw ConversionError(trimmed, true);

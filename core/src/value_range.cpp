@@ -1,14 +1,20 @@
-// The values along a table's axis. Each is START + i*STEP, computed from i (a product and a sum,
-// each rounded once), so that the thousandth value carries no error from the 999 before it.
-#include <cfloat>
-#include <cmath>
+// The values along a table's axis. The texts are read as exact decimals, and each value is an
+// exact fraction of big integers rounded once, so that 0:0.01:0.1 has 0.05 itself and
+// 0:0.001:1 ends at 1.
+#include <algorithm>
+#include <initializer_list>
+#include <limits>
+#include <memory>
 
+#include "exact_rational.h"
 #include "kvadrel/core.h"
-#include "x87.h"
 
 namespace kvadrel {
 
 namespace {
+
+using exact::Decimal;
+using exact::Integer;
 
 const char* Describe(RangeError::Reason reason) {
     switch (reason) {
@@ -20,80 +26,105 @@ const char* Describe(RangeError::Reason reason) {
             return "a range of N values from START to STOP needs N of at least 2";
         case RangeError::Reason::TooMany:
             return "the range has too many values";
-        case RangeError::Reason::OutOfRange:
-            return "the range is wider than the extended range";
+        case RangeError::Reason::TooManyDigits:
+            return "the numbers of the range span more than 20000 decimal places";
     }
     return "invalid range";
 }
 
-// Indices go up to 2^63, which an extended value holds exactly.
-constexpr Extended kMaxCount = 0x1p63L;
-// (STOP - START) / STEP is off by a few units in the last place when the three were decimal
-// texts: 0:0.1:1 must have 11 values even when the quotient comes out as 9.999...9.
-constexpr Extended kCountTolerance = 4 * LDBL_EPSILON;
+// Indices go up to 2^63.
+constexpr std::uint64_t kMaxCount = std::uint64_t{1} << 63;
+// 10^19 > 2^63: a range whose span is that many steps has too many values.
+constexpr std::int64_t kTooManyPlaces = 19;
 
-// The arithmetic of a range runs out of line, each function under its own x87::Guard, with the
-// operands read from memory and the result written to memory. So no extended value is on the x87
-// stack while a guard sets or restores the environment: restoring it also restores the stack's
-// tags, and a value that the compiler had pushed or popped in between would be lost.
-KVADREL_OPAQUE void WholeSteps(const Extended& start, const Extended& step, const Extended& stop, Extended& steps,
-                               bool& wide) {
-    const x87::Guard guard;
-    const Extended width = stop - start;
-    wide = std::isinf(width);
-    const Extended quotient = width / step;
-    steps = std::floor(quotient + quotient * kCountTolerance);
+// The place of the last digit among the nonzero decimals, and the span from the first digit of
+// the largest down to it. Refuses a span beyond kMaxRangeDigits before any big number is made.
+std::int64_t LastPlace(std::initializer_list<const Decimal*> decimals) {
+    std::int64_t last = std::numeric_limits<std::int64_t>::max();
+    std::int64_t first = std::numeric_limits<std::int64_t>::min();
+    for (const Decimal* d : decimals) {
+        if (d->IsZero()) continue;
+        last = std::min(last, d->exponent);
+        first = std::max(first, d->Lead());
+    }
+    if (first == std::numeric_limits<std::int64_t>::min()) return 0;
+    if (first - last > kMaxRangeDigits) throw RangeError(RangeError::Reason::TooManyDigits);
+    return last;
 }
 
-KVADREL_OPAQUE void SpacedStep(const Extended& start, const Extended& stop, const std::uint64_t& count, Extended& step,
-                               bool& wide) {
-    const x87::Guard guard;
-    const Extended width = stop - start;
-    wide = std::isinf(width);
-    step = width / static_cast<Extended>(count - 1);
+Integer Denominator(std::int64_t place) {
+    return place < 0 ? exact::PowerOfTen(static_cast<std::uint64_t>(-place)) : Integer(1);
 }
 
-KVADREL_OPAQUE void Point(const Extended& start, const Extended& step, const std::uint64_t& index, Extended& value) {
-    const x87::Guard guard;
-    value = static_cast<Extended>(index) * step + start;
+// Units of 10^min(place, 0): a positive place counts the units of 10^0 instead.
+Integer UnitsOf(const Decimal& d, std::int64_t place) {
+    return exact::InUnits(d, std::min<std::int64_t>(place, 0));
 }
 
 }  // namespace
 
+struct ValueRange::Exact {
+    Integer first;
+    Integer step;
+    Integer denominator;
+
+    Extended At(std::uint64_t index) const { return exact::Nearest(first + step * index, denominator); }
+};
+
 RangeError::RangeError(Reason reason) : std::runtime_error(Describe(reason)), reason_(reason) {}
 
 ValueRange ValueRange::Single(Extended value) {
-    return {value, 0, value, 1, true};
+    return {1, value, value, nullptr};
 }
 
-ValueRange ValueRange::Stepped(Extended start, Extended step, Extended stop) {
-    if (step == 0) throw RangeError(RangeError::Reason::ZeroStep);
-    Extended steps = 0;
-    bool wide = false;
-    WholeSteps(start, step, stop, steps, wide);
-    if (wide) throw RangeError(RangeError::Reason::OutOfRange);
-    if (steps < 0) throw RangeError(RangeError::Reason::Empty);
+ValueRange ValueRange::Stepped(std::string_view start, std::string_view step, std::string_view stop,
+                               char32_t decimalSeparator) {
+    const Decimal s = exact::ReadDecimal(start, decimalSeparator);
+    const Decimal d = exact::ReadDecimal(step, decimalSeparator);
+    const Decimal t = exact::ReadDecimal(stop, decimalSeparator);
+    const Extended first = ParseNumber(start, decimalSeparator);
+    if (d.IsZero()) throw RangeError(RangeError::Reason::ZeroStep);
+    const int direction = exact::Compare(t, s);
+    if (direction == 0) return Single(first);
+    if (direction != d.Sign()) throw RangeError(RangeError::Reason::Empty);
+
+    // |STOP - START| is a nonzero multiple of the last place of either, and at least the larger
+    // of the two when they lie on either side of zero; |STEP| < 10^Lead.
+    std::int64_t widthPlace = std::min(s.IsZero() ? t.exponent : s.exponent, t.IsZero() ? s.exponent : t.exponent);
+    if (s.Sign() != t.Sign()) {
+        const std::int64_t lead = s.IsZero() ? t.Lead() : t.IsZero() ? s.Lead() : std::max(s.Lead(), t.Lead());
+        widthPlace = std::max(widthPlace, lead - 1);
+    }
+    if (widthPlace - d.Lead() >= kTooManyPlaces) throw RangeError(RangeError::Reason::TooMany);
+
+    const std::int64_t place = LastPlace({&s, &d, &t});
+    auto exact = std::make_shared<Exact>(Exact{UnitsOf(s, place), UnitsOf(d, place), Denominator(place)});
+    const Integer steps = (UnitsOf(t, place) - exact->first) / exact->step;
     if (steps >= kMaxCount) throw RangeError(RangeError::Reason::TooMany);
-    return {start, step, stop, static_cast<std::uint64_t>(steps) + 1, false};
+    const std::uint64_t count = static_cast<std::uint64_t>(steps) + 1;
+    const Extended last = exact->At(count - 1);
+    return {count, first, last, std::move(exact)};
 }
 
-ValueRange ValueRange::Spaced(Extended start, Extended stop, std::uint64_t count) {
+ValueRange ValueRange::Spaced(std::string_view start, std::string_view stop, std::uint64_t count,
+                              char32_t decimalSeparator) {
+    const Decimal s = exact::ReadDecimal(start, decimalSeparator);
+    const Decimal t = exact::ReadDecimal(stop, decimalSeparator);
+    const Extended first = ParseNumber(start, decimalSeparator);
+    const Extended last = ParseNumber(stop, decimalSeparator);
     if (count < 2) throw RangeError(RangeError::Reason::TooFewPoints);
-    if (static_cast<Extended>(count) > kMaxCount) throw RangeError(RangeError::Reason::TooMany);
-    Extended step = 0;
-    bool wide = false;
-    SpacedStep(start, stop, count, step, wide);
-    if (wide) throw RangeError(RangeError::Reason::OutOfRange);
-    return {start, step, stop, count, true};
+    if (count > kMaxCount) throw RangeError(RangeError::Reason::TooMany);
+    const std::int64_t place = LastPlace({&s, &t});
+    const Integer a = UnitsOf(s, place);
+    const Integer intervals = count - 1;
+    auto exact = std::make_shared<Exact>(Exact{a * intervals, UnitsOf(t, place) - a, Denominator(place) * intervals});
+    return {count, first, last, std::move(exact)};
 }
 
 Extended ValueRange::At(std::uint64_t index) const {
-    if (index == 0) return start_;
-    if (endsAtStop_ && index == count_ - 1) return stop_;
-    Extended value = 0;
-    Point(start_, step_, index, value);
-    const bool past = step_ > 0 ? value > stop_ : value < stop_;
-    return past ? stop_ : value;
+    if (index == 0) return first_;
+    if (index == count_ - 1) return last_;
+    return exact_->At(index);
 }
 
 }  // namespace kvadrel

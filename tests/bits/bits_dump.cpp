@@ -1,7 +1,7 @@
 // Prints what the core makes of a fixed set of inputs, bit for bit: R1 and R2 of the Calculate
 // table and of a few thousand pseudo-random alpha and beta, the values of pseudo-random number
 // texts (some of them a digit away from a point halfway between two extended values), and the
-// texts of pseudo-random values in several forms, and ranges of values. Every platform's build
+// texts of pseudo-random values in several forms, and ranges of pseudo-random number texts. Every platform's build
 // must print the same bytes.
 //
 // All of it runs under a comma locale, and on a thread whose x87 control word is 0x027F, as a
@@ -100,6 +100,20 @@ std::string RandomDigits(Xorshift& next, std::size_t count) {
     return digits;
 }
 
+// "[-]digits,digits[e<exponent>]" with up to `length` digits and an exponent within +-maxExponent.
+std::string RandomText(Xorshift& next, std::size_t length, int maxExponent) {
+    std::string text = next() % 4 == 0 ? "-" : "";
+    const std::string digits = RandomDigits(next, static_cast<std::size_t>(1 + next() % length));
+    const auto mark = static_cast<std::size_t>(next() % (digits.size() + 1));
+    text += digits.substr(0, mark) + "," + digits.substr(mark);
+    const std::uint64_t exponents = 2 * static_cast<std::uint64_t>(maxExponent) + 1;
+    if (next() % 2 == 0) {
+        text += 'e';
+        text += std::to_string(static_cast<int>(next() % exponents) - maxExponent);
+    }
+    return text;
+}
+
 void Dump() {
     Line("# the Calculate table under every separator");
     for (const Separator& sep : kSeparators) {
@@ -159,21 +173,24 @@ void Dump() {
              FormatShortest(value, U',') + " " + FormatSignificant(value, 1 + i % 18, U'.'));
     }
 
-    Line("# ranges of pseudo-random ends and steps: the count and the first, middle and last values");
+    Line("# ranges of pseudo-random number texts: the count and the first, middle and last values");
     for (int i = 0; i < kRanges; ++i) {
-        const Extended start = RandomNormal(next, -10, 10);
-        const Extended stop = RandomNormal(next, -10, 10);
+        const std::string start = RandomText(next, 12, 3);
+        const std::string stop = RandomText(next, 12, 3);
+        const std::string step = i % 2 ? std::string() : RandomText(next, 6, 2);
         std::string shown;
         try {
-            const ValueRange range = i % 2 ? ValueRange::Spaced(start, stop, 2 + next() % 1000)
-                                           : ValueRange::Stepped(start, RandomNormal(next, -12, 4), stop);
+            const ValueRange range = i % 2 ? ValueRange::Spaced(start, stop, 2 + next() % 1000, U',')
+                                           : ValueRange::Stepped(start, step, stop, U',');
             const std::uint64_t last = range.Count() - 1;
             shown = std::to_string(range.Count()) + " " + Bits(range.At(0)) + " " + Bits(range.At(last / 2)) + " " +
-                    Bits(range.At(last));
+                    Bits(range.At(last)) + " " + Bits(range.At(last / 3));
         } catch (const RangeError& error) {
             shown = error.what();
         }
-        Line(Bits(start) + " " + Bits(stop) + " -> " + shown);
+        std::string line = start;
+        line.append(" ").append(step).append(" ").append(stop).append(" -> ").append(shown);
+        Line(line);
     }
 }
 

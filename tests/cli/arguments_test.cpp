@@ -38,6 +38,9 @@ private slots:
         QTest::newRow("N values downwards") << "1:0/5" << 5ull << QStringList{"1", "0.75", "0"};
         QTest::newRow("single value") << "3" << 1ull << QStringList{"3", "3", "3"};
         QTest::newRow("exponents and signs") << "-1.5e1:+5e0:1.5E1" << 7ull << QStringList{"-15", "-10", "15"};
+        QTest::newRow("exact decimals") << "0:0.001:1" << 1001ull << QStringList{"0", "0.001", "1"};
+        QTest::newRow("as wide as the numbers go")
+            << "-1e4932:1e4932/3" << 3ull << QStringList{"-1e+4932", "0", "1e+4932"};
         QTest::newRow("blanks around numbers") << " 0 : 1 / 3 " << 3ull << QStringList{"0", "0.5", "1"};
         // A blank is any byte up to the space, around a count as around a number.
         QTest::newRow("newline after STOP") << "0:1\n" << 2ull << QStringList{"0", "1", "1"};
@@ -89,8 +92,8 @@ private slots:
                                      << "'2.5' is not a whole number of values";
         QTest::newRow("too many values") << "0:1e-30:1"
                                          << "the range has too many values";
-        QTest::newRow("wider than the range") << "-1e4932:1e4932/3"
-                                              << "STOP - START is beyond the largest number";
+        QTest::newRow("digits too far apart") << "1e-99999:1/3"
+                                              << "the numbers of the range span more than 20000 decimal places";
         QTest::newRow("beyond the largest number") << "1e5000"
                                                    << "'1e5000' is beyond the largest number (about ±1.19e4932)";
         QTest::newRow("below the lowest number") << "-1e5000:0/3"

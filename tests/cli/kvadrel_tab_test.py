@@ -189,6 +189,16 @@ def case_jobs():
         check(other.stderr == first.stderr and other.returncode == 1, 'the messages of -j %s differ' % jobs)
 
 
+def case_ranges():
+    # A range's values are the decimals as written, each what the same number typed alone gives.
+    table = run(['-a', '0:0.01:0.1']).stdout.splitlines()
+    alone = run(['-a', '0.05']).stdout.splitlines()
+    check(len(table) == 12 and len(alone) == 2 and table[6] == alone[1],
+          'the row of 0.05 in 0:0.01:0.1 is %r, alone %r' % (table[6:7], alone[1:]))
+    last = run(['-a', '0:0.001:1']).stdout.splitlines()[-1]
+    check(last.split(b'\t')[0] == b'1', 'the last row of 0:0.001:1 is %r' % last)
+
+
 # ---- input files --------------------------------------------------------------------------------
 
 INPUT = (b'# alpha beta\n'

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "bits.h"
@@ -11,75 +12,112 @@ namespace {
 
 using testing::BitsOf;
 
-struct Stepped {
-    const char* name;
-    Extended start;
-    Extended step;
-    Extended stop;
-    std::uint64_t count;
-    Extended last;
+// Value `index` of a range is what ParseNumber makes of `decimal`.
+struct Expected {
+    std::uint64_t index;
+    const char* decimal;
 };
 
-TEST(ValueRange, SteppedCountsLikeOctave) {
-    const Stepped cases[] = {
-        {"0:0.1:1", 0, 0.1L, 1, 11, 1},  // the quotient is 10 within rounding: STOP is in
-        {"0:0.01:10", 0, 0.01L, 10, 1001, 10},
-        {"0:0.7:2", 0, 0.7L, 2, 3, 1.4L},   // STOP is not a multiple: the range ends before it
-        {"1:-0.25:0", 1, -0.25L, 0, 5, 0},  // a negative step counts down
-        {"5:1:5", 5, 1, 5, 1, 5},           // START = STOP: one value
-        {"-3:1:3", -3, 1, 3, 7, 3},
-        {"0:0.1:0.3", 0, 0.1L, 0.3L, 4, 0.3L},
-        {"1e4932:-1e4932:0", 1e4932L, -1e4932L, 0, 2, 0},
+struct SteppedCase {
+    const char* start;
+    const char* step;
+    const char* stop;
+    std::uint64_t count;
+    std::vector<Expected> values;
+};
+
+void ExpectValues(const ValueRange& range, const std::vector<Expected>& values) {
+    for (const Expected& v : values) {
+        ASSERT_LT(v.index, range.Count());
+        EXPECT_EQ(BitsOf(range.At(v.index)), BitsOf(ParseNumber(v.decimal, U'.'))) << "value " << v.index;
+    }
+}
+
+TEST(ValueRange, SteppedValuesAreTheExactDecimals) {
+    const std::string many = "0.12345678901234567890123456789";
+    const SteppedCase cases[] = {
+        // Octave's counts: 11 and 1001.
+        {"0", "0.1", "1", 11, {{0, "0"}, {3, "0.3"}, {7, "0.7"}, {10, "1"}}},
+        {"0", "0.001", "1", 1001, {{1, "0.001"}, {500, "0.5"}, {999, "0.999"}, {1000, "1"}}},
+        // Floating point would give 0.049999999999999999997 for 0.05.
+        {"0", "0.01", "0.1", 11, {{5, "0.05"}, {10, "0.1"}}},
+        // 0.3 / 0.1 is 2.9999999999999996 in doubles, so a tool that floors the quotient without a
+        // tolerance has 3 values; exactly it is 3 steps.
+        {"0", "0.1", "0.3", 4, {{3, "0.3"}}},
+        {"0", "0.3", "1", 4, {{1, "0.3"}, {3, "0.9"}}},  // STOP is no multiple: ends before it
+        {"0", "0.7", "2", 3, {{2, "1.4"}}},
+        {"1", "-0.1", "0", 11, {{1, "0.9"}, {7, "0.3"}, {10, "0"}}},
+        {"0.7", "-0.3", "-1", 6, {{2, "0.1"}, {3, "-0.2"}, {5, "-0.8"}}},  // down across zero
+        {"-0.5", "0.25", "0.5", 5, {{1, "-0.25"}, {2, "0"}, {4, "0.5"}}},
+        {"-3", "1", "3", 7, {{0, "-3"}, {6, "3"}}},
+        {"5", "1", "5", 1, {{0, "5"}}},
+        {"5", "-1", "5", 1, {{0, "5"}}},
+        {"1e-3", "1e-3", "5e-3", 5, {{0, "0.001"}, {2, "0.003"}, {4, "0.005"}}},
+        {"0", "0.001", "1000", 1000001, {{123456, "123.456"}, {999999, "999.999"}, {1000000, "1000"}}},
+        {"1e4932", "-1e4932", "0", 2, {{1, "0"}}},
+        {"1E10", "2.5e9", "2e10", 5, {{1, "12500000000"}, {4, "20000000000"}}},
+        // Digits far beyond an extended value's: each value rounded once from all of them.
+        {many.c_str(), "1e-29", "0.1234567890123456789012345679", 2, {{1, "0.1234567890123456789012345679"}}},
+        {"1.00000000000000000000000000001",
+         "0.00000000000000000000000000001",
+         "1.0000000000000000000000000001",
+         10,
+         {{4, "1.00000000000000000000000000005"}, {9, "1.0000000000000000000000000001"}}},
+        // Halfway between two extended values (1 + 2^-64) and a step of 2^-64: ties go to even.
+        {"1",
+         "0.0000000000000000000542101086242752217003726400434970855712890625",
+         "1.000000000000000000109",
+         3,
+         {{1, "1.0000000000000000000542101086242752217003726400434970855712890625"},
+          {2, "1.000000000000000000108420217248550443400745280086994171142578125"}}},
+        // Tiny values read as ParseNumber reads them: subnormal or zero.
+        {"0", "1e-4950", "5e-4950", 6, {{1, "1e-4950"}, {5, "5e-4950"}}},
     };
-    for (const Stepped& c : cases) {
-        SCOPED_TRACE(c.name);
-        const ValueRange range = ValueRange::Stepped(c.start, c.step, c.stop);
+    for (const SteppedCase& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + ":" + c.step + ":" + c.stop);
+        const ValueRange range = ValueRange::Stepped(c.start, c.step, c.stop, U'.');
         ASSERT_EQ(range.Count(), c.count);
-        EXPECT_EQ(BitsOf(range.At(0)), BitsOf(c.start));
-        EXPECT_EQ(BitsOf(range.At(range.Count() - 1)), BitsOf(c.last));
+        ExpectValues(range, c.values);
     }
 }
 
-TEST(ValueRange, SteppedValuesComeFromTheIndexNotFromRepeatedAddition) {
-    const Extended step = 0.1L;
-    const ValueRange range = ValueRange::Stepped(0, step, 10000);
-    ASSERT_EQ(range.Count(), 100001u);
-    Extended sum = 0;
-    int differences = 0;
-    for (std::uint64_t i = 0; i < range.Count(); ++i) {
-        const Extended expected = static_cast<Extended>(i) * step;
-        ASSERT_EQ(BitsOf(range.At(i)), BitsOf(expected)) << "index " << i;
-        differences += BitsOf(range.At(i)) != BitsOf(sum);
-        sum += step;
+TEST(ValueRange, ReadsTheSeparatorGivenAndBlanks) {
+    const ValueRange range = ValueRange::Stepped(" 0 ", "0,01", "0,1", U',');
+    ASSERT_EQ(range.Count(), 11u);
+    EXPECT_EQ(BitsOf(range.At(5)), BitsOf(ParseNumber("0.05", U'.')));
+}
+
+TEST(ValueRange, ANegativeZeroStartStaysAsWritten) {
+    const ValueRange range = ValueRange::Stepped("-0", "1", "2", U'.');
+    ASSERT_EQ(range.Count(), 3u);
+    EXPECT_EQ(BitsOf(range.At(0)), BitsOf(-0.0L));
+    EXPECT_EQ(BitsOf(range.At(2)), BitsOf(2.0L));
+}
+
+struct SpacedCase {
+    const char* start;
+    const char* stop;
+    std::uint64_t count;
+    std::vector<Expected> values;
+};
+
+TEST(ValueRange, SpacedValuesAreTheExactFractions) {
+    const SpacedCase cases[] = {
+        {"0.1", "0.7", 4, {{0, "0.1"}, {1, "0.3"}, {2, "0.5"}, {3, "0.7"}}},
+        {"0", "1", 5, {{1, "0.25"}, {3, "0.75"}, {4, "1"}}},
+        {"0", "1.5708", 4, {{1, "0.5236"}, {2, "1.0472"}, {3, "1.5708"}}},
+        {"20", "0", 401, {{1, "19.95"}, {200, "10"}, {399, "0.05"}, {400, "0"}}},
+        {"0", "1", 3 + 1, {{1, "0.333333333333333333333333333333333333333"}}},
+        {"-1", "1", 3, {{1, "0"}}},
+        {"-1e4932", "1e4932", 3, {{0, "-1e4932"}, {1, "0"}, {2, "1e4932"}}},
+        {"2", "2", 3, {{1, "2"}}},
+    };
+    for (const SpacedCase& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + ":" + c.stop + "/" + std::to_string(c.count));
+        const ValueRange range = ValueRange::Spaced(c.start, c.stop, c.count, U'.');
+        ASSERT_EQ(range.Count(), c.count);
+        ExpectValues(range, c.values);
     }
-    // Repeated addition drifts away; had At() added up, the loop above would have failed.
-    EXPECT_GT(differences, 0);
-}
-
-TEST(ValueRange, ALastValuePastStopByRoundingIsStop) {
-    // STOP one unit below 3 * 0.1: within the count's tolerance, so a fourth value is in, and
-    // it is STOP rather than a value past it.
-    const Extended stop = 3 * 0.1L - 0x1p-65L;
-    ASSERT_LT(stop, 3 * 0.1L);
-    const ValueRange range = ValueRange::Stepped(0, 0.1L, stop);
-    ASSERT_EQ(range.Count(), 4u);
-    EXPECT_EQ(BitsOf(range.At(3)), BitsOf(stop));
-}
-
-TEST(ValueRange, SpacedHasBothEndsExactly) {
-    const ValueRange quarters = ValueRange::Spaced(0, 1, 5);
-    ASSERT_EQ(quarters.Count(), 5u);
-    const Extended expected[] = {0, 0.25L, 0.5L, 0.75L, 1};
-    for (std::uint64_t i = 0; i < 5; ++i) EXPECT_EQ(BitsOf(quarters.At(i)), BitsOf(expected[i])) << i;
-
-    // 0:1.5708/4 steps by 0.5236, which does not add up to 1.5708 in binary: the end is kept.
-    const ValueRange betas = ValueRange::Spaced(0, 1.5708L, 4);
-    EXPECT_EQ(BitsOf(betas.At(3)), BitsOf(1.5708L));
-    EXPECT_EQ(BitsOf(betas.At(1)), BitsOf(1.5708L / 3));
-
-    const ValueRange down = ValueRange::Spaced(20, 0, 401);
-    EXPECT_EQ(BitsOf(down.At(400)), BitsOf(Extended{0}));
-    EXPECT_EQ(BitsOf(down.At(1)), BitsOf(20 - 0.05L));
 }
 
 TEST(ValueRange, SingleHasOneValue) {
@@ -88,33 +126,79 @@ TEST(ValueRange, SingleHasOneValue) {
     EXPECT_EQ(BitsOf(range.At(0)), BitsOf(-2.5L));
 }
 
+TEST(ValueRange, ANumberThatIsNotOneIsRefusedAsParseNumberRefusesIt) {
+    for (const char* bad : {"x", "1e5000", "0,5", ""}) {
+        SCOPED_TRACE(bad);
+        try {
+            ValueRange::Stepped("0", bad, "1", U'.');
+            ADD_FAILURE() << "no ConversionError";
+        } catch (const ConversionError& error) {
+            EXPECT_EQ(error.text(), bad);
+        }
+        EXPECT_THROW(ValueRange::Spaced(bad, "1", 3, U'.'), ConversionError);
+    }
+}
+
 struct Refused {
-    const char* name;
+    std::string name;
     RangeError::Reason reason;
-    void (*make)();
+    std::string start;
+    std::string step;  // empty: START:STOP/count
+    std::string stop;
+    std::uint64_t count = 0;
 };
 
 TEST(ValueRange, RefusesRangesThatCannotBeMade) {
+    using R = RangeError::Reason;
+    const std::string longDigits = "0." + std::string(25000, '3');
     const Refused cases[] = {
-        {"0:0:1", RangeError::Reason::ZeroStep, [] { ValueRange::Stepped(0, 0, 1); }},
-        {"1:0:1", RangeError::Reason::ZeroStep, [] { ValueRange::Stepped(1, 0, 1); }},
-        {"1:0.1:0", RangeError::Reason::Empty, [] { ValueRange::Stepped(1, 0.1L, 0); }},
-        {"0:-1:1", RangeError::Reason::Empty, [] { ValueRange::Stepped(0, -1, 1); }},
-        {"0:1e-30:1", RangeError::Reason::TooMany, [] { ValueRange::Stepped(0, 1e-30L, 1); }},
-        {"-1e4932:1:1e4932", RangeError::Reason::OutOfRange, [] { ValueRange::Stepped(-1e4932L, 1, 1e4932L); }},
-        {"0:1/1", RangeError::Reason::TooFewPoints, [] { ValueRange::Spaced(0, 1, 1); }},
-        {"0:1/0", RangeError::Reason::TooFewPoints, [] { ValueRange::Spaced(0, 1, 0); }},
-        {"-1e4932:1e4932/3", RangeError::Reason::OutOfRange, [] { ValueRange::Spaced(-1e4932L, 1e4932L, 3); }},
+        {"0:0:1", R::ZeroStep, "0", "0", "1"},
+        {"1:0:1", R::ZeroStep, "1", "-0.000", "1"},
+        {"1:0.1:0", R::Empty, "1", "0.1", "0"},
+        {"0:-1:1", R::Empty, "0", "-1", "1"},
+        {"0:1e-30:1", R::TooMany, "0", "1e-30", "1"},
+        {"0:1e-18:10 is 10^19 steps", R::TooMany, "0", "1e-18", "10"},
+        // Known from the exponents alone, before any big number is made.
+        {"0:1e-99999999:1", R::TooMany, "0", "1e-99999999", "1"},
+        {"1:1e-99999999999:2", R::TooMany, "1", "1e-99999999999", "2"},
+        {"-1e4932:1:1e4932", R::TooMany, "-1e4932", "1", "1e4932"},
+        {"1e-99999999:1:2", R::TooManyDigits, "1e-99999999", "1", "2"},
+        {"25000 digits:1:2", R::TooManyDigits, longDigits, "1", "2"},
+        {"0:1/1", R::TooFewPoints, "0", "", "1", 1},
+        {"0:1/0", R::TooFewPoints, "0", "", "1", 0},
+        {"0:1/2^63+1", R::TooMany, "0", "", "1", (std::uint64_t{1} << 63) + 1},
+        {"1e-99999:1/3", R::TooManyDigits, "1e-99999", "", "1", 3},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.name);
         try {
-            c.make();
+            if (c.step.empty()) {
+                ValueRange::Spaced(c.start, c.stop, c.count, U'.');
+            } else {
+                ValueRange::Stepped(c.start, c.step, c.stop, U'.');
+            }
             ADD_FAILURE() << "no RangeError";
         } catch (const RangeError& error) {
             EXPECT_EQ(error.reason(), c.reason) << error.what();
         }
     }
+}
+
+TEST(ValueRange, CountsUpToTwoToTheSixtyThree) {
+    EXPECT_EQ(ValueRange::Spaced("0", "1", std::uint64_t{1} << 63, U'.').Count(), std::uint64_t{1} << 63);
+    // 10^18 steps, and the last value exact.
+    const ValueRange range = ValueRange::Stepped("0", "1e-18", "1", U'.');
+    EXPECT_EQ(range.Count(), 1'000'000'000'000'000'001u);
+    EXPECT_EQ(BitsOf(range.At(range.Count() - 1)), BitsOf(1.0L));
+    EXPECT_EQ(BitsOf(range.At(3)), BitsOf(ParseNumber("3e-18", U'.')));
+}
+
+TEST(ValueRange, TheWidestSpanAllowedIsStillWorkedOut) {
+    // The digits span just under the bound: 1e-19990 to 1e4.
+    const ValueRange range = ValueRange::Stepped("1e-19990", "0.5", "1e4", U'.');
+    ASSERT_EQ(range.Count(), 20000u);
+    EXPECT_EQ(BitsOf(range.At(3)), BitsOf(1.5L));
+    EXPECT_EQ(BitsOf(range.At(0)), BitsOf(0.0L));
 }
 
 }  // namespace

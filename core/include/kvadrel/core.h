@@ -76,6 +76,7 @@ constexpr std::string_view TrimBlanks(std::string_view text) {
 Extended ParseNumber(std::string_view text, char32_t decimalSeparator);
 
 // Five significant digits, no trailing zeros; scientific form below 0.0001 and from 100000 up.
+// Rounded in two steps, as the window has always shown them: to 18 digits, then to five.
 std::string FormatResult(Extended value, char32_t decimalSeparator);
 
 // What the Calculate command keeps between runs: the last alpha and beta it converted.
@@ -104,6 +105,7 @@ ResultTexts RunCalculation(std::string_view alphaText, std::string_view betaText
 // ---------------------------------------------------------------------------------------------
 
 #include <cstdint>
+#include <utility>
 
 namespace kvadrel {
 
@@ -112,9 +114,10 @@ namespace kvadrel {
 // values that are no numbers (ParseNumber refuses those).
 std::string FormatShortest(Extended value, char32_t decimalSeparator);
 
-// FormatResult with `digits` significant digits instead of five, rounded in the same two steps
-// (18 digits, then `digits`), in scientific form below 0.0001 and from 10^digits up.
-// FormatSignificant(v, 5, s) is FormatResult(v, s). Throws std::invalid_argument unless
+// `digits` significant digits in FormatResult's layout (no trailing zeros, scientific form below
+// 0.0001 and from 10^digits up), but rounded once from the exact binary value to the nearest
+// decimal of that many digits, ties to even, as glibc's printf rounds. So for 5 digits it can
+// differ from FormatResult, whose two steps the window keeps. Throws std::invalid_argument unless
 // 1 <= digits <= 18.
 std::string FormatSignificant(Extended value, int digits, char32_t decimalSeparator);
 
@@ -122,11 +125,11 @@ std::string FormatSignificant(Extended value, int digits, char32_t decimalSepara
 class RangeError : public std::runtime_error {
 public:
     enum class Reason {
-        ZeroStep,      // START:0:STOP would never reach STOP
-        Empty,         // STEP leads away from STOP
-        TooFewPoints,  // START:STOP/N with N below 2
-        TooMany,       // more values than an index can count (2^63)
-        OutOfRange,    // STOP - START is beyond the extended range
+        ZeroStep,       // START:0:STOP would never reach STOP
+        Empty,          // STEP leads away from STOP
+        TooFewPoints,   // START:STOP/N with N below 2
+        TooMany,        // more values than an index can count (2^63)
+        TooManyDigits,  // the numbers' digits, lined up, span more than kMaxRangeDigits places
     };
     explicit RangeError(Reason reason);
     Reason reason() const { return reason_; }
@@ -135,32 +138,41 @@ private:
     Reason reason_;
 };
 
-// The values along one axis of a table, each computed from its index, never by repeated
-// addition, so that value i does not depend on the values before it.
+// The most decimal places that START, STEP and STOP may span together, from the first digit of
+// the largest to the last digit of any: bounds the time and memory of the exact arithmetic.
+inline constexpr std::int64_t kMaxRangeDigits = 20000;
+
+// The values along one axis of a table. Each is worked out exactly from the texts as written and
+// rounded once to the nearest extended value (ties to even), so that value i is what ParseNumber
+// gives for its decimal typed alone, never carrying the rounding of a step or of earlier values.
 class ValueRange {
 public:
     // One value.
     static ValueRange Single(Extended value);
-    // START + i*STEP for i = 0, 1, ... up to STOP (a negative STEP counts down). STOP itself
-    // ends the range when it is within rounding of a multiple of STEP (0:0.1:1 has 11 values);
-    // a last value that rounding carries past STOP is STOP. Throws RangeError.
-    static ValueRange Stepped(Extended start, Extended step, Extended stop);
-    // `count` evenly spaced values from START to STOP, both ends exact. Throws RangeError.
-    static ValueRange Spaced(Extended start, Extended stop, std::uint64_t count);
+    // The decimals START + i*STEP for i = 0, 1, ... as long as they are not past STOP, in exact
+    // decimal arithmetic: 0:0.1:0.3 has 4 values, 0:0.3:1 ends at 0.9, a negative STEP counts
+    // down. Throws ConversionError, as ParseNumber does, for a text that is not a number, and
+    // RangeError.
+    static ValueRange Stepped(std::string_view start, std::string_view step, std::string_view stop,
+                              char32_t decimalSeparator);
+    // `count` values START + i*(STOP - START)/(count - 1), each fraction exact before it is
+    // rounded, so both ends are START and STOP. Throws ConversionError and RangeError.
+    static ValueRange Spaced(std::string_view start, std::string_view stop, std::uint64_t count,
+                             char32_t decimalSeparator);
 
     std::uint64_t Count() const { return count_; }
-    // Value number `index`, from 0 to Count() - 1.
+    // Value number `index`, from 0 to Count() - 1. Safe to call from several threads.
     Extended At(std::uint64_t index) const;
 
 private:
-    ValueRange(Extended start, Extended step, Extended stop, std::uint64_t count, bool endsAtStop)
-        : start_(start), step_(step), stop_(stop), count_(count), endsAtStop_(endsAtStop) {}
+    struct Exact;  // value i = (first + i * step) / denominator, in big integers
+    ValueRange(std::uint64_t count, Extended first, Extended last, std::shared_ptr<const Exact> exact)
+        : count_(count), first_(first), last_(last), exact_(std::move(exact)) {}
 
-    Extended start_;
-    Extended step_;
-    Extended stop_;
     std::uint64_t count_;
-    bool endsAtStop_;  // the last value is STOP itself, not START + (count - 1) * STEP
+    Extended first_;
+    Extended last_;
+    std::shared_ptr<const Exact> exact_;  // none for a single value
 };
 
 }  // namespace kvadrel

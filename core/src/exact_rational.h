@@ -1,0 +1,60 @@
+// Exact arithmetic for the values of a range: the decimals as the user wrote them, fractions of
+// big integers, and the extended value nearest to a fraction.
+#pragma once
+
+#include <boost/multiprecision/cpp_int.hpp>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "kvadrel/core.h"
+
+namespace kvadrel::exact {
+
+using Integer = boost::multiprecision::cpp_int;
+
+// (-1)^negative * digits * 10^exponent, exactly as written.
+struct Decimal {
+    bool negative = false;
+    std::string digits;  // no leading or trailing zeros; empty for zero
+    std::int64_t exponent = 0;
+
+    bool IsZero() const { return digits.empty(); }
+    // One past the place of the first digit: the value is 0.<digits> * 10^Lead().
+    std::int64_t Lead() const { return exponent + static_cast<std::int64_t>(digits.size()); }
+    // -1, 0 or 1.
+    int Sign() const { return IsZero() ? 0 : negative ? -1 : 1; }
+};
+
+// The decimal a text stands for. Throws ConversionError for any text that ParseNumber refuses.
+Decimal ReadDecimal(std::string_view text, char32_t decimalSeparator);
+
+// The sign of a - b, from the digits alone.
+int Compare(const Decimal& a, const Decimal& b);
+
+// The decimal as a whole number of units of 10^scale; scale must not exceed a nonzero decimal's
+// exponent.
+Integer InUnits(const Decimal& decimal, std::int64_t scale);
+
+Integer PowerOfTen(std::uint64_t n);
+
+// numerator / denominator to the nearest whole number, ties to even, for numbers of one sign
+// (denominator > 0, numerator >= 0); `floor`, if given, receives the quotient rounded down.
+Integer DivideToNearest(const Integer& numerator, const Integer& denominator, Integer* floor = nullptr);
+
+// The extended value nearest to numerator / denominator (denominator > 0), ties to even, with
+// subnormals; infinity beyond the largest value. Zero is +0; a negative fraction too small for
+// the smallest subnormal is -0. Integer arithmetic only: no flag of the x87 unit changes.
+Extended Nearest(const Integer& numerator, const Integer& denominator);
+
+// A decimal of a few digits: 0.<digits> * 10^exponent.
+struct ScientificDigits {
+    std::string digits;  // the first nonzero, no trailing zeros
+    int exponent = 0;
+};
+
+// The decimal of `count` significant digits nearest to significand * 2^exponent2 (significand
+// > 0), ties to even.
+ScientificDigits NearestDigits(std::uint64_t significand, std::int64_t exponent2, std::size_t count);
+
+}  // namespace kvadrel::exact

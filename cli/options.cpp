@@ -315,8 +315,8 @@ QSize ReadSize(const std::string& bytes) {
     const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
     const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
     if (width < 200 || height < 150 || width > 20000 || height > 20000) {
-        throw UsageError{Text::tr("--size: %1 is not WIDTHxHEIGHT from 200x150 to 20000x20000")
-                             .arg(QuotedUserText(bytes))};
+        throw UsageError{
+            Text::tr("--size: %1 is not WIDTHxHEIGHT from 200x150 to 20000x20000").arg(QuotedUserText(bytes))};
     }
     return {width, height};
 }
@@ -451,7 +451,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (!o.plot.empty()) {
         // The ending is ASCII, which the decoding keeps whatever the rest of the name is.
         const std::optional<PlotFormat> format = PlotFormatOf(QString::fromStdString(o.plot));
-        if (!format) throw UsageError{Text::tr("--plot: %1 does not end in .svg, .png or .pdf").arg(QuotedUserText(o.plot))};
+        if (!format)
+            throw UsageError{Text::tr("--plot: %1 does not end in .svg, .png or .pdf").arg(QuotedUserText(o.plot))};
         o.plotFormat = *format;
         CheckPlot(o);
     }

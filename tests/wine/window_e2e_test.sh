@@ -294,6 +294,24 @@ wait_exit
 set_dpi 96
 check "at 144 dpi Alt+F4 ends the program with exit code 0 (got $exit_code)" test "$exit_code" = 0
 
+# A text far wider than the small screen, then Enter: the box quotes it shortened, and the box and
+# its OK button stay on the screen. Closes the box and the program.
+small_screen_error_box() {  # small_screen_error_box <where>
+    local box facts
+    probe fill eAlfa 12 7 300 x
+    xdotool key Return
+    box=$(wait_for_window "$error_caption" 10 || true)
+    facts=$(probe errorbox || true)
+    check "$1 the error box is on it ($(sed -n 's/^size //p' <<<"$facts"))" grep -qx "on the screen yes" <<<"$facts"
+    check "$1 so is its OK button" grep -qx "ok on the screen yes" <<<"$facts"
+    check "$1 the box quotes the text shortened" \
+        grep -qE "^text '127*…7*x' is not a valid floating point value\.\$" <<<"$facts"
+    [ -n "$box" ] && { focus_window "$box" || true; xdotool key Return; until_true 5 error_box_closed || true; }
+    focus_window "$window" || true
+    xdotool key alt+F4
+    wait_exit
+}
+
 # --- a screen smaller than the window and its frame: the title bar stays on it, and so does the
 # error box for a text far wider than the screen
 "$wine_run" "$prefix" --stop  # Wine's desktop process goes with the old display
@@ -304,33 +322,12 @@ set_dpi 96  # a stopped server may not have saved the change back to 96 dpi
 start_program ru_RU.UTF-8
 read -r fx fy < <(frame_origin "$window")
 check "on a 320 x 200 screen the frame's top-left corner is on it (at $fx, $fy)" test "$fx" -ge 0 -a "$fy" -ge 0
-probe fill eAlfa 12 7 300 x
-xdotool key Return
-box=$(wait_for_window "$error_caption" 10 || true)
-facts=$(probe errorbox || true)
-check "on the small screen the error box is on it ($(sed -n 's/^size //p' <<<"$facts"))" \
-    grep -qx "on the screen yes" <<<"$facts"
-[ -n "$box" ] && { focus_window "$box" || true; xdotool key Return; until_true 5 error_box_closed || true; }
-focus_window "$window" || true
-xdotool key alt+F4
-wait_exit
+small_screen_error_box "on the small screen"
 
-# --- the same small screen at 144 dpi: the box is scaled, and still fits with its OK button
+# --- the same small screen at 144 dpi: the box is scaled, and still fits
 set_dpi 144
 start_program ru_RU.UTF-8
-probe fill eAlfa 12 7 300 x
-xdotool key Return
-box=$(wait_for_window "$error_caption" 10 || true)
-facts=$(probe errorbox || true)
-check "at 144 dpi on the small screen the error box is on it ($(sed -n 's/^size //p' <<<"$facts"))" \
-    grep -qx "on the screen yes" <<<"$facts"
-check "and so is its OK button" grep -qx "ok on the screen yes" <<<"$facts"
-check "and it quotes the text shortened" \
-    grep -qE "^text '127*…7*x' is not a valid floating point value\.\$" <<<"$facts"
-[ -n "$box" ] && { focus_window "$box" || true; xdotool key Return; until_true 5 error_box_closed || true; }
-focus_window "$window" || true
-xdotool key alt+F4
-wait_exit
+small_screen_error_box "at 144 dpi on the small screen"
 set_dpi 96
 
 check_summary

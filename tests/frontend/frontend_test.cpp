@@ -189,7 +189,7 @@ TEST(ErrorBoxSizeFor, FitsTheScreenAtEveryDpi) {
 TEST(RunHandler, ReportsWhatEscapesAndNothingElse) {
     std::vector<std::string> reported;
     const auto report = [&reported](const std::exception* error) {
-        reported.push_back(error ? error->what() : "(unknown)");
+        reported.emplace_back(error ? error->what() : "(unknown)");
     };
     bool ran = false;
     RunHandler([&ran] { ran = true; }, report);

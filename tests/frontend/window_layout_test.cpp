@@ -56,7 +56,7 @@ TEST(WindowLayout, ControlsInAGroupBoxSitAtTheSumOfBothPositions) {
 }
 
 // A font lookup that knows these faces, with every letter.
-FontHasLetters Installed(std::set<std::string_view> faces) {
+FontHasLetters Installed(const std::set<std::string_view>& faces) {
     return [faces](std::string_view face, std::string_view) { return faces.contains(face); };
 }
 

@@ -194,8 +194,12 @@ check "the window opens centred (the client area's centre at $cx, $cy)" \
 check "caption, client size, styles and every control as the layout says" check_layout
 check "the focus starts on Calculate" focus_is eCalc
 names=$(probe names || true)
-check "every control has its name for screen readers" test "$names" = "$expected_names"
-[ "$names" = "$expected_names" ] || diff <(echo "$expected_names") <(echo "$names") || true
+if grep -q '(unavailable)$' <<<"$names"; then
+    echo "warning: this Wine gives the probe no accessible objects (64-bit Wine 8): the names are not checked"
+else
+    check "every control has its name for screen readers" test "$names" = "$expected_names"
+    [ "$names" = "$expected_names" ] || diff <(echo "$expected_names") <(echo "$names") || true
+fi
 # Wine hands the window's icons to the window manager: the program's own at 32 x 32 first (the
 # taskbar's), then the window's, scaled to 16 x 16, for the title bar.
 icon_sizes=$(xprop -id "$window" -notype 32c _NET_WM_ICON | tr -d ',' | awk '{

@@ -11,7 +11,8 @@
 //   window_probe fill <control> <head> <character> <count> <tail>
 //                                    puts head, count times character, then tail into the control
 //   window_probe names               every control's name for screen readers (MSAA's):
-//                                    "<name> <accessible name>"
+//                                    "<name> <accessible name>", "(unavailable)" where Wine
+//                                    gives no accessible object at all
 //   window_probe errorbox            the open error box: caption, text, buttons, where its icon
 //                                    is (x y width height in its client area), whether the
 //                                    window is disabled meanwhile, whether the box and its OK
@@ -145,9 +146,13 @@ int Names(HWND main) {
     for (const kvadrel::frontend::Control& entry : kvadrel::frontend::kWindowControls) {
         const HWND control = GetDlgItem(main, kvadrel::win32::ControlIdByName(entry.name));
         IAccessible* accessible = nullptr;
-        std::string name = "(none)";
-        if (control && SUCCEEDED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                                            reinterpret_cast<void**>(&accessible)))) {
+        const HRESULT found = control
+                                  ? AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
+                                                               IID_IAccessible, reinterpret_cast<void**>(&accessible))
+                                  : E_INVALIDARG;
+        // 64-bit Wine 8 gives no accessible object at all, not even a button's.
+        std::string name = found == E_NOINTERFACE ? "(unavailable)" : "(none)";
+        if (SUCCEEDED(found)) {
             VARIANT self{};
             self.vt = VT_I4;
             self.lVal = CHILDID_SELF;

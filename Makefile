@@ -102,10 +102,12 @@ fuzz: check-build
 
 bench: build windows-configure-i686
 	@$(BUILD)/bench/kvadrel_core_bench --benchmark_min_time=0.5
-	@bash bench/window_startup.sh $(BUILD)/app/kvadrel $(BUILD)/bench/kvadrel_bare_window
+	@bash bench/window_startup.sh $(BUILD)/app/kvadrel $(BUILD)/bench/kvadrel_bare_window \
+	    $(BUILD)/tests/support/kvadrel_window_description
 	@bash bench/table_bench.sh $(BUILD)/cli/kvadrel-tab
 	@cmake --build $(call WINDOWS_BUILD,i686) --target kvadrel
-	@bash bench/wine_startup.sh tools/wine_run.sh $(call WINDOWS_BUILD,i686)/wine-bench $(call WINDOWS_BUILD,i686)/win32/kvadrel.exe
+	@bash bench/wine_startup.sh tools/wine_run.sh $(call WINDOWS_BUILD,i686)/wine-bench $(call WINDOWS_BUILD,i686)/win32/kvadrel.exe \
+	    $(BUILD)/tests/support/kvadrel_window_description
 
 # The Debian package, in dist/.
 package: build

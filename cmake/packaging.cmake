@@ -77,7 +77,8 @@ set(CPACK_PACKAGE_VENDOR "The Kvadrel developers")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "calculator of two RMS integrals, with a Russian window and a table tool")
-# CPack puts the summary first and indents the rest, making an empty line the paragraph mark.
+# CPack puts the summary first and indents the rest, making an empty line the paragraph mark; it
+# strips the last line, which therefore cannot be one of the indented (verbatim) ones.
 set(CPACK_PACKAGE_DESCRIPTION "Kvadrel is a desktop calculator for anyone who needs the root-mean-square
 values R1 and R2 of cos^2(x) sin^2(alpha sin(x) + beta) and
 cos^2(x) cos^2(alpha sin(x) + beta) over one period, for given alpha and
@@ -90,7 +91,9 @@ It comes as two programs:
    it shows R1 and R2 to five significant digits;
  - kvadrel-tab, a command-line tool that writes tables of R1 and R2 over
    ranges of alpha and beta (tsv, csv, gnuplot, JSON lines) and draws them
-   as SVG, PNG or PDF plots.")
+   as SVG, PNG or PDF plots.
+
+Both give the same numbers, bit for bit.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

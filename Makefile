@@ -109,9 +109,9 @@ bench: build windows-configure-i686
 	@bash bench/wine_startup.sh tools/wine_run.sh $(call WINDOWS_BUILD,i686)/wine-bench $(call WINDOWS_BUILD,i686)/win32/kvadrel.exe \
 	    $(BUILD)/tests/support/kvadrel_window_description
 
-# The Debian package, in dist/.
+# The Debian package, in dist/. The ar members' modes follow the umask; this one gives the same bytes everywhere.
 package: build
-	@cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/package >/dev/null
+	@umask 022 && cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/package >/dev/null
 	@mkdir -p dist && cp $(BUILD)/package/kvadrel_*_amd64.deb dist/
 	@ls dist/kvadrel_*_amd64.deb
 

@@ -13,7 +13,6 @@ add_custom_command(OUTPUT ${python_packaging}/changelog.gz
     DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/packaging/debian-changelog.sh VERBATIM)
 add_custom_target(kvadrel_python_documents ALL DEPENDS ${python_packaging}/changelog.gz)
 
-set(KVADREL_PYTHON_DEB_SCRIPT ${python_packaging}/make_deb.sh)
 file(GENERATE OUTPUT ${KVADREL_PYTHON_DEB_SCRIPT} CONTENT "#!/bin/sh
 # make_deb.sh <output folder>, with this build's files
 exec bash '${CMAKE_CURRENT_LIST_DIR}/make_deb.sh' \"$1\" '$<TARGET_FILE:kvadrel_python>' \\

@@ -241,7 +241,9 @@ A number typed as text is read with parse_number(), as the window reads it:
 
 gives exactly what `kvadrel-tab -a 0.1 -b 0.3` writes, whereas r1(0.1, 0.3) computes for the
 double nearest 0.1. r1, r2 and rms take scalars or arrays (broadcast as numpy broadcasts), release
-the GIL, spread large arrays over threads, and stop at Ctrl-C.
+the GIL, spread large arrays over threads, and stop at Ctrl-C. Where the calculation overflows
+(alpha and beta near 1e4932) an array's element is NaN, with a RuntimeWarning; two scalars raise
+OverflowError.
 
 Functions: r1, r2, rms, parse_number, format_result, shortest, calculate, range.)";
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <mutex>
@@ -43,8 +44,8 @@ ExtendedArray ToExtended(const py::handle& value, const char* name) {
     // dtype().kind() would read the descriptor through a pointer GCC cannot see is never null.
     const auto kind = array.dtype().attr("kind").cast<std::string>();
     if (kind != "b" && kind != "i" && kind != "u" && kind != "f") {
-        throw py::type_error(std::string(name) + " must be real numbers, not " + py::str(array.dtype()).cast<std::string>() +
-                             "; read a text with kvadrel.parse_number()");
+        throw py::type_error(std::string(name) + " must be real numbers, not " +
+                             py::str(array.dtype()).cast<std::string>() + "; read a text with kvadrel.parse_number()");
     }
     return ExtendedArray::ensure(array);
 }
@@ -135,27 +136,52 @@ void ForEachElement(py::ssize_t count, unsigned workers, const Compute& compute)
     if (failure) std::rethrow_exception(failure);
 }
 
+// One of the broadcast inputs, read through its strides: an outer product of two axes stays the
+// size of its axes instead of becoming a copy of the grid.
+struct Broadcast {
+    explicit Broadcast(const py::handle& array)
+        : view(py::reinterpret_borrow<py::array>(array)),
+          shape(view.shape(), view.shape() + view.ndim()),
+          strides(view.strides(), view.strides() + view.ndim()),
+          data(static_cast<const char*>(view.data())) {}
+
+    // Element `index` of the broadcast shape, counted in C order.
+    Extended operator[](py::ssize_t index) const {
+        py::ssize_t offset = 0;
+        for (std::size_t d = shape.size(); d-- > 0;) {
+            offset += index % shape[d] * strides[d];
+            index /= shape[d];
+        }
+        Extended value;
+        std::memcpy(&value, data + offset, sizeof value);
+        return value;
+    }
+
+    py::array view;
+    std::vector<py::ssize_t> shape;
+    std::vector<py::ssize_t> strides;
+    const char* data;
+};
+
 // What the calculation functions share: broadcasting, the threads, and the overflowed elements,
 // which are NaN in an array (with a RuntimeWarning) and an OverflowError for two scalars.
 template <std::size_t Outputs, class Calculate>
 py::object Calculated(const py::object& alpha, const py::object& beta, int threads, const Calculate& calculate) {
     const auto broadcast = Numpy().attr("broadcast_arrays")(ToExtended(alpha, "alpha"), ToExtended(beta, "beta"));
-    const ExtendedArray alphas = ExtendedArray::ensure(broadcast[py::int_(0)]);
-    const ExtendedArray betas = ExtendedArray::ensure(broadcast[py::int_(1)]);
-    const std::vector<py::ssize_t> shape(alphas.shape(), alphas.shape() + alphas.ndim());
+    const Broadcast alphas(broadcast[py::int_(0)]);
+    const Broadcast betas(broadcast[py::int_(1)]);
+    const std::vector<py::ssize_t>& shape = alphas.shape;
     std::array<ExtendedArray, Outputs> results;
     std::array<Extended*, Outputs> out{};
     for (std::size_t k = 0; k < Outputs; ++k) {
         results[k] = ExtendedArray(shape);
         out[k] = results[k].mutable_data();
     }
-    const Extended* const a = alphas.data();
-    const Extended* const b = betas.data();
     std::atomic<py::ssize_t> overflows{0};
-    const py::ssize_t count = alphas.size();
+    const py::ssize_t count = alphas.view.size();
     ForEachElement(count, WorkerCount(threads, count), [&](py::ssize_t i) {
         try {
-            calculate(a[i], b[i], out, i);
+            calculate(alphas[i], betas[i], out, i);
         } catch (const kvadrel::FloatOverflowError&) {
             for (Extended* values : out) values[i] = std::numeric_limits<Extended>::quiet_NaN();
             overflows.fetch_add(1, std::memory_order_relaxed);

@@ -138,13 +138,13 @@ class Shapes(unittest.TestCase):
                             self.assertEqual(result.dtype, LD)
 
     def test_each_element_is_its_own_scalar_call(self):
-        alphas = np.array([[0.0, 1.5], [3.0, 7.25]], dtype=LD)
-        betas = np.array([0.0, kvadrel.parse_number("0.3")], dtype=LD)
+        alphas = (np.arange(24, dtype=LD).reshape(2, 3, 4) / 3).transpose(2, 0, 1)  # (4, 2, 3), not contiguous
+        betas = np.array([0.0, kvadrel.parse_number("0.3")], dtype=LD).reshape(1, 2, 1)
         r1, r2 = kvadrel.rms(alphas, betas, threads=3)
-        for i in range(2):
-            for j in range(2):
-                self.assertEqual(bits(r1[i, j]), bits(kvadrel.r1(alphas[i, j], betas[j])))
-                self.assertEqual(bits(r2[i, j]), bits(kvadrel.r2(alphas[i, j], betas[j])))
+        self.assertEqual(r1.shape, (4, 2, 3))
+        for i, j, k in np.ndindex(r1.shape):
+            self.assertEqual(bits(r1[i, j, k]), bits(kvadrel.r1(alphas[i, j, k], betas[0, j, 0])))
+            self.assertEqual(bits(r2[i, j, k]), bits(kvadrel.r2(alphas[i, j, k], betas[0, j, 0])))
 
     def test_refused_arguments(self):
         cases = [

@@ -238,7 +238,8 @@ kvadrel::ValueRange RangeOf(std::string_view text) {
     return kvadrel::ValueRange::Stepped(start, step, number(last));
 }
 
-void TranslateErrors(std::exception_ptr error) {
+// The core's errors as Python's. pybind11 takes translators of this very type, by value.
+void TranslateErrors(std::exception_ptr error) {  // NOLINT(performance-unnecessary-value-param)
     try {
         if (error) std::rethrow_exception(error);
     } catch (const kvadrel::ConversionError& e) {

@@ -4,8 +4,10 @@
 # dpkg-shlibdeps, as for the main package; file dates are the release's, so that a rebuild
 # gives the same bytes.
 #   make_deb.sh <output folder> <module> <stubs> <copyright> <changelog.gz> <version> <maintainer> <home page> <date>
+#               <Python version the module is built for, 3.11>
 set -euo pipefail
-out=$1 module=$2 stubs=$3 copyright=$4 changelog=$5 version=$6 maintainer=$7 homepage=$8 date=$9
+out=$1 module=$2 stubs=$3 copyright=$4 changelog=$5 version=$6 maintainer=$7 homepage=$8 date=$9 python=${10}
+next_python=${python%.*}.$((${python#*.} + 1))
 package=python3-kvadrel
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -32,7 +34,7 @@ Version: $version
 Architecture: $(dpkg --print-architecture)
 Maintainer: $maintainer
 Installed-Size: $(du -sk "$root/usr" | cut -f1)
-Depends: python3 (>= 3.11~), python3 (<< 3.12), python3-numpy, $shlibs
+Depends: python3 (>= $python~), python3 (<< $next_python), python3-numpy, $shlibs
 Section: python
 Priority: optional
 Homepage: $homepage

@@ -297,28 +297,28 @@ PYBIND11_MODULE(kvadrel, m) {
     m.attr("__version__") = KVADREL_VERSION;
     py::register_exception_translator(TranslateErrors);
 
-    m.def(
-        "r1",
-        [](const py::object& alpha, const py::object& beta, int threads) {
-            return Calculated<1>(alpha, beta, threads, [](Extended a, Extended b, const auto& out, py::ssize_t i) {
-                out[0][i] = kvadrel::CalcRMS1(a, b);
-            });
-        },
-        py::arg("alpha"), py::arg("beta"), py::kw_only(), py::arg("threads") = 0,
-        Doc("r1(alpha, beta, *, threads=0) -> numpy.longdouble | numpy.ndarray\n\n"
-            "R1, the root-mean-square value of cos^2(x) sin^2(alpha sin(x) + beta).\n")
-            .c_str());
-    m.def(
-        "r2",
-        [](const py::object& alpha, const py::object& beta, int threads) {
-            return Calculated<1>(alpha, beta, threads, [](Extended a, Extended b, const auto& out, py::ssize_t i) {
-                out[0][i] = kvadrel::CalcRMS2(a, b);
-            });
-        },
-        py::arg("alpha"), py::arg("beta"), py::kw_only(), py::arg("threads") = 0,
-        Doc("r2(alpha, beta, *, threads=0) -> numpy.longdouble | numpy.ndarray\n\n"
-            "R2, the root-mean-square value of cos^2(x) cos^2(alpha sin(x) + beta).\n")
-            .c_str());
+    struct OneResult {
+        const char* name;
+        Extended (*calculate)(Extended, Extended);
+        const char* doc;
+    };
+    for (const OneResult& function :
+         {OneResult{"r1", kvadrel::CalcRMS1,
+                    "r1(alpha, beta, *, threads=0) -> numpy.longdouble | numpy.ndarray\n\n"
+                    "R1, the root-mean-square value of cos^2(x) sin^2(alpha sin(x) + beta).\n"},
+          OneResult{"r2", kvadrel::CalcRMS2,
+                    "r2(alpha, beta, *, threads=0) -> numpy.longdouble | numpy.ndarray\n\n"
+                    "R2, the root-mean-square value of cos^2(x) cos^2(alpha sin(x) + beta).\n"}}) {
+        m.def(
+            function.name,
+            [calculate = function.calculate](const py::object& alpha, const py::object& beta, int threads) {
+                return Calculated<1>(alpha, beta, threads,
+                                     [calculate](Extended a, Extended b, const auto& out, py::ssize_t i) {
+                                         out[0][i] = calculate(a, b);
+                                     });
+            },
+            py::arg("alpha"), py::arg("beta"), py::kw_only(), py::arg("threads") = 0, Doc(function.doc).c_str());
+    }
     m.def(
         "rms",
         [](const py::object& alpha, const py::object& beta, int threads) {

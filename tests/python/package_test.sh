@@ -39,14 +39,7 @@ check "it imports from the unpacked root" grep -q "^$site/kvadrel" <<<"$imported
 check "the installed module tells its version" grep -qx "$version" <<<"$imported"
 check "the installed module gives the window's texts" grep -qxF "('0,52255', '0,47639')" <<<"$imported"
 
-lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1
-status=$?
-check "lintian finds no error (exit status $status)" test "$status" = 0
-grep -v 'root privileges' "$work/lintian.log" | sed 's/^/  lintian: /'
-if command -v apt-get >/dev/null; then
-    check "apt-get could install it here (dependencies satisfiable)" \
-        sh -c "apt-get install --simulate --no-install-recommends '$deb' >'$work/apt.log' 2>&1 || { cat '$work/apt.log'; false; }"
-fi
+check_debian_package "$deb" "$work"
 
 # CPack installs the whole project for the main package, which must leave the module to this one.
 if cpack --config "$build/CPackConfig.cmake" -B "$work/main" >"$work/cpack.log" 2>&1; then

@@ -204,9 +204,9 @@ py::object Calculated(const py::object& alpha, const py::object& beta, int threa
     }
 }
 
-// One of kvadrel-tab's ranges: X, START:STEP:STOP, START:STOP or START:STOP/N. Its parts are read
-// as numbers here, as kvadrel-tab reads them; this is the one place to change should ValueRange
-// take the texts themselves.
+// One of kvadrel-tab's ranges: X, START:STEP:STOP, START:STOP or START:STOP/N, worked out by the
+// core from the texts themselves. The parts are read left to right first, so that the first bad
+// one is named, as kvadrel-tab names it.
 kvadrel::ValueRange RangeOf(std::string_view text) {
     std::vector<std::string_view> parts;
     for (std::size_t colon; (colon = text.find(':')) != std::string_view::npos; text.remove_prefix(colon + 1)) {
@@ -221,9 +221,10 @@ kvadrel::ValueRange RangeOf(std::string_view text) {
     }
     const auto number = [](std::string_view part) { return kvadrel::ParseNumber(part, U'.'); };
     if (parts.size() == 1) return kvadrel::ValueRange::Single(number(parts[0]));
-    const Extended start = number(parts[0]);
+    number(parts[0]);
     if (counted) {
-        const Extended stop = number(last.substr(0, slash));
+        const std::string_view stop = last.substr(0, slash);
+        number(stop);
         std::string_view n = last.substr(slash + 1);
         n.remove_prefix(std::min(n.find_first_not_of(" \t"), n.size()));
         n.remove_suffix(n.size() - std::min(n.find_last_not_of(" \t") + 1, n.size()));
@@ -232,10 +233,12 @@ kvadrel::ValueRange RangeOf(std::string_view text) {
         if (n.empty() || read.ec != std::errc{} || read.ptr != n.data() + n.size()) {
             throw py::value_error("'" + std::string(n) + "' is not a whole number of values");
         }
-        return kvadrel::ValueRange::Spaced(start, stop, values);
+        return kvadrel::ValueRange::Spaced(parts[0], stop, values, U'.');
     }
-    const Extended step = parts.size() == 3 ? number(parts[1]) : Extended{1};
-    return kvadrel::ValueRange::Stepped(start, step, number(last));
+    const std::string_view step = parts.size() == 3 ? parts[1] : std::string_view("1");
+    number(step);
+    number(last);
+    return kvadrel::ValueRange::Stepped(parts[0], step, last, U'.');
 }
 
 // The core's errors as Python's. pybind11 takes translators of this very type, by value.
@@ -395,7 +398,9 @@ OverflowError("Floating point overflow") where the calculation overflows.)");
         py::arg("text"),
         R"(range(text) -> numpy.ndarray of numpy.longdouble
 
-The values of a range as kvadrel-tab's -a and -b take it: "X", "START:STEP:STOP" (each value
-START + i*STEP, a negative STEP counting down), "START:STOP" (step 1) or "START:STOP/N" (N values,
-both ends exact). Numbers take the full stop. Raises ValueError for a text that is no range.)");
+The values of a range as kvadrel-tab's -a and -b take it: "X", "START:STEP:STOP" (the decimals
+START + i*STEP up to STOP, worked out exactly, so that 0:0.1:1 ends at 1; a negative STEP counts
+down), "START:STOP" (step 1) or "START:STOP/N" (N values, both ends exact). Each value is the one
+parse_number() gives for its decimal. Numbers take the full stop. Raises ValueError for a text
+that is no range.)");
 }

@@ -259,7 +259,8 @@ class Texts(unittest.TestCase):
     def test_range(self):
         cases = [
             ("3", ["3"]),
-            ("0:0.25:1", ["0", "0.25", "0.5", "0.75", "1"]),
+            ("0:0.1:1", ["0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1"]),
+            ("0:0.3:1", ["0", "0.3", "0.6", "0.9"]),
             ("0:3", ["0", "1", "2", "3"]),
             ("0:1/5", ["0", "0.25", "0.5", "0.75", "1"]),
             ("1:-0.5:0", ["1", "0.5", "0"]),
@@ -271,8 +272,6 @@ class Texts(unittest.TestCase):
                 self.assertEqual(result.dtype, LD)
                 self.assertEqual([kvadrel.shortest(v) for v in result], values)
                 self.assertEqual(bits(result), bits([kvadrel.parse_number(v) for v in values]))
-        tenths = kvadrel.range("0:0.1:1")
-        self.assertEqual((len(tenths), kvadrel.shortest(tenths[1]), tenths[-1]), (11, "0.1", 1))
         errors = [
             ("1:2:3:4", "not a range: X, START:STEP:STOP, START:STOP or START:STOP/N"),
             ("0:1:2/3", "not a range: X, START:STEP:STOP, START:STOP or START:STOP/N"),
@@ -280,6 +279,7 @@ class Texts(unittest.TestCase):
             ("0:1/x", "'x' is not a whole number of values"),
             ("a:1", "'a' is not a valid floating point value"),
             ("0,5", "'0,5' is not a valid floating point value"),
+            ("0:x/y", "'x' is not a valid floating point value"),  # the first bad part
         ]
         for text, message in errors:
             with self.subTest(text=text):

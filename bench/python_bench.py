@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The Python module's speed beside the core's: pairs per second of kvadrel.rms on one thread and
-on every core, against one Calculate of the core benchmark, and what a scalar call costs beyond a
-pair's share of a large call (the conversions, broadcasting and the GIL's release).
+on every core, against one Calculate of the core benchmark, and what a call costs beyond the core:
+the time of one on no pairs (the conversions, broadcasting and the GIL's release).
 
     python_bench.py <kvadrel_core_bench>   (with the module on PYTHONPATH)
 """
@@ -42,8 +42,8 @@ def main():
     every = np.linspace(0, 10, 2000 * cores)
     one_s = best_seconds(lambda: kvadrel.rms(one, 0.3, threads=1))
     every_s = best_seconds(lambda: kvadrel.rms(every, 0.3))
-    calls = 300
-    alpha, beta = kvadrel.parse_number("3"), kvadrel.parse_number("0")
+    calls = 3000
+    alpha, beta = np.array([], dtype=np.longdouble), kvadrel.parse_number("0")
     call_s = best_seconds(lambda: [kvadrel.rms(alpha, beta) for _ in range(calls)]) / calls
 
     print(f"\nPython module kvadrel.rms, best of 3 runs, {cores} cores:")
@@ -51,8 +51,7 @@ def main():
     print(f"  threads=1, {len(one):6d} pairs  {len(one) / one_s:8.0f} pairs/s  ({core * len(one) / one_s:.2f} of the core's)")
     print(f"  threads=0, {len(every):6d} pairs  {len(every) / every_s:8.0f} pairs/s  "
           f"(speed-up {one_s / len(one) * len(every) / every_s:.2f}x on {cores} cores)")
-    print(f"  one scalar call            {call_s * 1e6:8.1f} us      "
-          f"({(call_s - one_s / len(one)) * 1e6:.1f} us beyond a pair of the threads=1 call)")
+    print(f"  a call on no pairs         {call_s * 1e6:8.1f} us      (what a call costs beyond the core)")
 
 
 if __name__ == "__main__":

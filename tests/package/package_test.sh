@@ -81,13 +81,6 @@ check "the installed kvadrel starts and runs" kill -0 "$pid"
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 
-lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$deb" >"$work/lintian.log" 2>&1
-status=$?
-check "lintian --pedantic finds no tag that is not overridden (exit status $status)" test "$status" = 0
-grep -v 'root privileges' "$work/lintian.log" | sed 's/^/  lintian: /'
-if command -v apt-get >/dev/null; then
-    check "apt-get could install it here (dependencies satisfiable)" \
-        sh -c "apt-get install --simulate --no-install-recommends '$deb' >'$work/apt.log' 2>&1 || { cat '$work/apt.log'; false; }"
-fi
+check_debian_package "$deb" "$work"
 
 check_summary

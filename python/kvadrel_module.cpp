@@ -8,6 +8,7 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -180,6 +181,11 @@ py::object Calculated(const py::object& alpha, const py::object& beta, int threa
     std::atomic<py::ssize_t> overflows{0};
     const py::ssize_t count = alphas.view.size();
     ForEachElement(count, WorkerCount(threads, count), [&](py::ssize_t i) {
+        // A NaN is numpy's missing value: it stays missing, where the calculation would give 0.
+        if (std::isnan(alphas[i]) || std::isnan(betas[i])) {
+            for (Extended* values : out) values[i] = std::numeric_limits<Extended>::quiet_NaN();
+            return;
+        }
         try {
             calculate(alphas[i], betas[i], out, i);
         } catch (const kvadrel::FloatOverflowError&) {
@@ -273,7 +279,7 @@ gives exactly what `kvadrel-tab -a 0.1 -b 0.3` writes, whereas r1(0.1, 0.3) comp
 double nearest 0.1. r1, r2 and rms take scalars or arrays (broadcast as numpy broadcasts), release
 the GIL, spread large arrays over threads, and stop at Ctrl-C. Where the calculation overflows
 (alpha and beta near 1e4932) an array's element is NaN, with a RuntimeWarning; two scalars raise
-OverflowError.
+OverflowError. A NaN alpha or beta gives NaN results.
 
 Functions: r1, r2, rms, parse_number, format_result, shortest, calculate, range.)";
 
@@ -285,7 +291,7 @@ Ctrl-C raises KeyboardInterrupt within a tenth of a second, with every thread en
 
 Where the calculation overflows (alpha and beta near 1e4932) an array's element is NaN and a
 RuntimeWarning tells how many; for two scalars OverflowError("Floating point overflow") is raised.
-Texts are refused (TypeError): read them with parse_number().)";
+A NaN alpha or beta, numpy's missing value, gives NaN results. Texts are refused (TypeError): read them with parse_number().)";
 
 std::string Doc(const char* head, const char* tail = kThreadsDoc) {
     return std::string(head) + tail;

@@ -170,6 +170,17 @@ class Shapes(unittest.TestCase):
                 with self.assertRaisesRegex(OverflowError, "^Floating point overflow$"):
                     function(big, big)
 
+    def test_nan_stays_missing(self):
+        # The calculation alone gives 0 for a NaN, which would pass for a result.
+        with warnings.catch_warnings():
+            warnings.simplefilter("error")
+            r1, r2 = kvadrel.rms([np.nan, 3, 0], [0, 0, np.nan])
+        self.assertTrue(np.isnan(r1[0]) and np.isnan(r2[0]) and np.isnan(r1[2]) and np.isnan(r2[2]))
+        self.assertEqual(kvadrel.format_result(r1[1]), "0.52255")
+        for function in (kvadrel.r1, kvadrel.r2):
+            with self.subTest(function=function.__name__):
+                self.assertTrue(np.isnan(function(np.nan, 0)) and np.isnan(function(0, np.nan)))
+
 
 class Texts(unittest.TestCase):
     """The window's texts: parse_number, format_result, shortest, calculate and range."""

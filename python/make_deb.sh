@@ -28,13 +28,20 @@ printf 'Source: kvadrel\n\nPackage: %s\nArchitecture: any\n' "$package" >"$work/
 shlibs=$(cd "$work" && dpkg-shlibdeps -O "$installed" | sed -n 's/^shlibs:Depends=//p')
 [ -n "$shlibs" ] || { echo "make_deb.sh: dpkg-shlibdeps found no library" >&2; exit 1; }
 
+# The module reaches numpy's C API through pybind11, so it needs numpy's C ABI and the first
+# numpy of its API version, as dh_numpy3 writes them.
+numpy_versions=/usr/share/numpy3/versions
+numpy_abi=$(sed -n 's/^abi //p' "$numpy_versions")
+numpy_min=$(sed -n 's/^api-min-version //p' "$numpy_versions")
+[ -n "$numpy_abi" ] && [ -n "$numpy_min" ] || { echo "make_deb.sh: no numpy ABI in $numpy_versions" >&2; exit 1; }
+
 cat >"$root/DEBIAN/control" <<CONTROL
 Package: $package
 Version: $version
 Architecture: $(dpkg --print-architecture)
 Maintainer: $maintainer
 Installed-Size: $(du -sk "$root/usr" | cut -f1)
-Depends: python3 (>= $python~), python3 (<< $next_python), python3-numpy, $shlibs
+Depends: python3 (>= $python~), python3 (<< $next_python), python3-numpy (>= $numpy_min), python3-numpy-abi$numpy_abi, $shlibs
 Section: python
 Priority: optional
 Homepage: $homepage

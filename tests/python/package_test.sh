@@ -21,8 +21,8 @@ dpkg-deb -x "$deb" "$root"
 control=$(dpkg-deb -f "$deb")
 site=$root/usr/lib/python3/dist-packages
 check "the package's version is the project's" grep -qx "Version: $version" <<<"$control"
-check "it depends on Python 3.11 and numpy" \
-    grep -q "^Depends: python3 (>= 3.11~), python3 (<< 3.12), python3-numpy, " <<<"$control"
+check "it depends on Python 3.11 and numpy's C ABI" \
+    grep -q "^Depends: python3 (>= 3.11~), python3 (<< 3.12), python3-numpy (>= 1:1.22.0), python3-numpy-abi9, " <<<"$control"
 check "its libraries come from the binary" grep -q "^Depends:.*libstdc++6" <<<"$control"
 check "it holds the module in dist-packages" sh -c "ls '$site'/kvadrel.cpython-*.so >/dev/null"
 for file in usr/lib/python3/dist-packages/kvadrel.pyi usr/share/doc/python3-kvadrel/copyright \

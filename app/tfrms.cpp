@@ -3,10 +3,13 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QPixmap>
+#include <QScreen>
+#include <QWindow>
 #include <limits>
 #include <string_view>
 
 #include "app/error_report.h"
+#include "app/pictures.h"
 #include "kvadrel/frontend.h"
 #include "kvadrel/window_layout.h"
 #include "ui_fRMS.h"
@@ -43,22 +46,19 @@ TfRMS::TfRMS(char32_t decimalSeparator, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(frontend::kClientWidth, frontend::kClientHeight);
-    setWindowIcon(QIcon(QStringLiteral(":/kvadrel/window_icon.png")));
+    setWindowIcon(app::IconOfEverySize(QStringLiteral("window_icon")));
 
     QPalette buttonFace = palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
     setPalette(buttonFace);
     ApplyFonts();
 
-    ui_->Image3->setPixmap(QPixmap(QStringLiteral(":/kvadrel/formula_rms1.jpg")));
-    ui_->Image4->setPixmap(QPixmap(QStringLiteral(":/kvadrel/formula_rms2.jpg")));
+    ShowPictures();
     for (QLabel* image : {ui_->Image3, ui_->Image4}) image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    QIcon closeGlyph;
-    closeGlyph.addPixmap(QPixmap(QStringLiteral(":/kvadrel/close.png")), QIcon::Normal);
-    closeGlyph.addPixmap(QPixmap(QStringLiteral(":/kvadrel/close_disabled.png")), QIcon::Disabled);
-    ui_->bbClose->setIcon(closeGlyph);
-    ui_->bbClose->setIconSize(QSize(18, 18));
+    ui_->bbClose->setIcon(
+        app::DrawnForEveryScale(QStringLiteral("close"), QStringLiteral("png"), QStringLiteral("close_disabled")));
+    ui_->bbClose->setIconSize(QSize(frontend::kCloseGlyphSide, frontend::kCloseGlyphSide));
 
     // A pasted text reaches the core whole: cut at the default 32767 characters it would be
     // another number, or an error quoting what the user never typed.
@@ -85,6 +85,25 @@ TfRMS::TfRMS(char32_t decimalSeparator, QWidget* parent)
 }
 
 TfRMS::~TfRMS() = default;
+
+void TfRMS::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Moved to a screen of another pixel ratio, the window shows the pictures drawn for that one.
+    if (QWindow* window = windowHandle(); window && !screenWatched_) {
+        connect(window, &QWindow::screenChanged, this, [this] { ShowPictures(); });
+        screenWatched_ = true;
+    }
+    ShowPictures();
+}
+
+void TfRMS::ShowPictures() {
+    const qreal ratio = devicePixelRatioF();
+    const auto show = [ratio](QLabel* label, const QString& name) {
+        label->setPixmap(app::DrawnForEveryScale(name, QStringLiteral("jpg")).pixmap(label->size(), ratio));
+    };
+    show(ui_->Image3, QStringLiteral("formula_rms1"));
+    show(ui_->Image4, QStringLiteral("formula_rms2"));
+}
 
 void TfRMS::ApplyFonts() {
     const std::string_view textFace = frontend::TextFontFace(HasFamily, frontend::TextFaceLetters());

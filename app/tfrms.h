@@ -24,12 +24,18 @@ public slots:
     // The Calculate command; what goes wrong is shown by the error report.
     void eCalcClick() noexcept;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // Throws what conversion or calculation throws; only eCalcClick calls it.
     void Calculate();
     void ApplyFonts();
+    // The formula pictures drawn for the screen's pixel ratio.
+    void ShowPictures();
 
     std::unique_ptr<Ui::TfRMS> ui_;
+    bool screenWatched_ = false;
     char32_t decimalSeparator_;
     CalculationState state_;  // Alfa and Beta
 };

@@ -79,11 +79,12 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
 }
 
 // The close glyph for every state of the button, the greyed one for the disabled state.
-ImageListHandle MakeCloseGlyph(HINSTANCE instance) {
-    const BitmapHandle normal = LoadPicture(instance, KVADREL_PICTURE_CLOSE);
-    const BitmapHandle disabled = LoadPicture(instance, KVADREL_PICTURE_CLOSE_DISABLED);
-    const SIZE size = PictureSize(normal.get());
-    ImageListHandle list(ImageList_Create(size.cx, size.cy, ILC_COLOR32, 6, 0));
+ImageListHandle MakeCloseGlyph(HINSTANCE instance, UINT dpi) {
+    const SIZE size{frontend::kCloseGlyphSide, frontend::kCloseGlyphSide};
+    const BitmapHandle normal = LoadPicture(instance, KVADREL_PICTURE_CLOSE, size, dpi);
+    const BitmapHandle disabled = LoadPicture(instance, KVADREL_PICTURE_CLOSE_DISABLED, size, dpi);
+    const SIZE drawn = PictureSize(normal.get());
+    ImageListHandle list(ImageList_Create(drawn.cx, drawn.cy, ILC_COLOR32, 6, 0));
     if (!list) throw std::runtime_error("cannot make the close glyph's image list");
     // In the order of the button states: normal, hot, pressed, disabled, default, stylus hot.
     for (const HBITMAP state : {normal.get(), normal.get(), normal.get(), disabled.get(), normal.get(), normal.get()}) {
@@ -92,27 +93,20 @@ ImageListHandle MakeCloseGlyph(HINSTANCE instance) {
     return list;
 }
 
+SIZE SizeAt96(int control) {
+    const frontend::Rect rect = FindControlById(control)->rect;
+    return {rect.width, rect.height};
+}
+
 }  // namespace
 
 TfRMS::TfRMS(HINSTANCE instance, char32_t decimalSeparator) : instance_(instance), decimalSeparator_(decimalSeparator) {
     RegisterWindowClass(instance, &TfRMS::Procedure);
-    formula1_ = LoadPicture(instance, KVADREL_PICTURE_FORMULA_RMS1);
-    formula2_ = LoadPicture(instance, KVADREL_PICTURE_FORMULA_RMS2);
-    closeGlyph_ = MakeCloseGlyph(instance);
     if (!CreateWindowExW(kWindowExStyle, kClassName, Utf16(frontend::WindowCaption()).c_str(), kWindowStyle,
                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance,
                          this)) {
         throw std::runtime_error("cannot create the window");
     }
-    // The big icon, on the taskbar button and in the task switcher, is the program's own; the
-    // small one, in the title bar and on the system menu, is the window's. Shared icons: Windows
-    // keeps them for the module's lifetime.
-    const auto icon = [instance](int id, int width, int height) {
-        return reinterpret_cast<LPARAM>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, GetSystemMetrics(width),
-                                                   GetSystemMetrics(height), LR_SHARED));
-    };
-    SendMessageW(window_, WM_SETICON, ICON_BIG, icon(KVADREL_ICON_PROGRAM, SM_CXICON, SM_CYICON));
-    SendMessageW(window_, WM_SETICON, ICON_SMALL, icon(KVADREL_ICON_WINDOW, SM_CXSMICON, SM_CYSMICON));
     try {
         CreateControls();
         Layout(DpiOf(window_));
@@ -165,14 +159,33 @@ void TfRMS::CreateControls() {
             SetWindowPos(controls_[i], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         }
     }
+}
+
+void TfRMS::ShowPictures(UINT dpi) {
+    formula1_ = LoadPicture(instance_, KVADREL_PICTURE_FORMULA_RMS1, SizeAt96(Image3), dpi);
+    formula2_ = LoadPicture(instance_, KVADREL_PICTURE_FORMULA_RMS2, SizeAt96(Image4), dpi);
+    ImageListHandle closeGlyph = MakeCloseGlyph(instance_, dpi);
     BUTTON_IMAGELIST glyph{};
-    glyph.himl = closeGlyph_.get();
-    glyph.margin = {4, 0, 0, 0};
+    glyph.himl = closeGlyph.get();
+    glyph.margin = {Scaled(4, dpi), 0, 0, 0};
     glyph.uAlign = BUTTON_IMAGELIST_ALIGN_LEFT;
     SendMessageW(Control(bbClose), BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&glyph));
+    // The button has let go of the old list now.
+    closeGlyph_ = std::move(closeGlyph);
+
+    // The big icon, on the taskbar button and in the task switcher, is the program's own; the
+    // small one, in the title bar and on the system menu, is the window's. Each is the icon file's
+    // image for this dpi's icon size. Shared icons: Windows keeps them for the module's lifetime.
+    const auto icon = [this, dpi](int id, int width, int height) {
+        return reinterpret_cast<LPARAM>(LoadImageW(instance_, MAKEINTRESOURCEW(id), IMAGE_ICON,
+                                                   SystemMetric(width, dpi), SystemMetric(height, dpi), LR_SHARED));
+    };
+    SendMessageW(window_, WM_SETICON, ICON_BIG, icon(KVADREL_ICON_PROGRAM, SM_CXICON, SM_CYICON));
+    SendMessageW(window_, WM_SETICON, ICON_SMALL, icon(KVADREL_ICON_WINDOW, SM_CXSMICON, SM_CYSMICON));
 }
 
 void TfRMS::Layout(UINT dpi) {
+    if (dpi != dpi_ || !formula1_) ShowPictures(dpi);
     dpi_ = dpi;
     fonts_ = ChooseFonts(dpi);
     TEXTMETRICW metrics{};
@@ -325,7 +338,7 @@ void TfRMS::DrawPicture(const DRAWITEMSTRUCT& item) const {
     const SIZE size = PictureSize(picture);
     const HDC source = CreateCompatibleDC(item.hDC);
     const HGDIOBJ old = SelectObject(source, picture);
-    // Unscaled, at the control's top-left corner, at any dpi.
+    // At the control's top-left corner: drawn for the control's size, it fills it.
     BitBlt(item.hDC, item.rcItem.left, item.rcItem.top, std::min<LONG>(size.cx, item.rcItem.right - item.rcItem.left),
            std::min<LONG>(size.cy, item.rcItem.bottom - item.rcItem.top), source, 0, 0, SRCCOPY);
     SelectObject(source, old);

@@ -36,8 +36,10 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     void CreateControls();
-    // Sizes, positions and fonts for this many pixels per inch.
+    // Sizes, positions, fonts and pictures for this many pixels per inch.
     void Layout(UINT dpi);
+    // The formulas, the close glyph and the icons drawn for this dpi.
+    void ShowPictures(UINT dpi);
     HWND Control(int id) const;
     void OnCommand(int id, int notification);
     void OnNextControl(WPARAM wParam, LPARAM lParam);

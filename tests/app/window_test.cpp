@@ -27,6 +27,7 @@
 #include "calculation_table.h"
 #include "kvadrel/core.h"
 #include "kvadrel/frontend.h"
+#include "kvadrel/picture_scales.h"
 #include "kvadrel/window_layout.h"
 #include "texts.h"
 
@@ -197,7 +198,7 @@ private slots:
     void pictures() {
         QFETCH(QString, file);
         auto* image = Find<QLabel>(QTest::currentDataTag());
-        QCOMPARE(image->pixmap().size(), QSize(201, 41));
+        QCOMPARE(image->pixmap().deviceIndependentSize().toSize(), QSize(201, 41));
         QVERIFY(!image->hasScaledContents());
         QCOMPARE(image->alignment(), Qt::AlignLeft | Qt::AlignTop);
         // A baseline JPEG (start-of-frame 0), 8 bits, one component.
@@ -210,6 +211,51 @@ private slots:
         QCOMPARE(int(uchar(bytes[sof + 4])), 8);  // sample precision
         QCOMPARE(int(uchar(bytes[sof + 9])), 1);  // components
         QCOMPARE(image->pixmap().toImage().pixelColor(0, 40), QColor(Qt::white));
+    }
+
+    // Each picture as drawn for the screen's pixel ratio, at its control's size: at 2 the 402 x 82
+    // formula, pixel for pixel, never the 201 x 41 one blown up. The window icon likewise.
+    void drawnForThePixelRatio_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("Image3") << "formula_rms1"
+                                << "jpg";
+        QTest::newRow("Image4") << "formula_rms2"
+                                << "jpg";
+        QTest::newRow("bbClose") << "close"
+                                 << "png";
+        QTest::newRow("window icon") << "window_icon"
+                                     << "png";
+    }
+    void drawnForThePixelRatio() {
+        QFETCH(QString, name);
+        QFETCH(QString, extension);
+        const qreal ratio = window_->devicePixelRatioF();
+        const frontend::PictureScale& scale =
+            frontend::kPictureScales[frontend::PictureScaleFor(qRound(ratio * frontend::kPictureDesignDpi))];
+        QString file = QStringLiteral(":/kvadrel/%1%2.%3").arg(name, FromUtf8(scale.fileSuffix), extension);
+        QPixmap shown;
+        QSize size;
+        if (name == QLatin1String("close")) {
+            size = Find<QPushButton>("bbClose")->iconSize();
+            shown = Find<QPushButton>("bbClose")->icon().pixmap(size, ratio);
+        } else if (name == QLatin1String("window_icon")) {
+            size = QSize(32, 32);
+            shown = window_->windowIcon().pixmap(size, ratio);
+            const int pixels = qRound(32 * ratio);
+            file = pixels == 32 ? QStringLiteral(":/kvadrel/window_icon.png")
+                                : QStringLiteral(":/kvadrel/window_icon-%1.png").arg(pixels);
+        } else {
+            auto* label = Find<QLabel>(QTest::currentDataTag());
+            size = label->size();
+            shown = label->pixmap();
+        }
+        QCOMPARE(shown.deviceIndependentSize().toSize(), size);
+        QCOMPARE(shown.size(), (QSizeF(size) * ratio).toSize());
+        QImage drawn(file);
+        QVERIFY2(!drawn.isNull(), qPrintable(file));
+        drawn.setDevicePixelRatio(shown.devicePixelRatio());
+        QCOMPARE(shown.toImage().convertToFormat(QImage::Format_ARGB32), drawn.convertToFormat(QImage::Format_ARGB32));
     }
 
     void startState() {

@@ -3,8 +3,8 @@
 # caption, size and layout, centred, the focus on Calculate; Enter computes under a comma and a
 # full-stop locale; Tab runs eCalc -> bbClose -> eAlfa -> eBeta; a bad number brings the error
 # box, which gives the focus back; Escape does nothing; Enter and Space on Exit, and Alt+F4, end
-# the program with exit code 0. Then the layout at 144 dpi, and a screen smaller than the window,
-# at 96 and at 144 dpi. What the window should show comes from the window's description.
+# the program with exit code 0. Then the layout, the pictures and the icons at 144 and 192 dpi, and
+# a screen smaller than the window, at 96 and at 144 dpi. What the window should show comes from the window's description.
 #   window_e2e_test.sh <wine_run.sh> <prefix folder> <kvadrel.exe> <window_probe.exe> <window_description.exe>
 set -eEuo pipefail
 # A command that fails outside a check ends the test: say where.
@@ -88,11 +88,14 @@ frame_origin() {
         END { print x - l, y - t }' <<<"$info"
 }
 
-# The first icon of a window as the window manager has it, and a picture: one RRGGBB per line.
-wm_icon_pixels() {
-    xprop -id "$1" -notype 32x _NET_WM_ICON | tr -d ',' | awk '{
-        for (i = 5; i < 5 + 32 * 32 && i <= NF; ++i) {
-            s = substr($i, 3); while (length(s) < 8) s = "0" s; print substr(s, 3)
+# An icon of a window as the window manager has it (the first, or the n-th), and a picture: one
+# RRGGBB per line.
+wm_icon_pixels() {  # wm_icon_pixels <window> [n]
+    xprop -id "$1" -notype 32x _NET_WM_ICON | tr -d ',' | awk -v n="${2:-1}" '{
+        i = 3
+        for (k = 1; k < n && i <= NF; ++k) i += 2 + $i * $(i + 1)
+        for (j = i + 2; j < i + 2 + $i * $(i + 1) && j <= NF; ++j) {
+            s = substr($j, 3); while (length(s) < 8) s = "0" s; print substr(s, 3)
         } }'
 }
 picture_pixels() { convert "$1" -depth 8 rgb:- | od -An -v -tx1 | tr -s ' ' '\n' | grep . | paste -d '' - - -; }
@@ -284,19 +287,68 @@ xdotool key space
 wait_exit
 check "Space on Exit ends the program with exit code 0 (got $exit_code)" test "$exit_code" = 0
 
-# --- a screen of 144 dpi: the layout scales by 1.5, the pictures keep their pixels
-set_dpi 144
-start_program ru_RU.UTF-8
-scaled=$(probe layout | sed "s/ *$//" || true)
-# Windows scales with MulDiv, which rounds halves away from zero.
-while read -r line; do
-    check "at 144 dpi: $line" grep -qxF "$line" <<<"$scaled"
-done < <(awk '$1 == "client" || $1 ~ /^(eCalc|eAlfa|Image3|gbInf)$/ {
-        for (i = 2; i <= ($1 == "client" ? 3 : 5); ++i) $i = int(($i * 144 + 48) / 96); print }' <<<"$expected_layout")
-xdotool key alt+F4
-wait_exit
+# The window's client area as it is on the screen.
+window_shot() { import -window "$window" png:-; }
+# The bounding box "WxH+X+Y" of what differs from the window's background in a rectangle of it.
+drawn_box() {  # drawn_box <x> <y> <width> <height> [colour to look for instead]
+    local face
+    face=$(window_shot | convert - -format '%[pixel:p{2,2}]' info:)
+    if [ -n "${5:-}" ]; then
+        window_shot | convert - -crop "$3x$4+$1+$2" +repage -fuzz 12% -fill "$face" +opaque "$5" \
+            -bordercolor "$face" -border 1 -format '%@' info:
+    else
+        window_shot | convert - -crop "$3x$4+$1+$2" +repage -bordercolor "$face" -border 1 -format '%@' info:
+    fi
+}
+# How many pixels of a rectangle of the window differ from a picture file by more than JPEG's noise.
+shown=$(mktemp --suffix=.png)
+pixels_unlike() {  # pixels_unlike <x> <y> <width> <height> <picture file>
+    window_shot | convert - -crop "$3x$4+$1+$2" +repage "$shown"
+    compare -metric AE -fuzz 6% "$shown" "$5" null: 2>&1 || true
+}
+
+# --- screens of 144 and 192 dpi: the layout scales by 1.5 and 2, and each picture is the one drawn
+# for that scale, at its control's scaled size
+for dpi in 144 192; do
+    set_dpi "$dpi"
+    start_program ru_RU.UTF-8
+    scaled=$(probe layout | sed "s/ *$//" || true)
+    # Windows scales with MulDiv, which rounds halves away from zero.
+    while read -r line; do
+        check "at $dpi dpi: $line" grep -qxF "$line" <<<"$scaled"
+    done < <(awk -v dpi="$dpi" '$1 == "client" || $1 ~ /^(eCalc|eAlfa|Image3|Image4|gbInf)$/ {
+            for (i = 2; i <= ($1 == "client" ? 3 : 5); ++i) $i = int(($i * dpi + 48) / 96); print }' <<<"$expected_layout")
+    suffix=$([ "$dpi" = 144 ] && echo @1.5x || echo @2x)
+    for picture in Image3:formula_rms1 Image4:formula_rms2; do
+        read -r x y w h < <(awk -v name="${picture%%:*}" '$1 == name { print $2, $3, $4, $5 }' <<<"$scaled")
+        check "at $dpi dpi ${picture%%:*}'s picture fills its ${w}x$h control (drawn: $(drawn_box "$x" "$y" "$w" "$h"))" \
+            test "$(drawn_box "$x" "$y" "$w" "$h")" = "${w}x$h+1+1"
+        file=$here/../../resources/${picture#*:}$suffix.jpg
+        check "at $dpi dpi ${picture%%:*} shows $(basename "$file") (pixels unlike it: $(pixels_unlike "$x" "$y" "$w" "$h" "$file"))" \
+            test "$(pixels_unlike "$x" "$y" "$w" "$h" "$file")" = 0
+    done
+    # The close glyph's green sign, 12 pixels wide at 96 dpi.
+    read -r x y w h < <(awk '$1 == "bbClose" { print $2, $3, $4, $5 }' <<<"$scaled")
+    sign=$(drawn_box "$x" "$y" "$w" "$h" "rgb(0,160,0)")
+    check "at $dpi dpi the close glyph is drawn for it (its sign: $sign)" \
+        awk -v w="${sign%%x*}" -v want=$((12 * dpi / 96)) 'BEGIN { exit !(w >= want - 1 && w <= want + 1) }'
+    icon_sizes=$(xprop -id "$window" -notype 32c _NET_WM_ICON | tr -d ',' | awk '{
+        for (i = 3; i <= NF; i += 2 + $i * $(i + 1)) printf "%sx%s ", $i, $(i + 1) }' || true)
+    big=$((32 * dpi / 96))
+    small=$((16 * dpi / 96))
+    check "at $dpi dpi the window's icons are ${big} x ${big} and ${small} x ${small} (has: $icon_sizes)" \
+        test "$icon_sizes" = "${big}x$big ${small}x$small "
+    # The icon files' own images for these sizes, not others scaled.
+    [ "$small" = 32 ] && small_file=window_icon.png || small_file=window_icon-$small.png
+    check "at $dpi dpi the big icon is kvadrel-$big.png, pixel for pixel" \
+        cmp -s <(wm_icon_pixels "$window" 1) <(picture_pixels "$here/../../resources/kvadrel-$big.png")
+    check "at $dpi dpi the small icon is $small_file, pixel for pixel" \
+        cmp -s <(wm_icon_pixels "$window" 2) <(picture_pixels "$here/../../resources/$small_file")
+    xdotool key alt+F4
+    wait_exit
+    check "at $dpi dpi Alt+F4 ends the program with exit code 0 (got $exit_code)" test "$exit_code" = 0
+done
 set_dpi 96
-check "at 144 dpi Alt+F4 ends the program with exit code 0 (got $exit_code)" test "$exit_code" = 0
 
 # A text far wider than the small screen, then Enter: the box quotes it shortened, and the box and
 # its OK button stay on the screen. Closes the box and the program.

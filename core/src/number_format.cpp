@@ -10,7 +10,7 @@
 #include <string>
 
 #include "exact_rational.h"
-#include "kvadrel/core.h"
+#include "kvadrel/number_text.h"
 #include "utf8.h"
 #include "x87.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "decimal_reader.h"
-#include "kvadrel/core.h"
+#include "kvadrel/number_text.h"
 #include "number_scan.h"
 #include "utf8.h"
 #include "x87.h"

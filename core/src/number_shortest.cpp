@@ -5,7 +5,7 @@
 #include <charconv>
 #include <string>
 
-#include "kvadrel/core.h"
+#include "kvadrel/number_shortest.h"
 #include "utf8.h"
 #include "x87.h"
 

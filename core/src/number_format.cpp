@@ -11,7 +11,7 @@
 
 #include "exact_rational.h"
 #include "kvadrel/number_text.h"
-#include "utf8.h"
+#include "kvadrel/utf8.h"
 #include "x87.h"
 
 namespace kvadrel {

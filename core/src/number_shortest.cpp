@@ -6,7 +6,7 @@
 #include <string>
 
 #include "kvadrel/number_shortest.h"
-#include "utf8.h"
+#include "kvadrel/utf8.h"
 #include "x87.h"
 
 namespace kvadrel {

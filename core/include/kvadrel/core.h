@@ -7,4 +7,5 @@
 #include "kvadrel/extended.h"
 #include "kvadrel/number_shortest.h"
 #include "kvadrel/number_text.h"
+#include "kvadrel/utf8.h"
 #include "kvadrel/value_range.h"

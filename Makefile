@@ -84,10 +84,9 @@ SLOW_TESTS = ^(package|e2e)$$
 check: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc) -LE '$(SLOW_TESTS)'
 
-test: build check-build windows-configure-i686
-	@bash tools/lint.sh $(CHECK_BUILD) $(call WINDOWS_BUILD,i686)
-	@echo "== tests"
-	@ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
+test: lint check
+	@echo "== the packages and the end-to-end tests"
+	@ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc) -L '$(SLOW_TESTS)'
 	@echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer, and $(FUZZ_TEST_SECONDS) s of fuzzing per target"
 	@$(SANITIZER_ENV) ctest --test-dir $(CHECK_BUILD) --output-on-failure -j$$(nproc)
 	@start=$$(date +%s); \

@@ -24,10 +24,8 @@ fi
 
 mkdir -p "$prefix"
 prefix=$(cd "$prefix" && pwd)
-export WINEPREFIX=$prefix/prefix
-export WINEDEBUG=${WINEDEBUG:--all}
-# No Mono or Gecko installer prompts: nothing here needs .NET or a browser engine.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+. "$(dirname "$0")/wine_env.sh"
+wine_env "$prefix"
 
 if [ "$1" = --stop ]; then
     [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null || true

@@ -78,14 +78,15 @@ run: build
 lint: check-build windows-configure-i686
 	@bash tools/lint.sh $(CHECK_BUILD) $(call WINDOWS_BUILD,i686)
 
-# The GCC build's tests alone: seconds, for the edit-and-test loop. `make test` runs everything.
+# The GCC build's tests but the slow ones: seconds, for the edit-and-test loop. `make test` runs
+# everything: the lint, these, then the slow ones (the packages built and used, the real window).
+SLOW_TESTS = ^(package|e2e)$$
 check: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
+	@ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc) -LE '$(SLOW_TESTS)'
 
-test: build check-build windows-configure-i686
-	@bash tools/lint.sh $(CHECK_BUILD) $(call WINDOWS_BUILD,i686)
-	@echo "== tests"
-	@ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
+test: lint check
+	@echo "== the packages and the end-to-end tests"
+	@ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc) -L '$(SLOW_TESTS)'
 	@echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer, and $(FUZZ_TEST_SECONDS) s of fuzzing per target"
 	@$(SANITIZER_ENV) ctest --test-dir $(CHECK_BUILD) --output-on-failure -j$$(nproc)
 	@start=$$(date +%s); \

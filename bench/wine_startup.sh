@@ -13,12 +13,12 @@ caption=$("$4" | sed -n 's/^caption //p')
 starts=${5:-10}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../tools/x_session.sh"
+. "$here/../tools/wine_env.sh"
+. "$here/median.sh"
 x_session_start >/dev/null
 trap '"$wine_run" "$prefix" --stop; x_session_stop' EXIT
 "$wine_run" "$prefix" --boot
-export WINEPREFIX=$prefix/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+wine_env "$prefix"
 
 start_once() {  # start_once <window name> <LANG> <program>: prints the milliseconds to a visible window
     local name=$1 lang=$2 start end pid

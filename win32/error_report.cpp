@@ -19,12 +19,6 @@ int TextWidth(HFONT font, const std::wstring& text) {
     return size.cx;
 }
 
-std::wstring WindowText(HWND window) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 RECT RectIn(HWND parent, HWND child) {
     RECT rect{};
     GetWindowRect(child, &rect);

@@ -7,53 +7,21 @@
 
 #include "kvadrel/core.h"
 #include "kvadrel/frontend.h"
-#include "utf8.h"
+#include "kvadrel/utf8.h"
 
 namespace kvadrel::frontend {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
 constexpr std::string_view kEllipsis = "…";
 // A text is measured only up to this many characters: wider than any screen, and measuring a
 // pasted megabyte would take a noticeable time.
 constexpr std::size_t kLongestMeasured = 1000;
 
-struct Decoded {
-    char32_t code;  // kReplacement for a byte that starts no valid sequence
-    std::size_t length;
-};
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
-Decoded DecodeUtf8(std::string_view text) {
-    const auto byte = [&text](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-    const std::uint8_t lead = byte(0);
-    if (lead < 0x80) return {lead, 1};
-    std::size_t length = 0;
-    char32_t code = 0;
-    char32_t smallest = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, code = lead & 0x1Fu, smallest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, code = lead & 0x0Fu, smallest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, code = lead & 0x07u, smallest = 0x10000;
-    } else {
-        return {kReplacement, 1};
-    }
-    if (text.size() < length) return {kReplacement, 1};
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return {kReplacement, 1};
-        code = (code << 6) | (byte(i) & 0x3Fu);
-    }
-    if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {kReplacement, 1};
-    return {code, length};
-}
-
 char32_t VisibleCode(char32_t c) {
     if (c < 0x20) return 0x2400 + c;  // the control pictures, in the order of the controls
     if (c == 0x7F) return 0x2421;
-    if (c >= 0x80 && c < 0xA0) return kReplacement;
+    if (c >= 0x80 && c < 0xA0) return kReplacementCharacter;
     return c;
 }
 
@@ -69,7 +37,7 @@ std::string Visible(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     while (!text.empty()) {
-        const Decoded d = DecodeUtf8(text);
+        const DecodedCharacter d = DecodeUtf8(text);
         out += EncodeUtf8(VisibleCode(d.code));  // a scalar value: never throws
         text.remove_prefix(d.length);
     }

@@ -24,19 +24,8 @@ done
 
 . "$here/../support/checks.sh"
 
-# Under load Wine now and then fails to start a program at all ("ShellExecuteEx failed"); a start
-# that never happened is tried again, a probe that ran and failed is not.
-probe() {
-    local out status attempt
-    for attempt in 1 2 3; do
-        status=0
-        out=$("$wine_run" "$prefix" "$probe_program" "$@" 2>/dev/null) || status=$?
-        grep -q '^Application could not be started' <<<"$out" || break
-        sleep 0.5
-    done
-    [ -n "$out" ] && printf '%s\n' "$out"
-    return "$status"
-}
+# A start that Wine failed, under load, wine_run.sh makes again; nothing here retries.
+probe() { "$wine_run" "$prefix" "$probe_program" "$@" 2>/dev/null; }
 focus_is() { [ "$(probe focus)" = "$1" ]; }
 text_is() { [ "$(probe text "$1")" = "$2" ]; }
 text_is_not() { [ "$(probe text "$1")" != "$2" ]; }
@@ -52,18 +41,14 @@ until_true() {  # until_true <seconds> <command...>: polls until the command suc
 
 log=$(mktemp)
 start_program() {  # start_program <LANG>
-    local attempt
-    for attempt in 1 2 3; do
-        LANG=$1 LC_ALL= "$wine_run" "$prefix" "$program" >"$log" 2>&1 &
-        pid=$!
-        window=$(wait_for_window "$caption" 30) && break
-        # A start that never happened (see probe) is tried again; any other failure is one.
-        wait "$pid" 2>/dev/null || true
-        grep -q '^Application could not be started' "$log" && [ "$attempt" -lt 3 ] && continue
+    LANG=$1 LC_ALL= "$wine_run" "$prefix" "$program" >"$log" 2>&1 &
+    pid=$!
+    if ! window=$(wait_for_window "$caption" 30); then
+        wait "$pid" 2>/dev/null || true  # wine_run.sh writes the program's output as it ends
         echo "FAILED: no window named '$caption' on $DISPLAY"
         cat "$log"
         exit 1
-    done
+    fi
     focus_window "$window" || echo "warning: the window did not get the focus"
     until_true 5 focus_is eCalc || true
 }

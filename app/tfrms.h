@@ -28,10 +28,13 @@ private:
     // Throws what conversion or calculation throws; only eCalcClick calls it.
     void Calculate();
     void ApplyFonts();
+    // Tells that an edit box took less than was typed or pasted into it.
+    void InputLimitReached();
 
     std::unique_ptr<Ui::TfRMS> ui_;
     char32_t decimalSeparator_;
     CalculationState state_;  // Alfa and Beta
+    bool inputLimitShown_ = false;
 };
 
 }  // namespace kvadrel

@@ -26,8 +26,9 @@ mkdir -p "$prefix"
 prefix=$(cd "$prefix" && pwd)
 export WINEPREFIX=$prefix/prefix
 export WINEDEBUG=${WINEDEBUG:--all}
-# No Mono or Gecko installer prompts: nothing here needs .NET or a browser engine.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installer prompts: nothing here needs .NET or a browser engine. The caller's
+# own overrides come after, and so win.
+export WINEDLLOVERRIDES="mscoree,mshtml=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 
 if [ "$1" = --stop ]; then
     [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null || true

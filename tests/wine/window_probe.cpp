@@ -270,10 +270,12 @@ int ErrorBox(HWND main) {
 
 // wmain: the arguments in UTF-16, whatever the code page, so that a text may hold any character.
 int wmain(int argc, wchar_t** wideArgv) {
-    std::vector<std::string> arguments;
-    for (int i = 0; i < argc; ++i) arguments.push_back(Utf8(wideArgv[i]));
-    std::vector<const char*> argvOfUtf8;
-    for (const std::string& argument : arguments) argvOfUtf8.push_back(argument.c_str());
+    std::vector<std::string> arguments(static_cast<std::size_t>(argc));
+    std::vector<const char*> argvOfUtf8(arguments.size());
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        arguments[i] = Utf8(wideArgv[i]);
+        argvOfUtf8[i] = arguments[i].c_str();
+    }
     const char* const* argv = argvOfUtf8.data();
     const std::string command = argc > 1 ? argv[1] : "";
     const HWND main = FindMain();
@@ -313,7 +315,8 @@ int wmain(int argc, wchar_t** wideArgv) {
     if (command == "decimal" && argc == 3) {
         const std::wstring symbol = Utf16(argv[2]);
         if (RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\International", L"sDecimal", REG_SZ, symbol.c_str(),
-                            static_cast<DWORD>((symbol.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS) {
+                            static_cast<DWORD>(symbol.size() + 1) * static_cast<DWORD>(sizeof(wchar_t))) !=
+            ERROR_SUCCESS) {
             return 1;
         }
         SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"), SMTO_ABORTIFHUNG,

@@ -2,7 +2,6 @@
 // without a space. What the box shows must be the user's text, visibly, and must fit on the screen.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -80,11 +79,12 @@ bool Unseen(char32_t c) {
     return range != std::end(kUnseen) && range->first <= c;
 }
 
-// "<U+202E>": the code's name, which reads the same in either direction.
+// "<U+202E>": the code's name, which reads the same in either direction. At least four digits.
 std::string CodeName(char32_t c) {
-    char name[16];
-    std::snprintf(name, sizeof name, "<U+%04X>", static_cast<unsigned>(c));
-    return name;
+    constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+    std::string digits;
+    for (char32_t rest = c; rest != 0 || digits.size() < 4; rest >>= 4) digits.insert(0, 1, kHexDigits[rest & 0xFu]);
+    return "<U+" + digits + ">";
 }
 
 }  // namespace

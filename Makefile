@@ -101,15 +101,16 @@ fuzz: check-build
 	@$(SANITIZER_ENV) KVADREL_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --test-dir $(CHECK_BUILD) -L fuzz --output-on-failure \
 	    --timeout $$(( $(FUZZ_SECONDS) + 600 ))
 
-bench: build windows-configure-i686
+bench: build $(foreach a,$(WINDOWS_ARCHES),windows-configure-$(a))
 	@$(BUILD)/bench/kvadrel_core_bench --benchmark_min_time=0.5
 	@bash bench/window_startup.sh $(BUILD)/app/kvadrel $(BUILD)/bench/kvadrel_bare_window \
 	    $(BUILD)/tests/support/kvadrel_window_description
 	@bash bench/table_bench.sh $(BUILD)/cli/kvadrel-tab
 	@PYTHONPATH=$(BUILD)/python /usr/bin/python3 -s bench/python_bench.py $(BUILD)/bench/kvadrel_core_bench
-	@cmake --build $(call WINDOWS_BUILD,i686) --target kvadrel
-	@bash bench/wine_startup.sh tools/wine_run.sh $(call WINDOWS_BUILD,i686)/wine-bench $(call WINDOWS_BUILD,i686)/win32/kvadrel.exe \
-	    $(BUILD)/tests/support/kvadrel_window_description
+	@$(foreach a,$(WINDOWS_ARCHES),cmake --build $(call WINDOWS_BUILD,$(a)) --target kvadrel kvadrel_one_button && \
+	    bash bench/wine_startup.sh tools/wine_run.sh $(call WINDOWS_BUILD,$(a))/wine-bench \
+	        $(call WINDOWS_BUILD,$(a))/win32/kvadrel.exe $(call WINDOWS_BUILD,$(a))/bench/kvadrel_one_button.exe \
+	        $(BUILD)/tests/support/kvadrel_window_description &&) true
 
 # The Debian packages, in dist/: kvadrel, and python3-kvadrel with the Python module. The ar
 # members' modes follow the umask; this one gives the same bytes everywhere.

@@ -1,11 +1,11 @@
 #include "app/tfrms.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QPixmap>
 #include <QScreen>
 #include <QWindow>
-#include <limits>
 #include <string_view>
 
 #include "app/error_report.h"
@@ -60,9 +60,12 @@ TfRMS::TfRMS(char32_t decimalSeparator, QWidget* parent)
         app::DrawnForEveryScale(QStringLiteral("close"), QStringLiteral("png"), QStringLiteral("close_disabled")));
     ui_->bbClose->setIconSize(QSize(frontend::kCloseGlyphSide, frontend::kCloseGlyphSide));
 
-    // A pasted text reaches the core whole: cut at the default 32767 characters it would be
-    // another number, or an error quoting what the user never typed.
-    for (QLineEdit* input : {ui_->eAlfa, ui_->eBeta}) input->setMaxLength(std::numeric_limits<int>::max());
+    // The limit of the Windows window. Qt keeps what fits of a paste, as Windows does, and says
+    // no more than this signal; the box comes once the edit is over.
+    for (QLineEdit* edit : {ui_->eAlfa, ui_->eBeta, ui_->eRMS1, ui_->eRMS2}) {
+        edit->setMaxLength(frontend::kInputLimit);
+        connect(edit, &QLineEdit::inputRejected, this, &TfRMS::InputLimitReached, Qt::QueuedConnection);
+    }
 
     // Outside a dialog Qt's buttons ignore Enter unless told otherwise.
     ui_->eCalc->setAutoDefault(true);
@@ -81,7 +84,20 @@ TfRMS::TfRMS(char32_t decimalSeparator, QWidget* parent)
     ui_->Label1->setBuddy(ui_->eAlfa);
     ui_->Label2->setBuddy(ui_->eBeta);
 
+    // Qt moves the default frame onto a button that takes the focus, but gives it back to the
+    // default button only inside a dialog: done here as Windows' dialog manager does it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* /*old*/, QWidget* now) {
+        if (now && now->window() == this) ui_->eCalc->setDefault(now != ui_->bbClose);
+    });
+
     ui_->eCalc->setFocus(Qt::OtherFocusReason);
+}
+
+void TfRMS::InputLimitReached() {
+    if (inputLimitShown_) return;  // one box, however many keys were pressed meanwhile
+    inputLimitShown_ = true;
+    app::RunHandler([] { app::ReportNotice(QString::fromStdString(frontend::InputLimitText())); });
+    inputLimitShown_ = false;
 }
 
 TfRMS::~TfRMS() = default;

@@ -5,6 +5,7 @@
 wine_env() {
     export WINEPREFIX=$1/prefix
     export WINEDEBUG=${WINEDEBUG:--all}
-    # No Mono or Gecko installer prompts: nothing here needs .NET or a browser engine.
-    export WINEDLLOVERRIDES="mscoree,mshtml="
+    # No Mono or Gecko installer prompts: nothing here needs .NET or a browser engine. The caller's
+    # own overrides come after, and so win.
+    export WINEDLLOVERRIDES="mscoree,mshtml=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 }

@@ -2,6 +2,7 @@
 // without a space. What the box shows must be the user's text, visibly, and must fit on the screen.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,35 @@ char32_t VisibleCode(char32_t c) {
     return c;
 }
 
+// What a box draws as nothing, as a blank the eye takes for an ordinary one, or as a change of the
+// writing direction that would turn the whole message around: Unicode 15.0's format characters
+// (Cf), its spaces other than U+0020 (Zs), and the line and paragraph separators (Zl, Zp).
+struct CodeRange {
+    char32_t first;
+    char32_t last;
+};
+constexpr CodeRange kUnseen[] = {
+    {0x00A0, 0x00A0},   {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+    {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x1680, 0x1680},   {0x180E, 0x180E},
+    {0x2000, 0x200F},   {0x2028, 0x202F},   {0x205F, 0x2064},   {0x2066, 0x206F},   {0x3000, 0x3000},
+    {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F},
+    {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
+};
+
+bool Unseen(char32_t c) {
+    const auto* range = std::lower_bound(std::begin(kUnseen), std::end(kUnseen), c,
+                                         [](const CodeRange& r, char32_t code) { return r.last < code; });
+    return range != std::end(kUnseen) && range->first <= c;
+}
+
+// "<U+202E>": the code's name, which reads the same in either direction. At least four digits.
+std::string CodeName(char32_t c) {
+    constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+    std::string digits;
+    for (char32_t rest = c; rest != 0 || digits.size() < 4; rest >>= 4) digits.insert(0, 1, kHexDigits[rest & 0xFu]);
+    return "<U+" + digits + ">";
+}
+
 }  // namespace
 
 std::string WithFinalPeriod(std::string message) {
@@ -38,7 +68,7 @@ std::string Visible(std::string_view text) {
     out.reserve(text.size());
     while (!text.empty()) {
         const DecodedCharacter d = DecodeUtf8(text);
-        out += EncodeUtf8(VisibleCode(d.code));  // a scalar value: never throws
+        out += Unseen(d.code) ? CodeName(d.code) : EncodeUtf8(VisibleCode(d.code));  // a scalar value: never throws
         text.remove_prefix(d.length);
     }
     return out;

@@ -2,9 +2,12 @@
 # kvadrel.exe under Wine in a private X server with a window manager: the window opens with its
 # caption, size and layout, centred, the focus on Calculate; Enter computes under a comma and a
 # full-stop locale; Tab runs eCalc -> bbClose -> eAlfa -> eBeta; a bad number brings the error
-# box, which gives the focus back; Escape does nothing; Enter and Space on Exit, and Alt+F4, end
-# the program with exit code 0. Then the layout, the pictures and the icons at 144 and 192 dpi, and
-# a screen smaller than the window, at 96 and at 144 dpi. What the window should show comes from the window's description.
+# box, which gives the focus back; Escape does nothing; the default frame follows the focus; a
+# megabyte pasted is answered at once, kept up to the limit, and told; the error box names a
+# right-to-left override; a new decimal symbol applies at once; Enter and Space on Exit, and
+# Alt+F4, end the program with exit code 0. Then the window without Windows Imaging Component, the
+# layout, the pictures and the icons at 144 and 192 dpi, and a screen smaller than the window, at
+# 96 and at 144 dpi. What the window should show comes from the window's description.
 #   window_e2e_test.sh <wine_run.sh> <prefix folder> <kvadrel.exe> <window_probe.exe> <window_description.exe>
 set -eEuo pipefail
 # A command that fails outside a check ends the test: say where.
@@ -201,13 +204,20 @@ check "Enter on Calculate gives R1 = 0,52255" until_true 10 text_is eRMS1 "0,522
 check "and R2 = 0,47639" text_is eRMS2 "0,47639"
 check "the focus stays on Calculate" focus_is eCalc
 
+# The default frame on the focused button, and on Calculate while the focus is anywhere else.
+default_for() { [ "$1" = bbClose ] && echo bbClose || echo eCalc; }
+defaults_are() { [ "$(probe defaults)" = "$1" ]; }
 for next in bbClose eAlfa eBeta eCalc bbClose; do
     xdotool key Tab
     check "Tab moves the focus to $next" until_true 3 focus_is "$next"
+    check "with the focus on $next the default frame is on $(default_for "$next") alone" \
+        until_true 3 defaults_are "$(default_for "$next")"
 done
 for next in eCalc eBeta eAlfa bbClose eCalc; do
     xdotool key shift+Tab
     check "Shift+Tab moves the focus to $next" until_true 3 focus_is "$next"
+    check "with the focus on $next the default frame is on $(default_for "$next") alone" \
+        until_true 3 defaults_are "$(default_for "$next")"
 done
 
 # Tab selects the box's text, so typing replaces it.
@@ -247,10 +257,49 @@ check "a 40000-character text is quoted shortened" \
 check "and the box stays on the screen" grep -qx "on the screen yes" <<<"$facts"
 [ -n "$box" ] && { focus_window "$box" || true; xdotool key Return; until_true 5 error_box_closed || true; }
 
+# A megabyte pasted: the box takes what fits, whole, says so at once, and the window goes on.
+limit=$(sed -n 's/^input limit //p' <<<"$description")
+probe paste eAlfa 12 7 1000000 x
+box=$(wait_for_window "$error_caption" 10 || true)
+facts=$(probe errorbox || true)
+check "a megabyte pasted brings a box at once" test -n "$box"
+check "which says that only what fitted was kept" grep -qxF "text $(sed -n 's/^input notice //p' <<<"$description")" <<<"$facts"
+check "with the warning icon, not the stop icon (red: $(icon_redness "$box" "$facts"))" \
+    awk -v r="$(icon_redness "$box" "$facts")" -v icon="$(grep -c '^icon [0-9]' <<<"$facts")" \
+    'BEGIN { exit !(icon == 1 && r < 0.05) }'
+[ -n "$box" ] && { focus_window "$box" || true; xdotool key Return; until_true 5 error_box_closed || true; }
+check "the box kept the pasted text whole up to its limit of $limit" \
+    test "$(probe text eAlfa)" = "12$(printf '%*s' $((limit - 2)) '' | tr ' ' 7)"
+# A right-to-left override before the number would turn the whole message around.
+probe fill eAlfa $'\u202e3,5' 0 0 ""
+focus_window "$window" || true
+xdotool key Return
+check_error_box "'<U+202E>3,5' is not a valid floating point value."
+
+# A new decimal symbol in the regional settings applies at once; then the old one again.
+probe fill eAlfa 2.5 0 0 ""
+probe fill eBeta 0.7 0 0 ""
+LANG=ru_RU.UTF-8 probe decimal .
+focus_window "$window" || true
+xdotool key Return
+check "after the decimal symbol became '.', 2.5 and 0.7 give R1 = 0.50554" until_true 10 text_is eRMS1 "0.50554"
+check "and R2 = 0.4944" text_is eRMS2 "0.4944"
+error_box_closed || { focus_window "$(wait_for_window "$error_caption" 1)" || true; xdotool key Return; }
+LANG=ru_RU.UTF-8 probe decimal ,
+
 focus_window "$window" || true
 xdotool key alt+F4
 wait_exit
 check "Alt+F4 ends the program with exit code 0 (got $exit_code)" test "$exit_code" = 0
+
+# --- without Windows Imaging Component: the window starts with empty pictures, and calculates
+WINEDLLOVERRIDES=windowscodecs=d start_program ru_RU.UTF-8
+check "without Windows Imaging Component no box comes" error_box_closed
+xdotool key Return
+check "and Enter gives R1 = 0,52255" until_true 10 text_is eRMS1 "0,52255"
+xdotool key alt+F4
+wait_exit
+check "and Alt+F4 ends it with exit code 0 (got $exit_code)" test "$exit_code" = 0
 
 # --- under a full-stop locale; Enter on Exit
 start_program en_US.UTF-8

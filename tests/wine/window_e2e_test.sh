@@ -391,7 +391,13 @@ small_screen_error_box() {  # small_screen_error_box <where>
     probe fill eAlfa 12 7 300 x
     xdotool key Return
     box=$(wait_for_window "$error_caption" 10 || true)
-    facts=$(probe errorbox || true)
+    # The box is widened and moved onto the screen once it has laid itself out: on a busy machine
+    # that can come after it is first visible.
+    box_facts_on_screen() {
+        facts=$(probe errorbox || true)
+        grep -qx "on the screen yes" <<<"$facts" && grep -qx "ok on the screen yes" <<<"$facts"
+    }
+    until_true 5 box_facts_on_screen || true
     check "$1 the error box is on it ($(sed -n 's/^size //p' <<<"$facts"))" grep -qx "on the screen yes" <<<"$facts"
     check "$1 so is its OK button" grep -qx "ok on the screen yes" <<<"$facts"
     check "$1 the box quotes the text shortened" \

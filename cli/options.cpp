@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <QRegularExpression>
+#include <QSize>
 #include <QStringList>
 #include <QThread>
 #include <algorithm>
@@ -315,8 +316,8 @@ QSize ReadSize(const std::string& bytes) {
     const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
     const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
     if (width < 200 || height < 150 || width > 20000 || height > 20000) {
-        throw UsageError{Text::tr("--size: %1 is not WIDTHxHEIGHT from 200x150 to 20000x20000")
-                             .arg(QuotedUserText(bytes))};
+        throw UsageError{
+            Text::tr("--size: %1 is not WIDTHxHEIGHT from 200x150 to 20000x20000").arg(QuotedUserText(bytes))};
     }
     return {width, height};
 }
@@ -447,12 +448,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     o.force = given.contains(kForce);
     o.plot = Last(given, kPlot);
     o.plotStyle.decimalComma = o.format.decimalComma;
-    if (given.contains(kSize)) o.plotStyle.size = ReadSize(Last(given, kSize));
+    if (given.contains(kSize)) {
+        const QSize size = ReadSize(Last(given, kSize));
+        o.plotStyle.width = size.width();
+        o.plotStyle.height = size.height();
+    }
     if (!o.plot.empty()) {
-        // The ending is ASCII, which the decoding keeps whatever the rest of the name is.
-        const std::optional<PlotFormat> format = PlotFormatOf(QString::fromStdString(o.plot));
-        if (!format) throw UsageError{Text::tr("--plot: %1 does not end in .svg, .png or .pdf").arg(QuotedUserText(o.plot))};
+        const std::optional<PlotFormat> format = PlotFormatOf(o.plot);
+        if (!format)
+            throw UsageError{Text::tr("--plot: %1 does not end in .svg, .png or .pdf").arg(QuotedUserText(o.plot))};
         o.plotFormat = *format;
+        CheckPlotFormat(o.plotFormat);
         CheckPlot(o);
     }
     CheckTable(o);

@@ -751,7 +751,7 @@ def case_plot():
             _, texts = svg_texts(os.path.join(folder, 'r.svg'))
             labels = [t for t in texts if re.fullmatch(r'-?[0-9][0-9.]*', t)]
             check(result.returncode == 0 and all(t in labels for t in ticks) and
-                  all('β = %s' % b in texts for b in betas), '%r: %r' % (options, texts))
+                  all('R1, β = %s' % b in texts for b in betas), '%r: %r' % (options, texts))
     # A plot that cannot be written is named before the table is computed.
     unwritable = run(PLOT + ['--plot', '/nonexistent/r.svg'])
     check(unwritable.returncode == 3 and unwritable.stderr.decode() ==

@@ -18,7 +18,6 @@ QString CannotWrite(const QString& name, int error) {
     return Text::tr("cannot write %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(error)));
 }
 
-
 }  // namespace
 
 Output::Output(std::unique_ptr<FileWriter> writer, QString name) : writer_(std::move(writer)), name_(std::move(name)) {}

@@ -1,6 +1,7 @@
-#include "plot.h"
+#include "cli/plot.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageSize>
@@ -8,13 +9,16 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QSvgGenerator>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
 #include "kvadrel/project.h"
-#include "plot_labels.h"
-#include "text.h"
+#include "cli/plot_labels.h"
+#include "cli/text.h"
 
 namespace kvadrel::tab {
 
@@ -29,7 +33,7 @@ const QColor kColours[kMaxPlotBetas] = {QColor(0x00, 0x72, 0xB2), QColor(0xD5, 0
 class Painter {
 public:
     Painter(QPainter& painter, const PlotData& data, const PlotStyle& style)
-        : p_(painter), data_(data), size_(style.size), mark_(style.decimalComma ? U',' : U'.') {}
+        : p_(painter), data_(data), size_(style.size.width, style.size.height), mark_(style.decimalComma ? U',' : U'.') {}
 
     void Draw() {
         p_.setRenderHint(QPainter::Antialiasing);
@@ -96,8 +100,8 @@ private:
             QPen dashed = solid;
             // Dash lengths are counted in pen widths; these keep them the same on every curve.
             dashed.setDashPattern({4 * lineWidth_ * 1.6 / width, 2.5 * lineWidth_ * 1.6 / width});
-            legend_.push_back({Text::tr("R1, β = %1").arg(beta), solid});
-            legend_.push_back({Text::tr("R2, β = %1").arg(beta), dashed});
+            legend_.push_back({QString::fromStdString(Text::tr("R1, β = %1")).arg(beta), solid});
+            legend_.push_back({QString::fromStdString(Text::tr("R2, β = %1")).arg(beta), dashed});
         }
         legend_.push_back({QStringLiteral("R = ½"), HalfPen()});
 
@@ -205,7 +209,7 @@ private:
         QFont bold = p_.font();
         bold.setBold(true);
         p_.setFont(bold);
-        const QString title = Text::tr("R1 and R2 against α");
+        const QString title = QString::fromStdString(Text::tr("R1 and R2 against α"));
         const QFontMetricsF boldMetrics(bold, p_.device());
         p_.drawText(QPointF(plot_.center().x() - boldMetrics.horizontalAdvance(title) / 2, metrics.height() * 1.3),
                     title);
@@ -248,10 +252,13 @@ private:
 
 }  // namespace
 
-std::optional<PlotFormat> PlotFormatOf(const QString& path) {
-    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) return PlotFormat::Svg;
-    if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) return PlotFormat::Png;
-    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) return PlotFormat::Pdf;
+std::optional<PlotFormat> PlotFormatOf(std::string_view path) {
+    // The ending is ASCII, whatever bytes the rest of the name is.
+    std::string ending(path.substr(path.size() - std::min<std::size_t>(path.size(), 4)));
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ending == ".svg") return PlotFormat::Svg;
+    if (ending == ".png") return PlotFormat::Png;
+    if (ending == ".pdf") return PlotFormat::Pdf;
     return std::nullopt;
 }
 
@@ -266,13 +273,13 @@ void CheckPlotAlphas(const std::vector<ValueRange>& alphas) {
         }
     }
     if (!(low < high)) {
-        throw UsageError{Text::tr("--plot needs different values of α, and every α here is %1")
-                             .arg(QString::fromStdString(FormatShortest(alphas.front().At(0), U'.')))};
+        throw UsageError{Fill(Text::tr("--plot needs different values of α, and every α here is %1"),
+                                {FormatShortest(alphas.front().At(0), U'.')})};
     }
 }
 
 void PlotData::Add(const Row& row) {
-    if (!row.unreadable.isEmpty()) return;
+    if (!row.unreadable.empty()) return;
     if (row.startsBlock || betas_.empty()) betas_.push_back({row.beta, {}});
     betas_.back().points.push_back({static_cast<double>(row.alpha), row.failed ? kNaN : static_cast<double>(row.rms1),
                                     row.failed ? kNaN : static_cast<double>(row.rms2)});
@@ -282,20 +289,46 @@ std::unique_ptr<Output> OpenPlotFile(const std::string& path) {
     return FileOutput(path);
 }
 
+namespace {
+
+// Qt's own notes (a missing XDG_RUNTIME_DIR under the display-less platform) are no business of
+// the user's; its errors are.
+void ReportQtErrorsOnly(QtMsgType type, const QMessageLogContext& /*context*/, const QString& message) {
+    if (type != QtCriticalMsg && type != QtFatalMsg) return;
+    const QByteArray line = "kvadrel-tab: " + message.toUtf8() + '\n';
+    [[maybe_unused]] const ssize_t written =
+        write(STDERR_FILENO, line.constData(), static_cast<std::size_t>(line.size()));
+}
+
+// Fonts need Qt Gui, on the platform that needs no display.
+void StartQtGui() {
+    if (QCoreApplication::instance() != nullptr) return;
+    qInstallMessageHandler(ReportQtErrorsOnly);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "kvadrel-tab";
+    static char* argv[] = {name, nullptr};
+    [[maybe_unused]] static const QGuiApplication* const application = new QGuiApplication(argc, argv);
+}
+
+}  // namespace
+
 // In memory first: QSvgGenerator does not report a failed write, and a plot cut short by a
 // full disk must not be kept.
 void WritePlot(Output& file, PlotFormat format, const PlotData& data, const PlotStyle& style) {
+    StartQtGui();
+    const QSize size(style.size.width, style.size.height);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    const QString title = Text::tr("R1 and R2 against α");
+    const QString title = QString::fromStdString(Text::tr("R1 and R2 against α"));
     const QString creator = QStringLiteral("kvadrel-tab " KVADREL_VERSION);
     bool drawn = false;
     switch (format) {
         case PlotFormat::Svg: {
             QSvgGenerator svg;
             svg.setOutputDevice(&buffer);
-            svg.setSize(style.size);
-            svg.setViewBox(QRect(QPoint(0, 0), style.size));
+            svg.setSize(size);
+            svg.setViewBox(QRect(QPoint(0, 0), size));
             svg.setResolution(96);
             svg.setTitle(title);
             svg.setDescription(creator);
@@ -305,7 +338,7 @@ void WritePlot(Output& file, PlotFormat format, const PlotData& data, const Plot
             break;
         }
         case PlotFormat::Png: {
-            QImage image(style.size, QImage::Format_ARGB32_Premultiplied);
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
             QPainter painter;
             if ((drawn = painter.begin(&image))) Painter(painter, data, style).Draw();
             drawn = painter.end() && drawn && image.save(&buffer, "PNG");
@@ -316,7 +349,7 @@ void WritePlot(Output& file, PlotFormat format, const PlotData& data, const Plot
             pdf.setCreator(creator);
             pdf.setTitle(title);
             pdf.setResolution(72);  // one unit a point
-            pdf.setPageSize(QPageSize(QSizeF(style.size), QPageSize::Point, QString(), QPageSize::ExactMatch));
+            pdf.setPageSize(QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch));
             pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
             QPainter painter;
             if ((drawn = painter.begin(&pdf))) Painter(painter, data, style).Draw();
@@ -324,7 +357,7 @@ void WritePlot(Output& file, PlotFormat format, const PlotData& data, const Plot
             break;
         }
     }
-    if (!drawn) throw FileError{Text::tr("cannot write %1: %2").arg(file.Name(), Text::tr("drawing failed"))};
+    if (!drawn) throw FileError{Fill(Text::tr("cannot write %1: %2"), {file.Name(), Text::tr("drawing failed")})};
     const QByteArray& bytes = buffer.data();
     if (file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) !=
             Output::Result::Written ||

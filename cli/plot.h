@@ -2,22 +2,21 @@
 // PNG or PDF without a display.
 #pragma once
 
-#include <QSize>
-#include <QString>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "output.h"
-#include "rows.h"
+#include "cli/output.h"
+#include "cli/rows.h"
 
 namespace kvadrel::tab {
 
 enum class PlotFormat { Svg, Png, Pdf };
 
 // From the file name's ending; nothing for any other.
-std::optional<PlotFormat> PlotFormatOf(const QString& path);
+std::optional<PlotFormat> PlotFormatOf(std::string_view path);
 
 // A handful of curves pairs stay apart by colour; more would not.
 inline constexpr std::size_t kMaxPlotBetas = 6;
@@ -47,8 +46,13 @@ private:
     std::vector<Curves> betas_;
 };
 
+struct PlotSize {
+    int width;
+    int height;
+};
+
 struct PlotStyle {
-    QSize size{800, 500};  // pixels for PNG and SVG, points for PDF
+    PlotSize size{800, 500};  // pixels for PNG and SVG, points for PDF
     bool decimalComma = false;
 };
 

@@ -4,8 +4,8 @@
 #include <QtTest>
 #include <vector>
 
-#include "arguments.h"
-#include "plot_labels.h"
+#include "cli/arguments.h"
+#include "cli/plot_labels.h"
 
 using kvadrel::tab::AxisLayout;
 using kvadrel::tab::ChooseAxis;

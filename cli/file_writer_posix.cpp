@@ -9,8 +9,8 @@
 #include <random>
 #include <system_error>
 
-#include "file_writer.h"
-#include "interrupt.h"
+#include "cli/file_writer.h"
+#include "cli/interrupt.h"
 
 namespace kvadrel::tab {
 

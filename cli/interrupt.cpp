@@ -1,4 +1,4 @@
-#include "interrupt.h"
+#include "cli/interrupt.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "interrupt_detail.h"
+#include "cli/interrupt_detail.h"
 
 namespace kvadrel::tab {
 

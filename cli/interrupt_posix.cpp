@@ -6,8 +6,8 @@
 #include <csignal>
 #include <thread>
 
-#include "interrupt.h"
-#include "interrupt_detail.h"
+#include "cli/interrupt.h"
+#include "cli/interrupt_detail.h"
 
 namespace kvadrel::tab {
 

@@ -1,14 +1,15 @@
-#include "plot.h"
+#include "cli/plot.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
-#include "interrupt.h"
+#include "cli/interrupt.h"
+#include "cli/plot_render.h"
+#include "cli/plot_svg.h"
+#include "cli/text.h"
 #include "kvadrel/project.h"
-#include "plot_render.h"
-#include "plot_svg.h"
-#include "text.h"
 
 namespace kvadrel::tab {
 
@@ -18,23 +19,18 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Every text of the plot that is translated.
 PlotTexts TranslatedPlotTexts() {
-    return {Text::tr("R1 and R2 against α").toStdString(), Text::tr("R1, β = %1").toStdString(),
-            Text::tr("R2, β = %1").toStdString()};
-}
-
-bool EndsWith(const std::string& path, std::string_view ending) {
-    return path.size() >= ending.size() &&
-           std::equal(
-               ending.begin(), ending.end(), path.end() - static_cast<std::ptrdiff_t>(ending.size()),
-               [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b); });
+    return {Text::tr("R1 and R2 against α"), Text::tr("R1, β = %1"), Text::tr("R2, β = %1")};
 }
 
 }  // namespace
 
-std::optional<PlotFormat> PlotFormatOf(const std::string& path) {
-    if (EndsWith(path, ".svg")) return PlotFormat::Svg;
-    if (EndsWith(path, ".png")) return PlotFormat::Png;
-    if (EndsWith(path, ".pdf")) return PlotFormat::Pdf;
+std::optional<PlotFormat> PlotFormatOf(std::string_view path) {
+    // The ending is ASCII, whatever bytes the rest of the name is.
+    std::string ending(path.substr(path.size() - std::min<std::size_t>(path.size(), 4)));
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ending == ".svg") return PlotFormat::Svg;
+    if (ending == ".png") return PlotFormat::Png;
+    if (ending == ".pdf") return PlotFormat::Pdf;
     return std::nullopt;
 }
 
@@ -55,13 +51,13 @@ void CheckPlotAlphas(const std::vector<ValueRange>& alphas) {
         }
     }
     if (!(low < high)) {
-        throw UsageError{Text::tr("--plot needs different values of α, and every α here is %1")
-                             .arg(QString::fromStdString(FormatShortest(alphas.front().At(0), U'.')))};
+        throw UsageError{Fill(Text::tr("--plot needs different values of α, and every α here is %1"),
+                              {FormatShortest(alphas.front().At(0), U'.')})};
     }
 }
 
 void PlotData::Add(const Row& row) {
-    if (!row.unreadable.isEmpty()) return;
+    if (!row.unreadable.empty()) return;
     if (row.startsBlock || betas_.empty()) betas_.push_back({row.beta, {}});
     betas_.back().points.push_back({static_cast<double>(row.alpha), row.failed ? kNaN : static_cast<double>(row.rms1),
                                     row.failed ? kNaN : static_cast<double>(row.rms2)});
@@ -90,7 +86,7 @@ void WritePlot(Output& file, PlotFormat format, const PlotData& data, const Plot
             break;
     }
     if (Interrupted()) EndByInterruption();
-    if (!bytes) throw FileError{Text::tr("cannot write %1: %2").arg(file.Name(), Text::tr("drawing failed"))};
+    if (!bytes) throw FileError{Fill(Text::tr("cannot write %1: %2"), {file.Name(), Text::tr("drawing failed")})};
     if (file.Write(*bytes) != Output::Result::Written || !file.Finish()) throw FileError{file.ErrorText()};
 }
 

@@ -5,18 +5,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "output.h"
-#include "plot_geometry.h"
-#include "rows.h"
+#include "cli/output.h"
+#include "cli/plot_geometry.h"
+#include "cli/rows.h"
 
 namespace kvadrel::tab {
 
 enum class PlotFormat { Svg, Png, Pdf };
 
 // From the file name's ending; nothing for any other.
-std::optional<PlotFormat> PlotFormatOf(const std::string& path);
+std::optional<PlotFormat> PlotFormatOf(std::string_view path);
 // Throws UsageError for a format this system's renderer cannot draw.
 void CheckPlotFormat(PlotFormat format);
 

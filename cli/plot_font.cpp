@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "plot_font.h"
+#include "cli/plot_font.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "plot_geometry.h"
+#include "cli/plot_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "plot_font.h"
-#include "plot_labels.h"
+#include "cli/plot_font.h"
+#include "cli/plot_labels.h"
 
 namespace kvadrel::tab {
 
@@ -28,8 +28,8 @@ class Layout {
 public:
     Layout(const PlotData& data, const PlotStyle& style, const PlotTexts& texts)
         : data_(data), texts_(texts), mark_(style.decimalComma ? U',' : U'.') {
-        scene_.width = style.width;
-        scene_.height = style.height;
+        scene_.width = style.size.width;
+        scene_.height = style.size.height;
     }
 
     Scene Make() {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kvadrel/core.h"
-#include "plot_scene.h"
+#include "cli/plot_scene.h"
 
 namespace kvadrel::tab {
 
@@ -40,9 +40,13 @@ private:
     std::vector<Curves> betas_;
 };
 
+struct PlotSize {
+    int width;
+    int height;
+};
+
 struct PlotStyle {
-    int width = 800;  // pixels for PNG and SVG, points for PDF
-    int height = 500;
+    PlotSize size{800, 500};  // pixels for PNG and SVG, points for PDF
     bool decimalComma = false;
 };
 

@@ -1,4 +1,4 @@
-#include "plot_labels.h"
+#include "cli/plot_labels.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "plot_scene.h"
+#include "cli/plot_scene.h"
 
 namespace kvadrel::tab {
 

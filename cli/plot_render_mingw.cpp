@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "plot_font.h"
-#include "plot_render.h"
+#include "cli/plot_font.h"
+#include "cli/plot_render.h"
 
 namespace kvadrel::tab {
 

@@ -11,8 +11,8 @@
 
 #include <cmath>
 
-#include "plot_font.h"
-#include "plot_render.h"
+#include "cli/plot_font.h"
+#include "cli/plot_render.h"
 
 namespace kvadrel::tab {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "plot_svg.h"
+#include "cli/plot_svg.h"
 
 #include <array>
 #include <charconv>

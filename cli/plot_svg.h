@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "plot_scene.h"
+#include "cli/plot_scene.h"
 
 namespace kvadrel::tab {
 

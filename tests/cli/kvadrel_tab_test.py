@@ -5,7 +5,8 @@ against what the core gives, exactly: a decimal text is rounded to the nearest 8
 in integer arithmetic, and compared with the value that core_values prints.
 
     kvadrel_tab_test.py CASE --tool kvadrel-tab --core-values core_values [--version V]
-                        [--lupdate lupdate --source-dir DIR]
+                        [--lupdate lupdate --source-dir DIR [--lupdate-option OPTION]...]
+    kvadrel_tab_test.py --list     the cases, separated by ';'
 """
 import argparse
 import csv
@@ -784,8 +785,8 @@ def case_translations():
         copy = os.path.join(folder, 'kvadrel-tab_ru.ts')
         with open(source, 'rb') as f, open(copy, 'wb') as g:
             g.write(f.read())
-        subprocess.run([ARGS.lupdate, '-silent', '-no-obsolete', '-locations', 'none', ARGS.source_dir, '-ts', copy],
-                       check=True, capture_output=True, timeout=120)
+        subprocess.run([ARGS.lupdate, '-silent', '-no-obsolete', '-locations', 'none'] + ARGS.lupdate_option +
+                       [ARGS.source_dir, '-ts', copy], check=True, capture_output=True, timeout=120)
         before = ElementTree.parse(source).getroot()
         after = ElementTree.parse(copy).getroot()
         sources = lambda root: sorted(m.findtext('source') for m in root.iter('message'))
@@ -806,6 +807,9 @@ def case_links():
 def main():
     global ARGS
     cases = {name[len('case_'):]: f for name, f in globals().items() if name.startswith('case_')}
+    if sys.argv[1:] == ['--list']:  # for CMake: one test per case
+        print(';'.join(sorted(cases)))
+        return 0
     parser = argparse.ArgumentParser()
     parser.add_argument('case', choices=sorted(cases))
     parser.add_argument('--tool', required=True)
@@ -813,6 +817,7 @@ def main():
     parser.add_argument('--version', default='')
     parser.add_argument('--lupdate')
     parser.add_argument('--source-dir')
+    parser.add_argument('--lupdate-option', action='append', default=[])
     ARGS = parser.parse_args()
     cases[ARGS.case]()
     for failure in FAILURES:

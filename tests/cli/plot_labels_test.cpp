@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "arguments.h"
-#include "plot_font.h"
-#include "plot_labels.h"
+#include "cli/arguments.h"
+#include "cli/plot_font.h"
+#include "cli/plot_labels.h"
 
 using kvadrel::tab::AxisLayout;
 using kvadrel::tab::ChooseAxis;

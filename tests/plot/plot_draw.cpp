@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "plot_render.h"
-#include "plot_svg.h"
+#include "cli/plot_render.h"
+#include "cli/plot_svg.h"
 #include "sample_plot.h"
 
 int main(int argc, char** argv) {
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     }
     const std::string path = argv[1];
     const PlotTexts texts = testing::EnglishTexts();
-    const Scene scene = LayOutPlot(testing::SamplePlot(), {width, height, false}, texts);
+    const Scene scene = LayOutPlot(testing::SamplePlot(), {{width, height}, false}, texts);
     const bool svg = path.ends_with(".svg");
     const std::optional<std::string> bytes =
         svg ? WriteSvg(scene, texts.title, "kvadrel_plot_draw") : RenderPng(scene, [] { return false; });

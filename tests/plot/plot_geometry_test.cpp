@@ -8,9 +8,9 @@
 #include <variant>
 #include <vector>
 
-#include "plot_font.h"
-#include "plot_geometry.h"
-#include "plot_svg.h"
+#include "cli/plot_font.h"
+#include "cli/plot_geometry.h"
+#include "cli/plot_svg.h"
 #include "sample_plot.h"
 
 namespace kvadrel::tab {
@@ -93,7 +93,7 @@ class PlotLayout : public ::testing::TestWithParam<std::pair<int, int>> {};
 // beside it: from the smallest size the options allow to a large one.
 TEST_P(PlotLayout, EverythingFitsAndNothingOverlaps) {
     const auto [width, height] = GetParam();
-    const Scene scene = LayOutPlot(testing::SamplePlot(), {width, height, false}, testing::EnglishTexts());
+    const Scene scene = LayOutPlot(testing::SamplePlot(), {{width, height}, false}, testing::EnglishTexts());
     EXPECT_EQ(scene.width, width);
     EXPECT_EQ(scene.height, height);
     const Placed placed = Sort(scene);
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PlotLayout,
 
 // Eight curves, one broken by the failed row; each in the legend with its own pen, with R = 1/2.
 TEST(PlotLayout, CurvesAndLegend) {
-    const Scene scene = LayOutPlot(testing::SamplePlot(), {800, 500, true}, testing::EnglishTexts());
+    const Scene scene = LayOutPlot(testing::SamplePlot(), {{800, 500}, true}, testing::EnglishTexts());
     const Placed placed = Sort(scene);
     std::vector<std::string> texts;
     for (const Label& label : placed.labels) texts.push_back(label.text);

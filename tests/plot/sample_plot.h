@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "kvadrel/core.h"
-#include "plot_geometry.h"
+#include "cli/plot_geometry.h"
 
 namespace kvadrel::tab::testing {
 

@@ -749,6 +749,12 @@ def case_plot():
     for name, options, checker in PLOTS:
         with tempfile.TemporaryDirectory() as folder:
             result = run(PLOT + ['--plot', name] + options, env=env, cwd=folder)
+            if name.endswith('.pdf') and ARGS.tool.lower().endswith('.exe'):
+                # GDI+ draws no PDF: refused before anything is computed, as any bad option is.
+                check(result.returncode == 2 and result.stdout == b'' and result.stderr ==
+                      b'kvadrel-tab: --plot: PDF is not drawn on Windows; use .svg or .png\n' and
+                      os.listdir(folder) == [], 'PDF on Windows: status %d, %r' % (result.returncode, result.stderr))
+                continue
             check(result.returncode == 0 and result.stdout == b'' and result.stderr == b'',
                   '%s %r: status %d, %r' % (name, options, result.returncode, result.stderr))
             if check(os.listdir(folder) == [name], '%s: files %r' % (name, os.listdir(folder))):

@@ -68,7 +68,8 @@ public:
 
     void operator()(const ClipBegin& clip) {
         const std::string id = "clip" + std::to_string(++clips_);
-        out_ += "<clipPath id=\"" + id + "\"><rect" + Place(clip.rect) + "/></clipPath>\n";
+        // In defs, so that a renderer without clipping (SVG Tiny's) does not draw the rectangle.
+        out_ += "<defs><clipPath id=\"" + id + "\"><rect" + Place(clip.rect) + "/></clipPath></defs>\n";
         out_ += "<g clip-path=\"url(#" + id + ")\">\n";
     }
 
@@ -122,8 +123,8 @@ std::string WriteSvg(const Scene& scene, std::string_view title, std::string_vie
            "\" height=\"" + millimetres(scene.height) + "\" viewBox=\"0 0 " + width + ' ' + height + "\">\n";
     out += "<title>" + Escaped(title) + "</title>\n<desc>" + Escaped(description) + "</desc>\n";
     out += "<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"#ffffff\"/>\n";
-    // The layout is measured with Liberation Sans, without kerning.
-    out += "<g font-family=\"'Liberation Sans', sans-serif\" style=\"font-kerning:none\" fill=\"#000000\">\n";
+    // The layout is measured with Liberation Sans, without kerning; Arial has the same widths.
+    out += "<g font-family=\"'Liberation Sans', Arial, sans-serif\" style=\"font-kerning:none\" fill=\"#000000\">\n";
     Writer writer(out);
     for (const SceneItem& item : scene.items) std::visit(writer, item);
     out += "</g>\n</svg>\n";

@@ -179,13 +179,19 @@ TEST(PlotSvg, Document) {
     line.pen.dashes = {4, 2.5};
     line.points = {{1, 2}, {3.25, 4}};
     scene.items.emplace_back(Label{"a<b & \"c\">", {10, 20.5}, 9, true, true});
+    scene.items.emplace_back(ClipBegin{{5, 6, 100, 50}});
     scene.items.emplace_back(line);
+    scene.items.emplace_back(ClipEnd{});
     const std::string svg = WriteSvg(scene, "R1 & R2", "kvadrel");
     for (const char* part :
          {"width=\"52.917mm\" height=\"39.688mm\" viewBox=\"0 0 200 150\"", "<title>R1 &amp; R2</title>",
           "<text x=\"10\" y=\"20.5\" font-size=\"9\" font-weight=\"bold\" transform=\"rotate(-90 10 20.5)\">"
           "a&lt;b &amp; &quot;c&quot;&gt;</text>",
-          "stroke=\"#0072b2\" stroke-width=\"1.5\"", "stroke-dasharray=\"4,2.5\" points=\"1,2 3.25,4\""}) {
+          "stroke=\"#0072b2\" stroke-width=\"1.5\"", "stroke-dasharray=\"4,2.5\" points=\"1,2 3.25,4\"",
+          // A renderer without clipping must not draw the clip's rectangle.
+          "<defs><clipPath id=\"clip1\"><rect x=\"5\" y=\"6\" width=\"100\" height=\"50\"/></clipPath></defs>\n"
+          "<g clip-path=\"url(#clip1)\">\n<polyline",
+          "\"/>\n</g>\n</g>\n</svg>\n"}) {
         EXPECT_NE(svg.find(part), std::string::npos) << part << "\nin\n" << svg;
     }
 }

@@ -66,7 +66,7 @@ void ReadFormat4(const Reader& font, std::size_t table, std::unordered_map<char3
             if (offset == 0) {
                 glyph = static_cast<std::uint16_t>(c + delta);
             } else {
-                glyph = font.U16(offsetAt + offset + 2 * (c - start));
+                glyph = font.U16(offsetAt + offset + 2 * std::size_t{c - start});
                 if (glyph != 0) glyph = static_cast<std::uint16_t>(glyph + delta);
             }
             if (glyph != 0) glyphs.emplace(c, glyph);

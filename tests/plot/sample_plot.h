@@ -5,8 +5,8 @@
 
 #include <limits>
 
-#include "kvadrel/core.h"
 #include "cli/plot_geometry.h"
+#include "kvadrel/core.h"
 
 namespace kvadrel::tab::testing {
 

@@ -50,7 +50,7 @@ check-build: check-configure
 define windows_tree
 windows-configure-$(1): setup
 	@cmake -S . -B $(call WINDOWS_BUILD,$(1)) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-$(1).cmake \
-	    -DKVADREL_BUILD_APP=OFF -DKVADREL_BUILD_TAB=OFF -DKVADREL_BUILD_BENCH=OFF -DKVADREL_BUILD_WINDOWS_APP=ON \
+	    -DKVADREL_BUILD_APP=OFF -DKVADREL_BUILD_TAB=ON -DKVADREL_BUILD_BENCH=OFF -DKVADREL_BUILD_WINDOWS_APP=ON \
 	    $(WINDOWS_FLAGS) \
 	    -DKVADREL_NATIVE_BITS_TOOL=$(CURDIR)/$(BUILD)/tests/bits/kvadrel_bits -DKVADREL_DIST_DIR=$(CURDIR)/dist >/dev/null
 
@@ -102,16 +102,21 @@ fuzz: check-build
 
 bench: build windows-configure-i686
 	@$(BUILD)/bench/kvadrel_core_bench --benchmark_min_time=0.5
-	@bash bench/window_startup.sh $(BUILD)/app/kvadrel $(BUILD)/bench/kvadrel_bare_window
+	@bash bench/window_startup.sh $(BUILD)/app/kvadrel $(BUILD)/bench/kvadrel_bare_window \
+	    $(BUILD)/tests/support/kvadrel_window_description
 	@bash bench/table_bench.sh $(BUILD)/cli/kvadrel-tab
+	@PYTHONPATH=$(BUILD)/python /usr/bin/python3 -s bench/python_bench.py $(BUILD)/bench/kvadrel_core_bench
 	@cmake --build $(call WINDOWS_BUILD,i686) --target kvadrel
-	@bash bench/wine_startup.sh tools/wine_run.sh $(call WINDOWS_BUILD,i686)/wine-bench $(call WINDOWS_BUILD,i686)/win32/kvadrel.exe
+	@bash bench/wine_startup.sh tools/wine_run.sh $(call WINDOWS_BUILD,i686)/wine-bench $(call WINDOWS_BUILD,i686)/win32/kvadrel.exe \
+	    $(BUILD)/tests/support/kvadrel_window_description
 
-# The Debian package, in dist/.
+# The Debian packages, in dist/: kvadrel, and python3-kvadrel with the Python module. The ar
+# members' modes follow the umask; this one gives the same bytes everywhere.
 package: build
-	@cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/package >/dev/null
-	@mkdir -p dist && cp $(BUILD)/package/kvadrel_*_amd64.deb dist/
-	@ls dist/kvadrel_*_amd64.deb
+	@umask 022 && cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/package >/dev/null
+	@umask 022 && cmake --build $(BUILD) --target kvadrel_python_deb >/dev/null
+	@mkdir -p dist && cp $(BUILD)/package/kvadrel_*_amd64.deb $(BUILD)/package/python3-kvadrel_*_amd64.deb dist/
+	@ls dist/kvadrel_*_amd64.deb dist/python3-kvadrel_*_amd64.deb
 
 # Draws the pictures and icons in resources/ anew (they are committed; the build only reads them).
 resources: build

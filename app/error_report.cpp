@@ -1,4 +1,4 @@
-#include "error_report.h"
+#include "app/error_report.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -12,10 +12,8 @@ namespace kvadrel::app {
 
 namespace {
 
-// Room the box takes beside its text: the icon, the margins and the window frame.
-constexpr int kBesideText = 160;
-// What a window manager's frame may add to the box's width.
-constexpr int kFrameAllowance = 16;
+// Qt's pixels are those of 96 dpi, whatever the screen's.
+constexpr int kQtDpi = 96;
 
 ErrorPresenter& Presenter() {
     static ErrorPresenter presenter;
@@ -65,12 +63,13 @@ protected:
         const bool handled = QMessageBox::event(event);
         if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest) {
             const QRect area = AvailableArea();
-            const int room = area.width() - kFrameAllowance;
+            // The widest the rule lets any box be.
+            const int room = frontend::ErrorBoxSizeFor(area.width(), 0, area.width(), kQtDpi).width;
             if (width() > room) {
                 setFixedSize(room, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(room) : height());
             }
-            // The frame may not be known yet: half the allowance stands for it on either side.
-            const int border = kFrameAllowance / 2;
+            // The frame may not be known yet: the rule's border stands for it on either side.
+            const int border = frontend::ErrorBoxBorder(kQtDpi);
             const int left = std::clamp(geometry().left(), area.left() + border, area.right() + 1 - border - width());
             if (left != geometry().left()) move(pos() + QPoint(left - geometry().left(), 0));
         }
@@ -84,12 +83,14 @@ std::unique_ptr<QMessageBox> MakeErrorBox(const ErrorBox& box, QWidget* parent) 
     auto dialog = std::make_unique<ErrorMessageBox>(box.icon, box.caption, box.text, QMessageBox::Ok, parent);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->setTextFormat(Qt::PlainText);  // a message quotes what the user typed
-    // Wide enough for the whole caption, which is longer than most messages (window managers draw
-    // titles in a bolder font than the box's, hence the allowance), as far as the screen allows
-    // beside the box's margins and frame.
+    // Wide enough for the whole caption, which is longer than most messages, as far as the screen
+    // allows: the rule's width less the box's margins.
     if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
-        const int width =
-            std::min(dialog->fontMetrics().horizontalAdvance(box.caption) * 5 / 4 + 100, AvailableArea().width() - 80);
+        const QMargins margins = grid->contentsMargins();
+        const int width = frontend::ErrorBoxSizeFor(AvailableArea().width(),
+                                                    dialog->fontMetrics().horizontalAdvance(box.caption), 0, kQtDpi)
+                              .width -
+                          margins.left() - margins.right();
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                       grid->columnCount());
     }
@@ -104,7 +105,7 @@ void ReportError(const std::exception& error) {
     // A quoted text stays on one line of the box, and the box on the screen.
     const QWidget* owner = Owner();
     const QFontMetrics metrics(owner ? owner->font() : QApplication::font("QMessageBox"));
-    const int room = std::max(AvailableArea().width() - kBesideText, 40);
+    const int room = frontend::ErrorBoxSizeFor(AvailableArea().width(), 0, 0, kQtDpi).quotedText;
     const auto fits = [&metrics, room](std::string_view text) {
         return metrics.horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size())) +
                                          QLatin1String("''")) <= room;

@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "kvadrel/frontend.h"
 
@@ -38,17 +39,13 @@ void ReportUnknownError();
 // everything is caught here and reported.
 template <typename Handler>
 void RunHandler(Handler&& handler) noexcept {
-    try {
-        try {
-            std::forward<Handler>(handler)();
-        } catch (const std::exception& error) {
-            ReportError(error);
-        } catch (...) {
+    frontend::RunHandler(std::forward<Handler>(handler), [](const std::exception* error) {
+        if (error) {
+            ReportError(*error);
+        } else {
             ReportUnknownError();
         }
-    } catch (...) {
-        // The report itself failed (out of memory); there is nothing left to tell the user with.
-    }
+    });
 }
 
 }  // namespace kvadrel::app

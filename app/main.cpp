@@ -1,7 +1,7 @@
 #include <QApplication>
 
-#include "application.h"
-#include "tfrms.h"
+#include "app/application.h"
+#include "app/tfrms.h"
 
 int main(int argc, char* argv[]) {
     kvadrel::app::HoldStartupMessages();

@@ -1,27 +1,35 @@
-#include "tfrms.h"
+#include "app/tfrms.h"
 
 #include <QFontDatabase>
 #include <QIcon>
 #include <QPixmap>
 #include <limits>
+#include <string_view>
 
-#include "error_report.h"
+#include "app/error_report.h"
 #include "kvadrel/frontend.h"
+#include "kvadrel/window_layout.h"
 #include "ui_fRMS.h"
 
 namespace kvadrel {
 
 namespace {
 
-const QString kWindowFont = QStringLiteral("MS Sans Serif");
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
-// MS Sans Serif where it is installed; otherwise Liberation Sans, which comes with the program:
-// its letters are about as wide, so every text fits the fixed layout, and it has Cyrillic and Greek.
-QString WindowFontFamily() {
-    if (QFontDatabase::hasFamily(kWindowFont)) return kWindowFont;
+// Qt's font lookup knows families, not their letters; the stand-in comes with the program.
+bool HasFamily(std::string_view face, std::string_view /*letters*/) {
+    return face == frontend::kStandInFontFace || QFontDatabase::hasFamily(FromUtf8(face));
+}
+
+// The family Qt knows a face by: the stand-in's as the program loaded it.
+QString Family(std::string_view face) {
+    if (face != frontend::kStandInFontFace) return FromUtf8(face);
     static const QString standIn = [] {
         const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/kvadrel/fonts/LiberationSans-Regular.ttf"));
-        return QFontDatabase::applicationFontFamilies(id).value(0, QStringLiteral("Liberation Sans"));
+        return QFontDatabase::applicationFontFamilies(id).value(0, FromUtf8(frontend::kStandInFontFace));
     }();
     return standIn;
 }
@@ -34,7 +42,7 @@ TfRMS::TfRMS(char32_t decimalSeparator, QWidget* parent)
     setWindowTitle(QString::fromStdString(frontend::WindowCaption()));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(342, 248);
+    setFixedSize(frontend::kClientWidth, frontend::kClientHeight);
     setWindowIcon(QIcon(QStringLiteral(":/kvadrel/window_icon.png")));
 
     QPalette buttonFace = palette();
@@ -67,13 +75,9 @@ TfRMS::TfRMS(char32_t decimalSeparator, QWidget* parent)
         connect(edit, &QLineEdit::returnPressed, ui_->eCalc, &QPushButton::click);
     }
 
-    // Screen readers: the boxes' names, which the pictures and Greek letters can't give.
-    ui_->eAlfa->setAccessibleName(QStringLiteral("α"));
-    ui_->eBeta->setAccessibleName(QStringLiteral("β"));
-    ui_->eRMS1->setAccessibleName(QStringLiteral("R1"));
-    ui_->eRMS2->setAccessibleName(QStringLiteral("R2"));
-    ui_->Image3->setAccessibleName(QStringLiteral("R1 = √(1/(2π) · ∫ от 0 до 2π cos²(x) sin²(α sin(x) + β) dx)"));
-    ui_->Image4->setAccessibleName(QStringLiteral("R2 = √(1/(2π) · ∫ от 0 до 2π cos²(x) cos²(α sin(x) + β) dx)"));
+    for (const frontend::Control& control : frontend::kWindowControls) {
+        findChild<QWidget*>(FromUtf8(control.name))->setAccessibleName(FromUtf8(control.accessibleName));
+    }
     ui_->Label1->setBuddy(ui_->eAlfa);
     ui_->Label2->setBuddy(ui_->eBeta);
 
@@ -83,22 +87,22 @@ TfRMS::TfRMS(char32_t decimalSeparator, QWidget* parent)
 TfRMS::~TfRMS() = default;
 
 void TfRMS::ApplyFonts() {
-    // The labels after the boxes read alpha and beta: the plain letters a and b in the Greek symbol
-    // font, or the Greek letters themselves where that font is missing.
-    const bool greekFont = QFontDatabase::hasFamily(QStringLiteral("GreekC"));
-    if (!greekFont) {
-        ui_->Label1->setText(QStringLiteral("α"));
-        ui_->Label2->setText(QStringLiteral("β"));
+    const std::string_view textFace = frontend::TextFontFace(HasFamily, frontend::TextFaceLetters());
+    const frontend::GreekLabels greek = frontend::ChooseGreekLabels(textFace, HasFamily);
+    for (QLabel* label : {ui_->Label1, ui_->Label2}) {
+        label->setText(FromUtf8(frontend::GreekLabelText(
+            *frontend::FindControlByName(label->objectName().toStdString()), greek.symbolFont)));
     }
     // Once a style sheet is set, fonts come from it alone. Group-box captions sit in the frame's
     // top edge, so that the contents, placed from the box's top-left corner, clear them.
-    setStyleSheet(QStringLiteral("* { font-family: \"%1\"; font-size: 11px; }"
-                                 "%2"
+    setStyleSheet(QStringLiteral("* { font-family: \"%1\"; font-size: %2px; }"
+                                 "#Label1, #Label2 { font-family: \"%3\"; }"
                                  "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
                                  "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
                                  " left: 6px; padding: 0 2px; }")
-                      .arg(WindowFontFamily(),
-                           greekFont ? QStringLiteral("#Label1, #Label2 { font-family: \"GreekC\"; }") : QString()));
+                      .arg(Family(textFace))
+                      .arg(frontend::kFontPixels)
+                      .arg(Family(greek.face)));
     for (QLabel* label : {ui_->Label3, ui_->Label4, ui_->Label5}) {
         label->ensurePolished();
         label->adjustSize();

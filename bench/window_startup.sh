@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Time from start to a visible window, and peak memory, of kvadrel and of a bare Qt window with and
 # without a line of text, in a private X server. Prints medians over several starts.
-#   window_startup.sh <kvadrel> <bare window> [starts]
+#   window_startup.sh <kvadrel> <bare window> <kvadrel_window_description> [starts]
 set -euo pipefail
 kvadrel=$1
 bare=$2
-starts=${3:-10}
+caption=$("$3" | sed -n 's/^caption //p')
+starts=${4:-10}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../tools/x_session.sh"
 x_session_start >/dev/null
@@ -30,7 +31,7 @@ measure() {  # measure <window name> <program> [arguments]: prints "<median ms> 
     echo "$(printf '%s\n' "${times[@]}" | median) $(printf '%s\n' "${peaks[@]}" | median)"
 }
 
-read -r k_ms k_kib < <(measure "Вычисление RMS (kvadrel.example)" "$kvadrel")
+read -r k_ms k_kib < <(measure "$caption" "$kvadrel")
 read -r b_ms b_kib < <(measure "bare Qt window" "$bare")
 read -r t_ms t_kib < <(measure "bare Qt window with text" "$bare" text)
 printf '\nStart-up to a visible window, median of %d starts, in a private Xvfb with openbox:\n' "$starts"

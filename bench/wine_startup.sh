@@ -3,12 +3,14 @@
 # Wine's own Notepad as the floor that any window under Wine has. Prints medians over several
 # starts. The prefix is booted, and each program started once, before anything is timed: the
 # first program in a new prefix waits for Wine's services.
-#   wine_startup.sh <wine_run.sh> <prefix folder> <kvadrel.exe> [starts]
+#   wine_startup.sh <wine_run.sh> <prefix folder> <kvadrel.exe> <kvadrel_window_description> [starts]
+# (the description program of the Linux build: its caption is the same)
 set -euo pipefail
 wine_run=$1
 prefix=$(mkdir -p "$2" && cd "$2" && pwd)
 program=$3
-starts=${4:-10}
+caption=$("$4" | sed -n 's/^caption //p')
+starts=${5:-10}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../tools/x_session.sh"
 x_session_start >/dev/null
@@ -38,7 +40,7 @@ measure() {  # measure <window name> <LANG> <program>: prints the median millise
     printf '%s\n' "${times[@]}" | median
 }
 
-k_ms=$(measure "Вычисление RMS (kvadrel.example)" ru_RU.UTF-8 "$program")
+k_ms=$(measure "$caption" ru_RU.UTF-8 "$program")
 n_ms=$(measure "Untitled - Notepad" en_US.UTF-8 notepad)
 printf '\nStart-up under Wine to a visible window, median of %d starts, in a private Xvfb with openbox:\n' "$starts"
 printf '  %-26s %6s ms\n' kvadrel.exe "$k_ms" "Wine's Notepad" "$n_ms"

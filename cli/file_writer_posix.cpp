@@ -169,13 +169,14 @@ std::unique_ptr<FileWriter> StandardOutputWriter() {
 }
 
 std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path) {
-    const std::string target = Resolved(path);
     struct stat status {};
-    const bool exists = stat(target.c_str(), &status) == 0;
+    const bool exists = stat(path.c_str(), &status) == 0;
     if (!exists || S_ISREG(status.st_mode)) {
-        return std::make_unique<AtomicFileWriter>(target, exists ? std::optional(status.st_mode) : std::nullopt);
+        return std::make_unique<AtomicFileWriter>(Resolved(path),
+                                                  exists ? std::optional(status.st_mode) : std::nullopt);
     }
-    const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    // Opened by the name given: a link such as /dev/stdout reads "pipe:[...]", which is no path.
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) throw std::system_error(errno, std::generic_category());
     return std::make_unique<DescriptorWriter>(fd, true);
 }

@@ -2,6 +2,9 @@
 # list goes into the AppStream description.
 #   KVADREL_RELEASE_DATE   the date of this release
 #   KVADREL_RELEASES_XML   <release .../> lines, newest first
+#   KVADREL_SOURCE_DATE_EPOCH
+#                          the time stamp of what the build and the package write: the release
+#                          date (midnight UTC), or SOURCE_DATE_EPOCH where that is set
 file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md kvadrel_changelog_headings REGEX "^## \\[")
 set(KVADREL_RELEASES_XML "")
 set(KVADREL_RELEASE_DATE "")
@@ -21,3 +24,15 @@ endforeach()
 if(KVADREL_RELEASE_DATE STREQUAL "")
     message(FATAL_ERROR "CHANGELOG.md has no release entry")
 endif()
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(KVADREL_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+else()
+    execute_process(COMMAND date -ud ${KVADREL_RELEASE_DATE} +%s OUTPUT_VARIABLE KVADREL_SOURCE_DATE_EPOCH
+                    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+endif()
+if(NOT KVADREL_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH is not a number of seconds: ${KVADREL_SOURCE_DATE_EPOCH}")
+endif()
+# Tools that stamp their output with the time (Qt's rcc stores each resource's modification time)
+# write this one instead, so that two builds of the same sources give the same bytes.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM "${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${KVADREL_SOURCE_DATE_EPOCH}")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Writes CHANGELOG.md's releases as a Debian changelog, newest first, the form dpkg and lintian
-# read in /usr/share/doc/kvadrel/changelog.gz. Each item is one bullet, wrapped to 76 columns.
+# read in /usr/share/doc/kvadrel/changelog.gz, for the Debian release the package is built for
+# (bookworm). Each item is one bullet, wrapped to 76 columns.
 #   debian-changelog.sh <CHANGELOG.md> <package> <maintainer>
 set -euo pipefail
 changelog=$1
@@ -36,7 +37,7 @@ awk -v package="$package" -v maintainer="$maintainer" '
         version = $2; gsub(/[][]/, "", version)
         date = $4
         items = 0
-        print package " (" version ") unstable; urgency=medium"
+        print package " (" version ") bookworm; urgency=medium"
         print ""
         next
     }

@@ -22,7 +22,7 @@ tidy() {  # tidy <what> <run-clang-tidy arguments...>
         exit 1
     fi
 }
-tidy "the Linux build" -p "$build" "$(pwd)/(core|frontend|app|cli|tests|bench|resources)/.*\.cpp$"
+tidy "the Linux build" -p "$build" "$(pwd)/(core|frontend|app|cli|python|tests|bench|resources)/.*\.cpp$"
 if [ -n "$windows_build" ]; then
     compiler=$(sed -n 's/^ *"command": "\([^ ]*g++[^ ]*\) .*/\1/p' "$windows_build/compile_commands.json" | head -n1)
     triple=$(basename "$compiler" | sed 's/-g++.*//')

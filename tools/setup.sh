@@ -2,7 +2,54 @@
 # Installs whatever the build and the tests need and is not there yet: the Debian packages of
 # tools/debian-packages.txt (the 32-bit Wine among them, which needs the i386 architecture), and
 # the ru_RU.UTF-8 and en_US.UTF-8 locales that the comma-locale and full-stop-locale tests run under.
+#   setup.sh                  installs
+#   . setup.sh --functions    only defines the functions below (for the tests)
 set -euo pipefail
+
+# Whether dpkg-query's ${Status} ("<wanted> <flag> <state>") is of a package that is there to use:
+# configured, even with triggers still to run (triggers-pending, triggers-awaited), as dpkg counts
+# it for dependencies. Not when unpacked, half-configured, half-installed or only config-files are
+# left, nor with the reinst-required flag: apt-get install mends those.
+package_usable() {
+    case $1 in
+        *" ok installed" | *" ok triggers-pending" | *" ok triggers-awaited") return 0 ;;
+        *) return 1 ;;
+    esac
+}
+
+# The process holding a POSIX lock on a file (apt's and dpkg's locks), from /proc/locks; nothing
+# when it is free.
+lock_holder() {
+    local inode
+    inode=$(stat -c %i "$1" 2>/dev/null) || return 0
+    awk -v id=":$inode" '{
+        for (i = 3; i <= NF; i++)
+            if (substr($i, length($i) - length(id) + 1) == id) { print $(i - 1); exit }
+    }' /proc/locks 2>/dev/null || true
+}
+
+# Another package manager (unattended upgrades, a software centre) can hold the locks for
+# minutes: wait for them, saying so, rather than fail at once.
+lock_wait=600
+package_manager_locks=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock)
+wait_for_package_manager() {
+    local lock holder waited=0
+    for lock in "${package_manager_locks[@]}"; do
+        while holder=$(lock_holder "$lock") && [ -n "$holder" ]; do
+            if [ "$waited" -ge "$lock_wait" ]; then
+                echo "setup: $lock is still held by process $holder after $lock_wait s; try again when it ends" >&2
+                exit 1
+            fi
+            [ $((waited % 60)) -eq 0 ] &&
+                echo "setup: waiting for another package manager (process $holder holds $lock) to finish"
+            sleep 1
+            waited=$((waited + 1))
+        done
+    done
+}
+
+[ "${1:-}" = --functions ] && return 0
+
 here=$(cd "$(dirname "$0")" && pwd)
 mapfile -t packages < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$here/debian-packages.txt")
 
@@ -24,13 +71,15 @@ fi
 
 missing=()
 for p in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-    [ "$status" = "install ok installed" ] || missing+=("$p")
+    package_usable "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)" || missing+=("$p")
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
     echo "setup: installing ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
+    # apt also waits by itself for a lock taken between this check and its start.
+    apt_get=("${as_root[@]}" apt-get -o "DPkg::Lock::Timeout=$lock_wait")
+    wait_for_package_manager
     # Packages of another architecture (the 32-bit Wine) need it known to dpkg before the update.
     for p in "${missing[@]}"; do
         case $p in
@@ -43,8 +92,10 @@ if [ ${#missing[@]} -gt 0 ]; then
                 ;;
         esac
     done
-    "${as_root[@]}" apt-get update -q
-    "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+    wait_for_package_manager
+    "${apt_get[@]}" update -q
+    wait_for_package_manager
+    "${apt_get[@]}" install -y -q --no-install-recommends "${missing[@]}"
 fi
 
 # The number tests and the end-to-end tests run under a comma locale, and the Windows window's

@@ -1,4 +1,4 @@
-#include "application.h"
+#include "win32/application.h"
 
 #include <commctrl.h>
 #include <objbase.h>

@@ -17,6 +17,9 @@ inline int Scaled(int pixelsAt96, UINT dpi) {
 // The outer size of a window with this client size and these styles (no menu).
 SIZE FrameSize(SIZE client, DWORD style, DWORD exStyle, UINT dpi);
 
+// The work area (the screen without the taskbar) of the monitor the window is on, or of the primary one.
+RECT WorkArea(HWND window);
+
 // The system's fonts and sizes, for this dpi.
 NONCLIENTMETRICSW NonClientMetrics(UINT dpi);
 

@@ -1,71 +1,95 @@
-#include "error_report.h"
+#include "win32/error_report.h"
 
 #include <algorithm>
 #include <string>
 
-#include "dpi.h"
-#include "handles.h"
 #include "kvadrel/frontend.h"
-#include "text.h"
+#include "win32/dpi.h"
+#include "win32/handles.h"
+#include "win32/text.h"
 
 namespace kvadrel::win32 {
 
 namespace {
 
-RECT WorkArea(HWND window) {
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    return monitor.rcWork;
+int TextWidth(HFONT font, const std::wstring& text) {
+    const ScreenContext screen(font);
+    SIZE size{};
+    GetTextExtentPoint32W(screen.get(), text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx;
 }
 
-// A message box sizes itself to its text, and a caption longer than that is cut short in the title
-// bar; the caption is the application's title, so the box is widened, as far as the screen allows,
-// between being laid out and being shown. The OK button moves to the new middle.
-void WidenForCaption(HWND box) {
-    std::wstring caption(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
-    caption.resize(static_cast<std::size_t>(GetWindowTextW(box, caption.data(), static_cast<int>(caption.size()))));
+std::wstring WindowText(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+RECT RectIn(HWND parent, HWND child) {
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+// A message box sizes itself to its text, which may leave it wider than a small screen at a high
+// dpi, and a caption longer than that is cut short in the title bar; the caption is the
+// application's title. So between being laid out and being shown, the box takes the width the
+// shared rule gives it, its text control as much narrower as the box is and as much higher as
+// the text then needs, and moves inside the screen. The OK button moves to the new middle.
+void FitOnScreen(HWND box) {
     const UINT dpi = DpiOf(box);
     const NONCLIENTMETRICSW metrics = NonClientMetrics(dpi);
-    const FontHandle font(CreateFontIndirectW(&metrics.lfCaptionFont));
-    const ScreenContext screen(font.get());
-    SIZE text{};
-    GetTextExtentPoint32W(screen.get(), caption.c_str(), static_cast<int>(caption.size()), &text);
-    // Beside the caption: the icon and the close button, a caption button's width each, and the
-    // margins. Window managers may draw titles in a bolder font than the system's, hence a quarter
-    // more; and they may draw a border of their own around the box, which must stay on the screen.
-    constexpr int kWindowManagerBorder = 8;
+    const FontHandle captionFont(CreateFontIndirectW(&metrics.lfCaptionFont));
+    const HWND text = GetDlgItem(box, 0xFFFF);  // the message box's text control
+    const RECT textRect = text ? RectIn(box, text) : RECT{};
     const RECT area = WorkArea(box);
-    const int needed =
-        std::min<int>(text.cx * 5 / 4 + 4 * metrics.iCaptionWidth, area.right - area.left - 2 * kWindowManagerBorder);
+    const frontend::ErrorBoxSize size =
+        frontend::ErrorBoxSizeFor(area.right - area.left, TextWidth(captionFont.get(), WindowText(box)),
+                                  textRect.right - textRect.left, static_cast<int>(dpi));
     RECT frame{};
     GetWindowRect(box, &frame);
+    const int narrower = std::max<int>(frame.right - frame.left - size.width, 0);
+    int higher = 0;
+    if (narrower > 0 && text) {
+        RECT wrapped{0, 0, textRect.right - textRect.left - narrower, 0};
+        const HDC dc = GetDC(text);
+        const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(text, WM_GETFONT, 0, 0)));
+        const std::wstring message = WindowText(text);
+        DrawTextW(dc, message.c_str(), static_cast<int>(message.size()), &wrapped,
+                  DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+        SelectObject(dc, old);
+        ReleaseDC(text, dc);
+        higher = std::max<int>(wrapped.bottom - (textRect.bottom - textRect.top), 0);
+        SetWindowPos(text, nullptr, 0, 0, wrapped.right, textRect.bottom - textRect.top + higher,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    const int border = frontend::ErrorBoxBorder(static_cast<int>(dpi));
     const int width = frame.right - frame.left;
-    if (needed <= width) return;
-    const int left = std::clamp<int>(frame.left - (needed - width) / 2, area.left + kWindowManagerBorder,
-                                     area.right - kWindowManagerBorder - needed);
-    SetWindowPos(box, nullptr, left, frame.top, needed, frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    const int left = std::clamp<int>(frame.left - (size.width - width) / 2, area.left + border,
+                                     std::max<int>(area.right - border - size.width, area.left + border));
+    const int height = frame.bottom - frame.top + higher;
+    const int top = std::clamp<int>(frame.top, area.top, std::max<int>(area.bottom - height, area.top));
+    SetWindowPos(box, nullptr, left, top, size.width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     if (const HWND ok = GetDlgItem(box, IDOK)) {
-        RECT button{};
-        GetWindowRect(ok, &button);
-        MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&button), 2);
+        const RECT button = RectIn(box, ok);
         RECT client{};
         GetClientRect(box, &client);
-        SetWindowPos(ok, nullptr, (client.right - (button.right - button.left)) / 2, button.top, 0, 0,
+        SetWindowPos(ok, nullptr, (client.right - (button.right - button.left)) / 2, button.top + higher, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 
-// Watches this thread's windows while a message box is being made, to widen it once it has laid
+// Watches this thread's windows while a message box is being made, to fit it once it has laid
 // itself out (its WM_INITDIALOG has returned) and before it shows.
-class BoxWidener {
+class BoxFitter {
 public:
-    BoxWidener() : hook_(SetWindowsHookExW(WH_CALLWNDPROCRET, &BoxWidener::Hook, nullptr, GetCurrentThreadId())) {}
-    ~BoxWidener() {
+    BoxFitter() : hook_(SetWindowsHookExW(WH_CALLWNDPROCRET, &BoxFitter::Hook, nullptr, GetCurrentThreadId())) {}
+    ~BoxFitter() {
         if (hook_) UnhookWindowsHookEx(hook_);
     }
-    BoxWidener(const BoxWidener&) = delete;
-    BoxWidener& operator=(const BoxWidener&) = delete;
+    BoxFitter(const BoxFitter&) = delete;
+    BoxFitter& operator=(const BoxFitter&) = delete;
 
 private:
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) noexcept {
@@ -76,7 +100,7 @@ private:
             // The message box is the dialog box class, and the only dialog box the program opens.
             if (wcscmp(windowClass, L"#32770") == 0) {
                 try {
-                    WidenForCaption(call->hwnd);
+                    FitOnScreen(call->hwnd);
                 } catch (...) {
                     // Out of memory for the caption: the box shows as it is.
                 }
@@ -91,17 +115,10 @@ private:
 void Show(HWND owner, const std::string& text) {
     const HWND focus = GetFocus();
     {
-        const BoxWidener widener;
+        const BoxFitter fitter;
         MessageBoxW(owner, Utf16(text).c_str(), Utf16(frontend::ApplicationTitle).c_str(), MB_OK | MB_ICONERROR);
     }
     if (focus && IsWindow(focus)) SetFocus(focus);
-}
-
-// The widest one line of the box may be: half the owner's monitor leaves room for the icon, the
-// margins and the frame on any screen, and keeps the box clear of the screen's edges.
-int RoomForOneLine(HWND owner) {
-    const RECT area = WorkArea(owner);
-    return std::max<int>((area.right - area.left) / 2, 40);
 }
 
 }  // namespace
@@ -111,7 +128,8 @@ void ReportError(HWND owner, const std::exception& error) {
     LOGFONTW messageFont = NonClientMetrics(DpiOf(owner)).lfMessageFont;
     const FontHandle font(CreateFontIndirectW(&messageFont));
     const ScreenContext screen(font.get());
-    const int room = RoomForOneLine(owner);
+    const RECT area = WorkArea(owner);
+    const int room = frontend::ErrorBoxSizeFor(area.right - area.left, 0, 0, static_cast<int>(DpiOf(owner))).quotedText;
     const auto fits = [&screen, room](std::string_view quoted) {
         const std::wstring line = L"'" + Utf16(quoted) + L"'";
         SIZE size{};

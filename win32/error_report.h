@@ -7,6 +7,8 @@
 #include <exception>
 #include <utility>
 
+#include "kvadrel/frontend.h"
+
 namespace kvadrel::win32 {
 
 // The box: captioned with the application title, the stop icon, one OK button, modal to owner.
@@ -19,17 +21,13 @@ void ReportUnknownError(HWND owner);
 // or the message loop), so everything is caught here and reported.
 template <typename Handler>
 void RunHandler(HWND owner, Handler&& handler) noexcept {
-    try {
-        try {
-            std::forward<Handler>(handler)();
-        } catch (const std::exception& error) {
-            ReportError(owner, error);
-        } catch (...) {
+    frontend::RunHandler(std::forward<Handler>(handler), [owner](const std::exception* error) {
+        if (error) {
+            ReportError(owner, *error);
+        } else {
             ReportUnknownError(owner);
         }
-    } catch (...) {
-        // The report itself failed (out of memory); there is nothing left to tell the user with.
-    }
+    });
 }
 
 }  // namespace kvadrel::win32

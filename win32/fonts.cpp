@@ -1,31 +1,27 @@
-#include "fonts.h"
+#include "win32/fonts.h"
 
 #include <stdexcept>
 #include <vector>
 
-#include "dpi.h"
-#include "resource_data.h"
+#include "kvadrel/window_layout.h"
+#include "win32/dpi.h"
+#include "win32/resource_data.h"
+#include "win32/text.h"
 
 namespace kvadrel::win32 {
 
 namespace {
 
-constexpr int kFontPixels = 11;
-constexpr wchar_t kWindowFace[] = L"MS Sans Serif";
-constexpr wchar_t kStandInFace[] = L"Liberation Sans";
-constexpr wchar_t kGreekSymbolFace[] = L"GreekC";
-constexpr wchar_t kGreekLetters[] = L"αβ";
-
-FontHandle MakeFont(const wchar_t* face, BYTE charset, UINT dpi) {
+FontHandle MakeFont(std::string_view face, BYTE charset, UINT dpi) {
     LOGFONTW font{};
-    font.lfHeight = -Scaled(kFontPixels, dpi);
+    font.lfHeight = -Scaled(frontend::kFontPixels, dpi);
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = charset;
     font.lfOutPrecision = OUT_DEFAULT_PRECIS;
     font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     font.lfQuality = DEFAULT_QUALITY;
     font.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
-    wcsncpy(font.lfFaceName, face, LF_FACESIZE - 1);
+    wcsncpy(font.lfFaceName, Utf16(face).c_str(), LF_FACESIZE - 1);
     FontHandle handle(CreateFontIndirectW(&font));
     if (!handle) throw std::runtime_error("cannot create a font");
     return handle;
@@ -33,11 +29,11 @@ FontHandle MakeFont(const wchar_t* face, BYTE charset, UINT dpi) {
 
 // Whether the font Windows gave for a request is the one asked for, not a substitute, and has a
 // glyph for every character of the text.
-bool IsFaceWithLetters(HFONT font, const wchar_t* face, std::wstring_view text, BYTE charsetOfLetters) {
+bool IsFaceWithLetters(HFONT font, std::string_view face, std::wstring_view text, BYTE charsetOfLetters) {
     const ScreenContext screen(font);
     wchar_t got[LF_FACESIZE] = {};
     GetTextFaceW(screen.get(), LF_FACESIZE, got);
-    if (_wcsicmp(got, face) != 0) return false;
+    if (_wcsicmp(got, Utf16(face).c_str()) != 0) return false;
     std::vector<WORD> glyphs(text.size());
     const DWORD found = GetGlyphIndicesW(screen.get(), text.data(), static_cast<int>(text.size()), glyphs.data(),
                                          GGI_MARK_NONEXISTING_GLYPHS);
@@ -52,6 +48,13 @@ bool IsFaceWithLetters(HFONT font, const wchar_t* face, std::wstring_view text, 
     return true;
 }
 
+// The character set to ask for: the symbol font's own, Greek for the Greek letters, otherwise the
+// Cyrillic version where there are several, as the texts are Russian.
+BYTE CharsetFor(std::string_view face, std::string_view letters) {
+    if (face == frontend::kGreekSymbolFontFace) return DEFAULT_CHARSET;
+    return letters.find("α") != std::string_view::npos ? GREEK_CHARSET : RUSSIAN_CHARSET;
+}
+
 }  // namespace
 
 void AddStandInFont(HINSTANCE instance, int resourceId) {
@@ -64,24 +67,19 @@ void AddStandInFont(HINSTANCE instance, int resourceId) {
     }
 }
 
-WindowFonts ChooseFonts(UINT dpi, std::wstring_view texts) {
+WindowFonts ChooseFonts(UINT dpi) {
+    const frontend::FontHasLetters hasLetters = [dpi](std::string_view face, std::string_view letters) {
+        const BYTE charset = CharsetFor(face, letters);
+        return IsFaceWithLetters(MakeFont(face, charset, dpi).get(), face, Utf16(letters), charset);
+    };
     WindowFonts fonts;
-    // The Cyrillic version where there are several: the texts are Russian.
-    fonts.text = MakeFont(kWindowFace, RUSSIAN_CHARSET, dpi);
-    fonts.textFace = kWindowFace;
-    if (!IsFaceWithLetters(fonts.text.get(), kWindowFace, texts, RUSSIAN_CHARSET)) {
-        fonts.text = MakeFont(kStandInFace, DEFAULT_CHARSET, dpi);
-        fonts.textFace = kStandInFace;
-    }
-
-    fonts.greek = MakeFont(kGreekSymbolFace, DEFAULT_CHARSET, dpi);
-    fonts.greekSymbolFont = IsFaceWithLetters(fonts.greek.get(), kGreekSymbolFace, L"ab", DEFAULT_CHARSET);
-    if (!fonts.greekSymbolFont) {
-        fonts.greek = MakeFont(fonts.textFace.c_str(), GREEK_CHARSET, dpi);
-        if (!IsFaceWithLetters(fonts.greek.get(), fonts.textFace.c_str(), kGreekLetters, GREEK_CHARSET)) {
-            fonts.greek = MakeFont(kStandInFace, DEFAULT_CHARSET, dpi);
-        }
-    }
+    const std::string_view textFace = frontend::TextFontFace(hasLetters, frontend::TextFaceLetters());
+    // The stand-in as the text face is asked for with no character set: it has them all.
+    fonts.text = MakeFont(textFace, textFace == frontend::kWindowFontFace ? RUSSIAN_CHARSET : DEFAULT_CHARSET, dpi);
+    const frontend::GreekLabels greek = frontend::ChooseGreekLabels(textFace, hasLetters);
+    fonts.greekSymbolFont = greek.symbolFont;
+    const bool greekOfTextFace = !greek.symbolFont && greek.face == textFace;
+    fonts.greek = MakeFont(greek.face, greekOfTextFace ? GREEK_CHARSET : DEFAULT_CHARSET, dpi);
     return fonts;
 }
 

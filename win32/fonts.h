@@ -1,14 +1,10 @@
-// The window's fonts: "MS Sans Serif" at 11 pixels where it is installed with the letters the
-// window needs, otherwise Liberation Sans, which comes with the program: its letters are about
-// as wide, so every text fits the fixed layout, and it has Cyrillic and Greek.
+// The window's fonts, as the shared description's font rules choose them with Windows' own font
+// lookup.
 #pragma once
 
 #include <windows.h>
 
-#include <string>
-#include <string_view>
-
-#include "handles.h"
+#include "win32/handles.h"
 
 namespace kvadrel::win32 {
 
@@ -17,15 +13,11 @@ namespace kvadrel::win32 {
 void AddStandInFont(HINSTANCE instance, int resourceId);
 
 struct WindowFonts {
-    FontHandle text;   // every control but the Greek letters
-    FontHandle greek;  // Label1 and Label2
-    // The Greek symbol font "GreekC" is installed: the labels say "a" and "b" in it. Otherwise
-    // they say "α" and "β".
-    bool greekSymbolFont = false;
-    std::wstring textFace;
+    FontHandle text;               // every control but the Greek letters
+    FontHandle greek;              // Label1 and Label2
+    bool greekSymbolFont = false;  // the labels show their own text in the Greek symbol font
 };
 
-// texts: everything the window shows in the text font, to check the font has every letter.
-WindowFonts ChooseFonts(UINT dpi, std::wstring_view texts);
+WindowFonts ChooseFonts(UINT dpi);
 
 }  // namespace kvadrel::win32

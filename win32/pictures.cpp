@@ -1,4 +1,4 @@
-#include "pictures.h"
+#include "win32/pictures.h"
 
 #include <wincodec.h>
 #include <wrl/client.h>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "resource_data.h"
+#include "win32/resource_data.h"
 
 namespace kvadrel::win32 {
 

@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "handles.h"
+#include "win32/handles.h"
 
 namespace kvadrel::win32 {
 

@@ -1,4 +1,4 @@
-#include "resource_data.h"
+#include "win32/resource_data.h"
 
 #include <stdexcept>
 #include <string>

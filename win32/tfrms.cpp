@@ -1,4 +1,4 @@
-#include "tfrms.h"
+#include "win32/tfrms.h"
 
 #include <commctrl.h>
 
@@ -6,11 +6,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "error_report.h"
 #include "kvadrel/frontend.h"
-#include "pictures.h"
-#include "resource_ids.h"
-#include "text.h"
+#include "kvadrel/window_layout.h"
+#include "win32/error_report.h"
+#include "win32/pictures.h"
+#include "win32/resource_ids.h"
+#include "win32/text.h"
 
 namespace kvadrel::win32 {
 
@@ -30,18 +31,17 @@ struct WindowsClass {
     DWORD exStyle;
 };
 
-WindowsClass ClassFor(const ControlEntry& entry) {
-    const DWORD tabStop = entry.tabStop ? WS_TABSTOP : 0;
+WindowsClass ClassFor(const frontend::Control& entry, int id) {
+    using frontend::ControlKind;
+    const DWORD tabStop = entry.tabOrder > 0 ? WS_TABSTOP : 0;
     switch (entry.kind) {
         case ControlKind::Button:
             // BS_NOTIFY: the window learns when the focus comes and goes, to move the default frame.
-            return {WC_BUTTONW, kChild | tabStop | BS_NOTIFY | (entry.id == eCalc ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
-                    0};
+            return {WC_BUTTONW, kChild | tabStop | BS_NOTIFY | (id == eCalc ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0};
         case ControlKind::GroupBox:
             return {WC_BUTTONW, kChild | BS_GROUPBOX, 0};
         case ControlKind::Edit:
             return {WC_EDITW, kChild | tabStop | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
-        case ControlKind::Label:
         case ControlKind::GreekLabel:
         case ControlKind::SizedToText:
             return {WC_STATICW, kChild | SS_LEFT | SS_NOPREFIX, 0};
@@ -51,21 +51,18 @@ WindowsClass ClassFor(const ControlEntry& entry) {
     throw std::logic_error("unknown kind of control");
 }
 
+// What a control says at start. A picture draws itself and its text is never shown: it holds the
+// name that screen readers give it.
+std::wstring StartText(const frontend::Control& entry) {
+    return Utf16(entry.kind == frontend::ControlKind::Picture ? entry.accessibleName : entry.text);
+}
+
 std::wstring WindowText(HWND control) {
     const int length = GetWindowTextLengthW(control);
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     const int copied = GetWindowTextW(control, text.data(), length + 1);
     text.resize(static_cast<std::size_t>(std::max(copied, 0)));
     return text;
-}
-
-// Every text of the window's own font, to check that the font has all their letters.
-std::wstring AllTexts() {
-    std::wstring texts = L"0123456789.,-E";
-    for (const ControlEntry& entry : kControls) {
-        if (entry.kind != ControlKind::GreekLabel) texts += entry.text;
-    }
-    return texts;
 }
 
 void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
@@ -133,22 +130,28 @@ TfRMS::~TfRMS() {
     if (window_) DestroyWindow(window_);
 }
 
-HWND TfRMS::Control(ControlId id) const {
-    for (std::size_t i = 0; i < std::size(kControls); ++i) {
-        if (kControls[i].id == id) return controls_[i];
-    }
-    return nullptr;
+HWND TfRMS::Control(int id) const {
+    return FindControlById(id) ? controls_[static_cast<std::size_t>(id - kFirstControlId)] : nullptr;
 }
 
 void TfRMS::CreateControls() {
-    for (std::size_t i = 0; i < std::size(kControls); ++i) {
-        const ControlEntry& entry = kControls[i];
-        const WindowsClass windowsClass = ClassFor(entry);
+    for (std::size_t i = 0; i < kControlCount; ++i) {
+        const frontend::Control& entry = frontend::kWindowControls[i];
+        const int id = kFirstControlId + static_cast<int>(i);
+        if (entry.kind == frontend::ControlKind::Edit) {
+            // Screen readers name an edit box after the label just before it in the z-order: a
+            // hidden one, as the Greek letters after the boxes, or nothing, are all they show.
+            if (!CreateWindowExW(0, WC_STATICW, Utf16(entry.accessibleName).c_str(), WS_CHILD | SS_LEFT | SS_NOPREFIX,
+                                 0, 0, 0, 0, window_, nullptr, instance_, nullptr)) {
+                throw std::runtime_error("cannot create the label of " + std::string(entry.name));
+            }
+        }
+        const WindowsClass windowsClass = ClassFor(entry, id);
         controls_[i] =
-            CreateWindowExW(windowsClass.exStyle, windowsClass.name, entry.text, windowsClass.style, 0, 0, 0, 0,
-                            window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(entry.id)), instance_, nullptr);
-        if (!controls_[i]) throw std::runtime_error(std::string("cannot create the control ") + entry.name);
-        if (entry.kind == ControlKind::Edit) {
+            CreateWindowExW(windowsClass.exStyle, windowsClass.name, StartText(entry).c_str(), windowsClass.style, 0, 0,
+                            0, 0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+        if (!controls_[i]) throw std::runtime_error("cannot create the control " + std::string(entry.name));
+        if (entry.kind == frontend::ControlKind::Edit) {
             // A pasted text reaches the core whole: cut at the default 30000 characters it would be
             // another number, or an error quoting what the user never typed.
             SendMessageW(controls_[i], EM_SETLIMITTEXT, 0, 0);
@@ -157,8 +160,10 @@ void TfRMS::CreateControls() {
     lastFocus_ = Control(eCalc);
     // A group box is a frame behind the controls in it: it goes to the bottom of the z-order,
     // which leaves the tab order of the others as it was.
-    for (const ControlId box : {gbData, gbCalc, gbInf}) {
-        SetWindowPos(Control(box), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    for (std::size_t i = 0; i < kControlCount; ++i) {
+        if (frontend::kWindowControls[i].kind == frontend::ControlKind::GroupBox) {
+            SetWindowPos(controls_[i], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
     }
     BUTTON_IMAGELIST glyph{};
     glyph.himl = closeGlyph_.get();
@@ -169,48 +174,37 @@ void TfRMS::CreateControls() {
 
 void TfRMS::Layout(UINT dpi) {
     dpi_ = dpi;
-    fonts_ = ChooseFonts(dpi, AllTexts());
+    fonts_ = ChooseFonts(dpi);
     TEXTMETRICW metrics{};
     const ScreenContext screen(fonts_.text.get());
     GetTextMetricsW(screen.get(), &metrics);
 
-    for (std::size_t i = 0; i < std::size(kControls); ++i) {
-        const ControlEntry& entry = kControls[i];
-        int x = entry.x;
-        int y = entry.y;
-        if (const ControlEntry* parent = FindControl(entry.parent)) {
-            x += parent->x;
-            y += parent->y;
-        }
-        int width = Scaled(entry.width, dpi);
-        int height = Scaled(entry.height, dpi);
-        if (entry.kind == ControlKind::SizedToText) {
-            SIZE text{};
-            GetTextExtentPoint32W(screen.get(), entry.text, static_cast<int>(wcslen(entry.text)), &text);
-            width = text.cx;
+    for (std::size_t i = 0; i < kControlCount; ++i) {
+        const frontend::Control& entry = frontend::kWindowControls[i];
+        const frontend::Rect at = frontend::InWindow(entry);
+        int width = Scaled(at.width, dpi);
+        int height = Scaled(at.height, dpi);
+        if (entry.kind == frontend::ControlKind::SizedToText) {
+            const std::wstring text = Utf16(entry.text);
+            SIZE extent{};
+            GetTextExtentPoint32W(screen.get(), text.c_str(), static_cast<int>(text.size()), &extent);
+            width = extent.cx;
             height = metrics.tmHeight;
         }
-        const bool greek = entry.kind == ControlKind::GreekLabel;
-        if (greek) {
-            // The labels after the boxes read alpha and beta: the plain letters a and b in the Greek
-            // symbol font, or the Greek letters themselves where that font is missing.
-            SetWindowTextW(controls_[i], fonts_.greekSymbolFont ? entry.text : entry.id == Label1 ? L"α" : L"β");
-        }
+        const bool greek = entry.kind == frontend::ControlKind::GreekLabel;
+        if (greek) SetWindowTextW(controls_[i], Utf16(frontend::GreekLabelText(entry, fonts_.greekSymbolFont)).c_str());
         SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(greek ? fonts_.greek.get() : fonts_.text.get()),
                      FALSE);
-        SetWindowPos(controls_[i], nullptr, Scaled(x, dpi), Scaled(y, dpi), width, height,
+        SetWindowPos(controls_[i], nullptr, Scaled(at.x, dpi), Scaled(at.y, dpi), width, height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
     InvalidateRect(window_, nullptr, TRUE);
 }
 
 void TfRMS::ShowCentred(int showCommand) {
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const RECT& area = monitor.rcWork;
-    const SIZE frame =
-        FrameSize({Scaled(kClientWidth, dpi_), Scaled(kClientHeight, dpi_)}, kWindowStyle, kWindowExStyle, dpi_);
+    const RECT area = WorkArea(window_);
+    const SIZE frame = FrameSize({Scaled(frontend::kClientWidth, dpi_), Scaled(frontend::kClientHeight, dpi_)},
+                                 kWindowStyle, kWindowExStyle, dpi_);
     const frontend::Point at = frontend::FirstWindowPosition(
         {area.left, area.top, area.right - area.left, area.bottom - area.top}, frame.cx, frame.cy);
     SetWindowPos(window_, nullptr, at.x, at.y, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -309,7 +303,7 @@ void TfRMS::OnCommand(int id, int notification) {
     }
 }
 
-void TfRMS::MakeDefault(ControlId button) {
+void TfRMS::MakeDefault(int button) {
     const bool onClose = button == bbClose;
     SendMessageW(Control(bbClose), BM_SETSTYLE, (onClose ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | BS_NOTIFY, TRUE);
     SendMessageW(Control(eCalc), BM_SETSTYLE, (onClose ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON) | BS_NOTIFY, TRUE);

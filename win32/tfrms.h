@@ -5,11 +5,11 @@
 
 #include <array>
 
-#include "dpi.h"
-#include "fonts.h"
-#include "handles.h"
 #include "kvadrel/core.h"
-#include "layout.h"
+#include "win32/dpi.h"
+#include "win32/fonts.h"
+#include "win32/handles.h"
+#include "win32/layout.h"
 
 namespace kvadrel::win32 {
 
@@ -38,10 +38,10 @@ private:
     void CreateControls();
     // Sizes, positions and fonts for this many pixels per inch.
     void Layout(UINT dpi);
-    HWND Control(ControlId id) const;
+    HWND Control(int id) const;
     void OnCommand(int id, int notification);
     void OnNextControl(WPARAM wParam, LPARAM lParam);
-    void MakeDefault(ControlId button);
+    void MakeDefault(int button);
     void DrawPicture(const DRAWITEMSTRUCT& item) const;
 
     // The Calculate command; what goes wrong is shown by the error report.
@@ -51,7 +51,7 @@ private:
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
-    std::array<HWND, std::size(kControls)> controls_{};
+    std::array<HWND, kControlCount> controls_{};
     HWND lastFocus_ = nullptr;  // where the focus goes back to when the window is activated again
     UINT dpi_ = kDesignDpi;
     WindowFonts fonts_;

@@ -35,8 +35,7 @@ std::int64_t BitLength(const Integer& positive) {
 Decimal ReadDecimal(std::string_view text, char32_t decimalSeparator) {
     // The same errors as ParseNumber's, including a value beyond the extended range.
     ParseNumber(text, decimalSeparator);
-    const std::optional<detail::NumberParts> parts =
-        detail::ScanNumber(TrimBlanks(text), EncodeUtf8(decimalSeparator));
+    const std::optional<detail::NumberParts> parts = detail::ScanNumber(TrimBlanks(text), EncodeUtf8(decimalSeparator));
     Decimal decimal;
     decimal.negative = parts->negative;
     decimal.digits.reserve(parts->integerDigits.size() + parts->fractionDigits.size());

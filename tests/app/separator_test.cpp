@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "application.h"
+#include "app/application.h"
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);

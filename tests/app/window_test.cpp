@@ -17,17 +17,30 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
-#include "application.h"
+#include "app/application.h"
+#include "app/error_report.h"
+#include "app/tfrms.h"
 #include "calculation_table.h"
-#include "error_report.h"
 #include "kvadrel/core.h"
+#include "kvadrel/frontend.h"
+#include "kvadrel/window_layout.h"
 #include "texts.h"
-#include "tfrms.h"
 
 using kvadrel::TfRMS;
 namespace app = kvadrel::app;
+namespace frontend = kvadrel::frontend;
+
+namespace {
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+}  // namespace
 
 class WindowTest : public QObject {
     Q_OBJECT
@@ -84,57 +97,38 @@ private slots:
         app::SetErrorPresenter(nullptr);
     }
 
+    // Every widget as the window's description has it.
     void layout_data() {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("parent");
-        QTest::addColumn<QRect>("geometry");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("focus");
-        const int none = Qt::NoFocus, strong = Qt::StrongFocus, click = Qt::ClickFocus;
-        QTest::newRow("eCalc") << "QPushButton"
-                               << "fRMS" << QRect(128, 208, 75, 25) << "Расчет" << strong;
-        QTest::newRow("bbClose") << "QPushButton"
-                                 << "fRMS" << QRect(248, 208, 75, 25) << "Выход" << strong;
-        QTest::newRow("gbData") << "QGroupBox"
-                                << "fRMS" << QRect(8, 8, 113, 73) << "Исходные данные:" << none;
-        QTest::newRow("eAlfa") << "QLineEdit"
-                               << "gbData" << QRect(8, 16, 81, 21) << "3" << strong;
-        QTest::newRow("eBeta") << "QLineEdit"
-                               << "gbData" << QRect(8, 40, 81, 21) << "0" << strong;
-        QTest::newRow("Label1") << "QLabel"
-                                << "gbData" << QRect(96, 24, 9, 17) << "α" << none;
-        QTest::newRow("Label2") << "QLabel"
-                                << "gbData" << QRect(96, 48, 9, 17) << "β" << none;
-        QTest::newRow("gbCalc") << "QGroupBox"
-                                << "fRMS" << QRect(8, 88, 321, 105) << "Расчетные данные:" << none;
-        QTest::newRow("eRMS1") << "QLineEdit"
-                               << "gbCalc" << QRect(8, 16, 81, 21) << "" << click;
-        QTest::newRow("eRMS2") << "QLineEdit"
-                               << "gbCalc" << QRect(8, 64, 81, 21) << "" << click;
-        QTest::newRow("Image3") << "QLabel"
-                                << "gbCalc" << QRect(112, 8, 201, 41) << "" << none;
-        QTest::newRow("Image4") << "QLabel"
-                                << "gbCalc" << QRect(112, 56, 201, 41) << "" << none;
-        QTest::newRow("gbInf") << "QGroupBox"
-                               << "fRMS" << QRect(128, 8, 201, 73) << "О программе:" << none;
-        // Labels 3 to 5 are sized to their text: only their position is fixed.
-        QTest::newRow("Label3") << "QLabel"
-                                << "gbInf" << QRect(8, 16, -1, -1) << "Kvadrel: Расчет" << none;
-        QTest::newRow("Label4") << "QLabel"
-                                << "gbInf" << QRect(8, 32, -1, -1) << "среднеквадратичных значений" << none;
-        QTest::newRow("Label5") << "QLabel"
-                                << "gbInf" << QRect(8, 48, -1, -1) << "подинтегральных функций" << none;
+        QTest::addColumn<int>("index");
+        for (std::size_t i = 0; i < std::size(frontend::kWindowControls); ++i) {
+            QTest::newRow(std::string(frontend::kWindowControls[i].name).c_str()) << int(i);
+        }
     }
     void layout() {
-        QFETCH(QString, kind);
-        QFETCH(QString, parent);
-        QFETCH(QRect, geometry);
-        QFETCH(QString, text);
-        QFETCH(int, focus);
+        QFETCH(int, index);
+        const frontend::Control& control = frontend::kWindowControls[index];
         QWidget* widget = Find(QTest::currentDataTag());
-        QCOMPARE(widget->metaObject()->className(), kind);
-        QCOMPARE(widget->parentWidget()->objectName(), parent);
-        if (geometry.width() < 0) {
+        const auto kind = [&control] {
+            switch (control.kind) {
+                case frontend::ControlKind::Button:
+                    return "QPushButton";
+                case frontend::ControlKind::GroupBox:
+                    return "QGroupBox";
+                case frontend::ControlKind::Edit:
+                    return "QLineEdit";
+                default:
+                    return "QLabel";
+            }
+        };
+        QCOMPARE(widget->metaObject()->className(), kind());
+        QCOMPARE(widget->parentWidget()->objectName(),
+                 control.parent.empty() ? QStringLiteral("fRMS") : FromUtf8(control.parent));
+        const QRect geometry(control.rect.x, control.rect.y, control.rect.width, control.rect.height);
+        const bool greekSymbolFont = QFontDatabase::hasFamily(FromUtf8(frontend::kGreekSymbolFontFace));
+        const QString text = FromUtf8(control.kind == frontend::ControlKind::GreekLabel
+                                          ? frontend::GreekLabelText(control, greekSymbolFont)
+                                          : control.text);
+        if (control.kind == frontend::ControlKind::SizedToText) {
             QCOMPARE(widget->pos(), geometry.topLeft());
             // not clipped: the label shows all of its text and stays inside its group box
             const auto* label = qobject_cast<QLabel*>(widget);
@@ -149,26 +143,37 @@ private slots:
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) shown = edit->text();
         if (auto* label = qobject_cast<QLabel*>(widget)) shown = label->text();
         QCOMPARE(shown, text);
+        // In the Tab chain, or only clicked into (the result boxes), or neither.
+        const int focus = control.tabOrder > 0                          ? Qt::StrongFocus
+                          : control.kind == frontend::ControlKind::Edit ? Qt::ClickFocus
+                                                                        : Qt::NoFocus;
         QCOMPARE(int(widget->focusPolicy()), focus);
-        QCOMPARE(widget->font().pixelSize(), 11);
+        QCOMPARE(widget->accessibleName(), FromUtf8(control.accessibleName));
+        QCOMPARE(widget->font().pixelSize(), frontend::kFontPixels);
         // Where MS Sans Serif is missing, the font that comes with the program, whatever else the
-        // system has: every text must fit the fixed layout.
-        if (!QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))) {
-            QCOMPARE(QFontInfo(widget->font()).family(), QStringLiteral("Liberation Sans"));
+        // system has: every text must fit the fixed layout. The Greek labels in GreekC where it is.
+        const bool symbolFont = greekSymbolFont && control.kind == frontend::ControlKind::GreekLabel;
+        if (symbolFont) {
+            QCOMPARE(QFontInfo(widget->font()).family(), FromUtf8(frontend::kGreekSymbolFontFace));
+        } else if (!QFontDatabase::hasFamily(FromUtf8(frontend::kWindowFontFace))) {
+            QCOMPARE(QFontInfo(widget->font()).family(), FromUtf8(frontend::kStandInFontFace));
         }
         if (auto* box = qobject_cast<QGroupBox*>(widget)) {
             // The caption sits in the frame's top edge from x = 8 and must end before the frame
             // does, and in gbCalc before the formula pictures begin.
             const int end = 8 + box->fontMetrics().horizontalAdvance(box->title());
             QVERIFY2(end < box->width() - 4, qPrintable(box->title()));
-            if (box->objectName() == QLatin1String("gbCalc")) QVERIFY2(end < 112, qPrintable(QString::number(end)));
+            constexpr int picturesStart = frontend::FindControlByName("Image3")->rect.x;
+            if (box->objectName() == QLatin1String("gbCalc")) {
+                QVERIFY2(end < picturesStart, qPrintable(QString::number(end)));
+            }
         }
     }
 
     void window() {
-        QCOMPARE(window_->windowTitle(), QStringLiteral("Вычисление RMS (kvadrel.example)"));
+        QCOMPARE(window_->windowTitle(), QString::fromStdString(frontend::WindowCaption()));
         QCOMPARE(Find<QLineEdit>("eAlfa")->maxLength(), std::numeric_limits<int>::max());
-        QCOMPARE(window_->size(), QSize(342, 248));
+        QCOMPARE(window_->size(), QSize(frontend::kClientWidth, frontend::kClientHeight));
         QCOMPARE(window_->minimumSize(), window_->maximumSize());  // not resizable
         const Qt::WindowFlags flags = window_->windowFlags();
         QVERIFY(flags & Qt::WindowMinimizeButtonHint);
@@ -219,15 +224,23 @@ private slots:
     }
 
     void tabOrder() {
-        const QStringList forward = {"bbClose", "eAlfa", "eBeta", "eCalc", "bbClose"};
-        for (const QString& expected : forward) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(FocusName(), expected);
+        // The chain as the description numbers it, from the first control, which has the focus.
+        QStringList chain;
+        for (const frontend::Control& control : frontend::kWindowControls) {
+            if (control.tabOrder > 0) {
+                if (chain.size() < control.tabOrder) chain.resize(control.tabOrder);
+                chain[control.tabOrder - 1] = FromUtf8(control.name);
+            }
         }
-        const QStringList backward = {"eCalc", "eBeta", "eAlfa", "bbClose", "eCalc"};
-        for (const QString& expected : backward) {
+        QVERIFY(!chain.isEmpty() && !chain.contains(QString()));
+        QCOMPARE(FocusName(), chain.front());
+        for (qsizetype step = 1; step <= chain.size() + 1; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(FocusName(), chain[step % chain.size()]);
+        }
+        for (qsizetype step = chain.size(); step >= 0; --step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
-            QCOMPARE(FocusName(), expected);
+            QCOMPARE(FocusName(), chain[step % chain.size()]);
         }
         // A result box can be clicked into, but Tab leaves it for the chain, never into it.
         QTest::mouseClick(Find("eRMS1"), Qt::LeftButton);

@@ -572,6 +572,16 @@ def case_special_files():
                       '%s: files %r' % (what, os.listdir(folder)))
 
 
+def case_standard_output_by_name():
+    """-o /dev/stdout and /proc/self/fd/1 name the pipe the tool writes to: it writes there, and
+    the link's target text (pipe:[...]) is never taken for a path."""
+    table = run(PLOT).stdout
+    for name in ['/dev/stdout', '/proc/self/fd/1']:
+        result = run(PLOT + ['-o', name])
+        check(result.returncode == 0 and result.stderr == b'' and result.stdout == table,
+              '-o %s: status %d, %r' % (name, result.returncode, result.stderr))
+
+
 FULL_DISK_FLAG = 'KVADREL_TAB_TEST_IN_NAMESPACE'
 
 

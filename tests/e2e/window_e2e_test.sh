@@ -2,13 +2,14 @@
 # The real program in a real X server: the window opens with its caption and size, Enter computes,
 # a bad number brings the error box, Escape does nothing, and both ways of closing exit with 0.
 # Then on a screen smaller than the window: its title bar and a long error box stay on the screen.
-#   window_e2e_test.sh <path to kvadrel>
+#   window_e2e_test.sh <path to kvadrel> <path to kvadrel_window_description>
 set -euo pipefail
 program=$1
+description=$("$2")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../tools/x_session.sh"
 
-caption="Вычисление RMS (kvadrel.example)"
+caption=$(sed -n 's/^caption //p' <<<"$description")
 error_caption="Вычисление среднеквадратичных значений подинтегральных функций"
 locale -a | grep -qiE '^ru_RU\.utf-?8$' || { echo "FAILED: no ru_RU.UTF-8 locale (tools/setup.sh makes it)"; exit 1; }
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "kvadrel/core.h"
 #include "kvadrel/frontend.h"
@@ -10,7 +11,7 @@ namespace kvadrel::frontend {
 namespace {
 
 TEST(Texts, CaptionNamesTheHomePage) {
-    EXPECT_EQ(WindowCaption(), "Вычисление RMS (kvadrel.example)");
+    EXPECT_EQ(WindowCaption(), "Вычисление RMS (" + std::string(project::HomePage) + ")");
     EXPECT_EQ(ApplicationTitle, "Вычисление среднеквадратичных значений подинтегральных функций");
 }
 
@@ -155,6 +156,49 @@ TEST(FirstWindowPosition, CentredButNeverWithTheTitleBarOffTheArea) {
         EXPECT_EQ(p.x, c.expected.x);
         EXPECT_EQ(p.y, c.expected.y);
     }
+}
+
+TEST(ErrorBoxSizeFor, FitsTheScreenAtEveryDpi) {
+    const struct {
+        const char* name;
+        int available;
+        int caption;
+        int text;
+        int dpi;
+        ErrorBoxSize expected;
+    } cases[] = {
+        // the caption's width and a quarter more, and room beside it
+        {"a large screen, a short text", 1024, 400, 200, 96, {848, 600}},
+        {"a long text wider than the caption", 1024, 400, 500, 96, {848, 660}},
+        {"the widest a text may be: the box fills the screen but its borders", 1024, 400, 848, 96, {848, 1008}},
+        {"a small screen", 320, 400, 100, 96, {144, 304}},
+        {"a small screen at 144 dpi", 320, 600, 100, 144, {60, 296}},
+        {"a small screen at 192 dpi", 320, 800, 100, 192, {80, 288}},
+        {"a large screen at 144 dpi", 1920, 600, 300, 144, {1656, 900}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ErrorBoxSize size = ErrorBoxSizeFor(c.available, c.caption, c.text, c.dpi);
+        EXPECT_EQ(size.quotedText, c.expected.quotedText);
+        EXPECT_EQ(size.width, c.expected.width);
+        // the box, with the border on either side, never wider than the screen
+        EXPECT_LE(size.width + 2 * ErrorBoxBorder(c.dpi), c.available);
+    }
+}
+
+TEST(RunHandler, ReportsWhatEscapesAndNothingElse) {
+    std::vector<std::string> reported;
+    const auto report = [&reported](const std::exception* error) {
+        reported.emplace_back(error ? error->what() : "(unknown)");
+    };
+    bool ran = false;
+    RunHandler([&ran] { ran = true; }, report);
+    RunHandler([] { throw std::runtime_error("boom"); }, report);
+    RunHandler([] { throw 42; }, report);
+    // A report that fails itself goes no further.
+    RunHandler([] { throw 1; }, [](const std::exception*) { throw std::bad_alloc(); });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(reported, (std::vector<std::string>{"boom", "(unknown)"}));
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 # caption, size and layout, centred, the focus on Calculate; Enter computes under a comma and a
 # full-stop locale; Tab runs eCalc -> bbClose -> eAlfa -> eBeta; a bad number brings the error
 # box, which gives the focus back; Escape does nothing; Enter and Space on Exit, and Alt+F4, end
-# the program with exit code 0. Then the layout at 144 dpi, and a screen smaller than the window.
-#   window_e2e_test.sh <wine_run.sh> <prefix folder> <kvadrel.exe> <window_probe.exe>
+# the program with exit code 0. Then the layout at 144 dpi, and a screen smaller than the window,
+# at 96 and at 144 dpi. What the window should show comes from the window's description.
+#   window_e2e_test.sh <wine_run.sh> <prefix folder> <kvadrel.exe> <window_probe.exe> <window_description.exe>
 set -eEuo pipefail
 # A command that fails outside a check ends the test: say where.
 trap 'echo "FAILED: the test stopped at line $LINENO: $BASH_COMMAND"' ERR
@@ -12,10 +13,10 @@ wine_run=$1
 prefix=$2
 program=$3
 probe_program=$4
+description_program=$5
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../tools/x_session.sh"
 
-caption="Вычисление RMS (kvadrel.example)"
 error_caption="Вычисление среднеквадратичных значений подинтегральных функций"
 for name in ru_RU en_US; do
     locale -a | grep -qiE "^$name\.utf-?8\$" || { echo "FAILED: no $name.UTF-8 locale (tools/setup.sh makes it)"; exit 1; }
@@ -122,31 +123,39 @@ check_error_box() {  # check_error_box <expected text>
 }
 
 # The controls' rectangles in the window's client area, their tab stops, kinds and texts, in
-# z-order (which is the tab order); the labels sized to their text only by their position, and
-# by ending inside their group box (gbInf, from 128 to 329).
-expected_layout="caption $caption
-client 342 248
-style caption sysmenu minimizebox
-eCalc 128 208 75 25 tab defbutton Расчет
-bbClose 248 208 75 25 tab button Выход
-eAlfa 16 24 81 21 tab edit 3
-eBeta 16 48 81 21 tab edit 0
-Label1 104 32 9 17 - label α
-Label2 104 56 9 17 - label β
-eRMS1 16 104 81 21 - edit
-eRMS2 16 152 81 21 - edit
-Image3 120 96 201 41 - picture
-Image4 120 144 201 41 - picture
-Label3 136 24 fits - label Kvadrel: Расчет
-Label4 136 40 fits - label среднеквадратичных значений
-Label5 136 56 fits - label подинтегральных функций
-gbData 8 8 113 73 - groupbox Исходные данные:
-gbCalc 8 88 321 105 - groupbox Расчетные данные:
-gbInf 128 8 201 73 - groupbox О программе:"
+# z-order: the order of the description, which is also the tab order, but the group boxes at the
+# bottom, behind the others. The first in the Tab chain is the default button; a picture's text is
+# its name for screen readers. The labels sized to their text only by their position, and by
+# ending inside their group box.
+expected_layout_of() {  # expected_layout_of <description>
+    awk 'function rest(from,   i, s) { s = $from; for (i = from + 1; i <= NF; ++i) s = s " " $i; return s }
+        $1 == "caption" { caption = rest(2) }
+        $1 == "client" { client = $2 " " $3 }
+        $1 == "control" {
+            n++; name[n] = $2; kind[n] = $3; w[n] = $7; h[n] = $8; x[n] = $9; y[n] = $10; tab[n] = $11
+            text[n] = NF >= 12 ? rest(12) : ""
+        }
+        $1 == "accessible" { accessible[$2] = NF >= 3 ? rest(3) : "" }
+        END {
+            print "caption " caption; print "client " client; print "style caption sysmenu minimizebox"
+            for (pass = 1; pass <= 2; ++pass) for (i = 1; i <= n; ++i) {
+                if ((kind[i] == "groupbox") != (pass == 2)) continue
+                k = kind[i] == "button" ? (tab[i] == 1 ? "defbutton" : "button") : kind[i] ~ /label|sizedtotext/ ? "label" : kind[i]
+                line = name[i] " " x[i] " " y[i] " " (kind[i] == "sizedtotext" ? "fits" : w[i] " " h[i]) " " (tab[i] > 0 ? "tab" : "-") " " k
+                t = kind[i] == "picture" ? accessible[name[i]] : text[i]
+                print t == "" ? line : line " " t
+            } }' <<<"$1"
+}
+# Where each label sized to its text must end: two pixels inside its group box's frame.
+label_limits_of() {  # label_limits_of <description>
+    awk '$1 == "control" { x[$2] = $9; w[$2] = $7 } $1 == "control" && $3 == "sizedtotext" { print $2, x[$4] + w[$4] - 2 }' <<<"$1"
+}
 check_layout() {
     local got
-    got=$(probe layout | sed 's/ *$//' | awk '$1 ~ /^Label[345]$/ {
-            $4 = ($2 + $4 <= 327 && $5 >= 11 && $5 <= 20) ? "fits" : "does-not-fit(" $4 "x" $5 ")"; $5 = ""; sub(/  /, " ") }
+    got=$(probe layout | sed 's/ *$//' | awk -v limits="$label_limits" '
+        BEGIN { n = split(limits, l, "\n"); for (i = 1; i <= n; ++i) { split(l[i], f, " "); limit[f[1]] = f[2] } }
+        $1 in limit {
+            $4 = ($2 + $4 <= limit[$1] && $5 >= 11 && $5 <= 20) ? "fits" : "does-not-fit(" $4 "x" $5 ")"; $5 = ""; sub(/  /, " ") }
         { print }')
     if [ "$got" = "$expected_layout" ]; then return 0; fi
     diff <(echo "$expected_layout") <(echo "$got") || true
@@ -164,6 +173,11 @@ trap '"$wine_run" "$prefix" --stop; x_session_stop' EXIT
 # Booted on the private display, so that Wine's desktop process uses it.
 "$wine_run" "$prefix" --boot
 set_dpi 96
+description=$("$wine_run" "$prefix" "$description_program")
+caption=$(sed -n 's/^caption //p' <<<"$description")
+expected_layout=$(expected_layout_of "$description")
+label_limits=$(label_limits_of "$description")
+expected_names=$(sed -n 's/^accessible //p' <<<"$description")
 
 # --- under a comma locale: layout, Enter, Tab, errors, Escape, the result boxes, Alt+F4
 start_program ru_RU.UTF-8
@@ -179,6 +193,13 @@ check "the window opens centred (the client area's centre at $cx, $cy)" \
     awk -v x="$cx" -v y="$cy" 'BEGIN { exit !(x >= 508 && x <= 516 && y >= 380 && y <= 400) }'
 check "caption, client size, styles and every control as the layout says" check_layout
 check "the focus starts on Calculate" focus_is eCalc
+names=$(probe names || true)
+if grep -q '(unavailable)$' <<<"$names"; then
+    echo "warning: this Wine gives the probe no accessible objects (64-bit Wine 8): the names are not checked"
+else
+    check "every control has its name for screen readers" test "$names" = "$expected_names"
+    [ "$names" = "$expected_names" ] || diff <(echo "$expected_names") <(echo "$names") || true
+fi
 # Wine hands the window's icons to the window manager: the program's own at 32 x 32 first (the
 # taskbar's), then the window's, scaled to 16 x 16, for the title bar.
 icon_sizes=$(xprop -id "$window" -notype 32c _NET_WM_ICON | tr -d ',' | awk '{
@@ -266,15 +287,34 @@ check "Space on Exit ends the program with exit code 0 (got $exit_code)" test "$
 # --- a screen of 144 dpi: the layout scales by 1.5, the pictures keep their pixels
 set_dpi 144
 start_program ru_RU.UTF-8
-scaled=$(probe layout || true)
-for line in "client 513 372" "eCalc 192 312 113 38 tab defbutton Расчет" "eAlfa 24 36 122 32 tab edit 3" \
-    "Image3 180 144 302 62 - picture" "gbInf 192 12 302 110 - groupbox О программе:"; do
-    check "at 144 dpi: $line" grep -qx "$line *" <<<"$scaled"
-done
+scaled=$(probe layout | sed "s/ *$//" || true)
+# Windows scales with MulDiv, which rounds halves away from zero.
+while read -r line; do
+    check "at 144 dpi: $line" grep -qxF "$line" <<<"$scaled"
+done < <(awk '$1 == "client" || $1 ~ /^(eCalc|eAlfa|Image3|gbInf)$/ {
+        for (i = 2; i <= ($1 == "client" ? 3 : 5); ++i) $i = int(($i * 144 + 48) / 96); print }' <<<"$expected_layout")
 xdotool key alt+F4
 wait_exit
 set_dpi 96
 check "at 144 dpi Alt+F4 ends the program with exit code 0 (got $exit_code)" test "$exit_code" = 0
+
+# A text far wider than the small screen, then Enter: the box quotes it shortened, and the box and
+# its OK button stay on the screen. Closes the box and the program.
+small_screen_error_box() {  # small_screen_error_box <where>
+    local box facts
+    probe fill eAlfa 12 7 300 x
+    xdotool key Return
+    box=$(wait_for_window "$error_caption" 10 || true)
+    facts=$(probe errorbox || true)
+    check "$1 the error box is on it ($(sed -n 's/^size //p' <<<"$facts"))" grep -qx "on the screen yes" <<<"$facts"
+    check "$1 so is its OK button" grep -qx "ok on the screen yes" <<<"$facts"
+    check "$1 the box quotes the text shortened" \
+        grep -qE "^text '127*…7*x' is not a valid floating point value\.\$" <<<"$facts"
+    [ -n "$box" ] && { focus_window "$box" || true; xdotool key Return; until_true 5 error_box_closed || true; }
+    focus_window "$window" || true
+    xdotool key alt+F4
+    wait_exit
+}
 
 # --- a screen smaller than the window and its frame: the title bar stays on it, and so does the
 # error box for a text far wider than the screen
@@ -286,15 +326,12 @@ set_dpi 96  # a stopped server may not have saved the change back to 96 dpi
 start_program ru_RU.UTF-8
 read -r fx fy < <(frame_origin "$window")
 check "on a 320 x 200 screen the frame's top-left corner is on it (at $fx, $fy)" test "$fx" -ge 0 -a "$fy" -ge 0
-probe fill eAlfa 12 7 300 x
-xdotool key Return
-box=$(wait_for_window "$error_caption" 10 || true)
-facts=$(probe errorbox || true)
-check "on the small screen the error box is on it ($(sed -n 's/^size //p' <<<"$facts"))" \
-    grep -qx "on the screen yes" <<<"$facts"
-[ -n "$box" ] && { focus_window "$box" || true; xdotool key Return; until_true 5 error_box_closed || true; }
-focus_window "$window" || true
-xdotool key alt+F4
-wait_exit
+small_screen_error_box "on the small screen"
+
+# --- the same small screen at 144 dpi: the box is scaled, and still fits
+set_dpi 144
+start_program ru_RU.UTF-8
+small_screen_error_box "at 144 dpi on the small screen"
+set_dpi 96
 
 check_summary

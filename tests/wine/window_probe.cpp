@@ -4,32 +4,36 @@
 //
 //   window_probe layout              caption, client size, styles, then every control in z-order:
 //                                    "<name> <x> <y> <width> <height> <tab|-> <kind> <text>",
-//                                    the rectangle in the window's client coordinates
+//                                    the rectangle in the window's client coordinates; hidden
+//                                    ones left out
 //   window_probe focus               the name of the control with the keyboard focus
 //   window_probe text <control>      the control's text
 //   window_probe fill <control> <head> <character> <count> <tail>
 //                                    puts head, count times character, then tail into the control
+//   window_probe names               every control's name for screen readers (MSAA's):
+//                                    "<name> <accessible name>", "(unavailable)" where Wine
+//                                    gives no accessible object at all
 //   window_probe errorbox            the open error box: caption, text, buttons, where its icon
 //                                    is (x y width height in its client area), whether the
-//                                    window is disabled meanwhile, whether the box is on the
-//                                    screen and whether its caption fits its title bar; exit
-//                                    status 3 when there is none
+//                                    window is disabled meanwhile, whether the box and its OK
+//                                    button are on the screen and whether its caption fits its
+//                                    title bar; exit status 3 when there is none
 //
 // Exit status 2 when there is no kvadrel window.
 #include <windows.h>
 
+#include <oleacc.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
-#include "layout.h"
-#include "text.h"
-#include "tfrms.h"
+#include "win32/layout.h"
+#include "win32/text.h"
+#include "win32/tfrms.h"
 
 namespace {
 
-using kvadrel::win32::ControlEntry;
 using kvadrel::win32::Utf16;
 using kvadrel::win32::Utf8;
 
@@ -55,8 +59,8 @@ std::string ClassOf(HWND window) {
 }
 
 std::string NameOf(HWND control) {
-    const ControlEntry* entry = kvadrel::win32::FindControl(GetDlgCtrlID(control));
-    return entry ? entry->name : "(id " + std::to_string(GetDlgCtrlID(control)) + ")";
+    const kvadrel::frontend::Control* entry = kvadrel::win32::FindControlById(GetDlgCtrlID(control));
+    return entry ? std::string(entry->name) : "(id " + std::to_string(GetDlgCtrlID(control)) + ")";
 }
 
 std::string KindOf(HWND control) {
@@ -84,16 +88,14 @@ HWND FindMain() {
     return FindWindowW(kvadrel::win32::TfRMS::kClassName, nullptr);
 }
 
-HWND FindControl(HWND main, const char* name) {
-    for (const ControlEntry& entry : kvadrel::win32::kControls) {
-        if (std::strcmp(entry.name, name) == 0) return GetDlgItem(main, entry.id);
-    }
-    return nullptr;
+HWND FindControlWindowByName(HWND main, const char* name) {
+    const int id = kvadrel::win32::ControlIdByName(name);
+    return id ? GetDlgItem(main, id) : nullptr;
 }
 
 BOOL CALLBACK PrintControl(HWND control, LPARAM mainWindow) {
     const HWND main = reinterpret_cast<HWND>(mainWindow);
-    if (GetParent(control) != main) return TRUE;
+    if (GetParent(control) != main || !IsWindowVisible(control)) return TRUE;
     RECT rect{};
     GetWindowRect(control, &rect);
     MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&rect), 2);
@@ -135,6 +137,35 @@ int Focus(HWND main) {
         return 0;
     }
     Print(info.hwndFocus == main ? "(window)" : NameOf(info.hwndFocus));
+    return 0;
+}
+
+// What a screen reader is told, through the controls' standard accessible objects.
+int Names(HWND main) {
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+    for (const kvadrel::frontend::Control& entry : kvadrel::frontend::kWindowControls) {
+        const HWND control = GetDlgItem(main, kvadrel::win32::ControlIdByName(entry.name));
+        IAccessible* accessible = nullptr;
+        const HRESULT found = control
+                                  ? AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
+                                                               IID_IAccessible, reinterpret_cast<void**>(&accessible))
+                                  : E_INVALIDARG;
+        // 64-bit Wine 8 gives no accessible object at all, not even a button's.
+        std::string name = found == E_NOINTERFACE ? "(unavailable)" : "(none)";
+        if (SUCCEEDED(found)) {
+            VARIANT self{};
+            self.vt = VT_I4;
+            self.lVal = CHILDID_SELF;
+            BSTR got = nullptr;
+            if (SUCCEEDED(accessible->get_accName(self, &got)) && got) {
+                name = Utf8(std::wstring_view(got, SysStringLen(got)));
+                SysFreeString(got);
+            }
+            accessible->Release();
+        }
+        Print(std::string(entry.name) + " " + name);
+    }
+    CoUninitialize();
     return 0;
 }
 
@@ -209,6 +240,12 @@ int ErrorBox(HWND main) {
     const bool captionFits = extent.cx + 2 * metrics.iCaptionWidth <= rect.right - rect.left;
     Print(std::string("caption fits ") + (captionFits ? "yes" : "no"));
     Print(std::string("on the screen ") + (inside ? "yes" : "no"));
+    RECT okOnScreen{};
+    if (const HWND ok = GetDlgItem(box, IDOK)) GetWindowRect(ok, &okOnScreen);
+    const bool okInside = okOnScreen.right > okOnScreen.left && okOnScreen.left >= area.left &&
+                          okOnScreen.top >= area.top && okOnScreen.right <= area.right &&
+                          okOnScreen.bottom <= area.bottom;
+    Print(std::string("ok on the screen ") + (okInside ? "yes" : "no"));
     // The OK button in the middle of the box, however wide it was made.
     RECT client{};
     GetClientRect(box, &client);
@@ -234,21 +271,22 @@ int main(int argc, char** argv) {
     if (command == "layout") return Layout(main);
     if (command == "focus") return Focus(main);
     if (command == "errorbox") return ErrorBox(main);
+    if (command == "names") return Names(main);
     if (command == "text" && argc == 3) {
-        const HWND control = FindControl(main, argv[2]);
+        const HWND control = FindControlWindowByName(main, argv[2]);
         if (!control) return 1;
         Print(Utf8(TextOf(control)));
         return 0;
     }
     if (command == "fill" && argc == 7) {
-        const HWND control = FindControl(main, argv[2]);
+        const HWND control = FindControlWindowByName(main, argv[2]);
         if (!control) return 1;
         const std::string text = argv[3] + std::string(std::strtoul(argv[5], nullptr, 10), argv[4][0]) + argv[6];
         SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Utf16(text).c_str()));
         return 0;
     }
     std::fputs(
-        "usage: window_probe layout | focus | text <control> | errorbox |"
+        "usage: window_probe layout | focus | names | text <control> | errorbox |"
         " fill <control> <head> <character> <count> <tail>\n",
         stderr);
     return 1;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "kvadrel/project.h"
 
@@ -63,5 +64,38 @@ struct Point {
 // Where a window of the given outer size first opens: centred in the available area, but never
 // with its top-left corner, and so its title bar, outside it.
 Point FirstWindowPosition(const Rect& available, int frameWidth, int frameHeight);
+
+// How wide the error box is, in device pixels at the given dpi.
+struct ErrorBoxSize {
+    int quotedText;  // the widest a quoted text may be, quotes included, to stay on one line
+    int width;       // the box's outer width
+};
+// available: the width of the screen's work area; caption: the caption's width in the title
+// bar's font; text: the width of the box's text as the box lays it out (0 if not known yet). The
+// box is wide enough for its text and for its whole caption (window managers may draw titles in a
+// bolder font, hence a quarter more), but keeps a border's width clear of either screen edge,
+// where a window manager may draw a frame of its own.
+ErrorBoxSize ErrorBoxSizeFor(int available, int caption, int text, int dpi);
+
+// The border the error box keeps clear of either screen edge, in device pixels.
+int ErrorBoxBorder(int dpi);
+
+// Runs one of a front end's event handlers. Nothing it throws may unwind into the platform's
+// event handling, so everything is caught and given to report: the std::exception, or nullptr for
+// anything else.
+template <typename Handler, typename Report>
+void RunHandler(Handler&& handler, const Report& report) noexcept {
+    try {
+        try {
+            std::forward<Handler>(handler)();
+        } catch (const std::exception& error) {
+            report(&error);
+        } catch (...) {
+            report(nullptr);
+        }
+    } catch (...) {
+        // The report itself failed (out of memory); there is nothing left to tell the user with.
+    }
+}
 
 }  // namespace kvadrel::frontend

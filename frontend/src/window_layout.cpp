@@ -1,0 +1,43 @@
+#include "kvadrel/window_layout.h"
+
+#include <string>
+
+namespace kvadrel::frontend {
+
+namespace {
+
+// GreekC draws the Greek letters in place of the Latin ones.
+struct GreekLetter {
+    std::string_view latin;
+    std::string_view greek;
+};
+constexpr GreekLetter kGreekLetters[] = {{"a", "α"}, {"b", "β"}};
+
+}  // namespace
+
+std::string_view TextFontFace(const FontHasLetters& hasLetters, std::string_view letters) {
+    return hasLetters(kWindowFontFace, letters) ? kWindowFontFace : kStandInFontFace;
+}
+
+GreekLabels ChooseGreekLabels(std::string_view textFace, const FontHasLetters& hasLetters) {
+    if (hasLetters(kGreekSymbolFontFace, "ab")) return {true, kGreekSymbolFontFace};
+    return {false, hasLetters(textFace, "αβ") ? textFace : kStandInFontFace};
+}
+
+std::string_view GreekLabelText(const Control& label, bool symbolFont) {
+    if (symbolFont) return label.text;
+    for (const GreekLetter& letter : kGreekLetters) {
+        if (letter.latin == label.text) return letter.greek;
+    }
+    return label.text;
+}
+
+std::string TextFaceLetters() {
+    std::string letters = "0123456789.,-E";
+    for (const Control& control : kWindowControls) {
+        if (control.kind != ControlKind::GreekLabel) letters += control.text;
+    }
+    return letters;
+}
+
+}  // namespace kvadrel::frontend

@@ -50,7 +50,7 @@ check-build: check-configure
 define windows_tree
 windows-configure-$(1): setup
 	@cmake -S . -B $(call WINDOWS_BUILD,$(1)) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-$(1).cmake \
-	    -DKVADREL_BUILD_APP=OFF -DKVADREL_BUILD_TAB=OFF -DKVADREL_BUILD_BENCH=OFF -DKVADREL_BUILD_WINDOWS_APP=ON \
+	    -DKVADREL_BUILD_APP=OFF -DKVADREL_BUILD_TAB=ON -DKVADREL_BUILD_BENCH=OFF -DKVADREL_BUILD_WINDOWS_APP=ON \
 	    $(WINDOWS_FLAGS) \
 	    -DKVADREL_NATIVE_BITS_TOOL=$(CURDIR)/$(BUILD)/tests/bits/kvadrel_bits \
 	    -DKVADREL_NATIVE_PLOT_TOOL=$(CURDIR)/$(BUILD)/tests/plot/kvadrel_plot_draw -DKVADREL_DIST_DIR=$(CURDIR)/dist >/dev/null

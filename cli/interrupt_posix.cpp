@@ -35,6 +35,14 @@ void Watch(sigset_t signals) {
 
 }  // namespace
 
+namespace detail {
+
+void RemoveFile(const std::string& path) {
+    unlink(path.c_str());
+}
+
+}  // namespace detail
+
 void InstallSignalHandlers() {
     sigset_t signals;
     sigemptyset(&signals);

@@ -53,7 +53,8 @@ windows-configure-$(1): setup
 	    -DKVADREL_BUILD_APP=OFF -DKVADREL_BUILD_TAB=ON -DKVADREL_BUILD_BENCH=OFF -DKVADREL_BUILD_WINDOWS_APP=ON \
 	    $(WINDOWS_FLAGS) \
 	    -DKVADREL_NATIVE_BITS_TOOL=$(CURDIR)/$(BUILD)/tests/bits/kvadrel_bits \
-	    -DKVADREL_NATIVE_PLOT_TOOL=$(CURDIR)/$(BUILD)/tests/plot/kvadrel_plot_draw -DKVADREL_DIST_DIR=$(CURDIR)/dist >/dev/null
+	    -DKVADREL_NATIVE_PLOT_TOOL=$(CURDIR)/$(BUILD)/tests/plot/kvadrel_plot_draw \
+	    -DKVADREL_NATIVE_TAB=$(CURDIR)/$(BUILD)/cli/kvadrel-tab -DKVADREL_DIST_DIR=$(CURDIR)/dist >/dev/null
 
 windows-build-$(1): windows-configure-$(1)
 	@cmake --build $(call WINDOWS_BUILD,$(1))

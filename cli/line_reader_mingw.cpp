@@ -30,9 +30,9 @@ bool AtEnd(DWORD error) {
 
 OpenedInput OpenInput(const std::string& path) {
     if (path == "-") return {GetStdHandle(STD_INPUT_HANDLE), false, std::nullopt};
-    const HANDLE handle = CreateFileW(win32::Utf16(path).c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const HANDLE handle =
+        CreateFileW(win32::Utf16(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) ThrowLastError();
     OpenedInput input{handle, true, std::nullopt};
     LARGE_INTEGER size{};

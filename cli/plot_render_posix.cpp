@@ -9,7 +9,10 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 
+#include <array>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "cli/plot_font.h"
 #include "cli/plot_render.h"
@@ -27,36 +30,48 @@ void ReportQtErrorsOnly(QtMsgType type, const QMessageLogContext& /*context*/, c
         write(STDERR_FILENO, line.constData(), static_cast<std::size_t>(line.size()));
 }
 
-// Fonts need Qt Gui, on the platform that needs no display.
-void StartQtGui() {
-    if (QCoreApplication::instance() != nullptr) return;
-    qInstallMessageHandler(ReportQtErrorsOnly);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kvadrel-tab";
-    static char* argv[] = {name, nullptr};
-    [[maybe_unused]] static const QGuiApplication* const application = new QGuiApplication(argc, argv);
-}
-
-// The embedded fonts, registered once; their family's name.
-QString FamilyOfEmbeddedFonts() {
-    static const QString family = [] {
-        StartQtGui();
-        QString name = QStringLiteral("Liberation Sans");
+// Qt Gui for one drawing, on the platform that needs no display, with the embedded fonts; all of
+// it gone again with the drawing, fontconfig's memory too.
+class QtGui {
+public:
+    QtGui() {
+        if (QCoreApplication::instance() == nullptr) {
+            previous_ = qInstallMessageHandler(ReportQtErrorsOnly);
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            own_ = std::make_unique<QGuiApplication>(argc_, argv_.data());
+        }
         for (const std::span<const unsigned char> data : {RegularFontData(), BoldFontData()}) {
             const int id = QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
                 reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size())));
+            fonts_.push_back(id);
             const QStringList families = QFontDatabase::applicationFontFamilies(id);
-            if (!families.isEmpty()) name = families.front();
+            if (!families.isEmpty()) family_ = families.front();
         }
-        return name;
-    }();
-    return family;
-}
+    }
+    ~QtGui() {
+        for (const int id : fonts_) QFontDatabase::removeApplicationFont(id);
+        if (own_ == nullptr) return;
+        own_.reset();
+        qInstallMessageHandler(previous_);
+    }
+    QtGui(const QtGui&) = delete;
+    QtGui& operator=(const QtGui&) = delete;
+
+    const QString& Family() const { return family_; }
+
+private:
+    int argc_ = 1;
+    std::array<char, 12> name_{"kvadrel-tab"};
+    std::array<char*, 2> argv_{name_.data(), nullptr};
+    QtMessageHandler previous_ = nullptr;
+    std::unique_ptr<QGuiApplication> own_;
+    std::vector<int> fonts_;
+    QString family_ = QStringLiteral("Liberation Sans");
+};
 
 class Replay {
 public:
-    explicit Replay(QPainter& painter) : p_(painter), family_(FamilyOfEmbeddedFonts()) {
+    Replay(QPainter& painter, const QString& family) : p_(painter), family_(family) {
         p_.setRenderHint(QPainter::Antialiasing);
     }
 
@@ -115,11 +130,11 @@ private:
     QString family_;
 };
 
-bool Draw(QPaintDevice& device, const Scene& scene, const Stopped& stopped) {
+bool Draw(QPaintDevice& device, const Scene& scene, const QtGui& gui, const Stopped& stopped) {
     QPainter painter;
     if (!painter.begin(&device)) return false;
     painter.fillRect(QRectF(0, 0, scene.width, scene.height), Qt::white);
-    Replay replay(painter);
+    Replay replay(painter, gui.Family());
     for (const SceneItem& item : scene.items) {
         if (stopped()) break;
         std::visit(replay, item);
@@ -134,8 +149,9 @@ std::string BytesOf(const QBuffer& buffer) {
 }  // namespace
 
 std::optional<std::string> RenderPng(const Scene& scene, const Stopped& stopped) {
+    const QtGui gui;
     QImage image(scene.width, scene.height, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull() || !Draw(image, scene, stopped)) return std::nullopt;
+    if (image.isNull() || !Draw(image, scene, gui, stopped)) return std::nullopt;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG")) return std::nullopt;
@@ -144,6 +160,7 @@ std::optional<std::string> RenderPng(const Scene& scene, const Stopped& stopped)
 
 std::optional<std::string> RenderPdf(const Scene& scene, const std::string& title, const std::string& creator,
                                      const Stopped& stopped) {
+    const QtGui gui;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -154,7 +171,7 @@ std::optional<std::string> RenderPdf(const Scene& scene, const std::string& titl
         pdf.setPageSize(
             QPageSize(QSizeF(scene.width, scene.height), QPageSize::Point, QString(), QPageSize::ExactMatch));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-        if (!Draw(pdf, scene, stopped)) return std::nullopt;
+        if (!Draw(pdf, scene, gui, stopped)) return std::nullopt;
     }
     return BytesOf(buffer);
 }

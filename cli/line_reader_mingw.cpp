@@ -30,9 +30,9 @@ bool AtEnd(DWORD error) {
 
 OpenedInput OpenInput(const std::string& path) {
     if (path == "-") return {GetStdHandle(STD_INPUT_HANDLE), false, std::nullopt};
-    const HANDLE handle = CreateFileW(win32::Utf16(path).c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const HANDLE handle =
+        CreateFileW(win32::Utf16(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) ThrowLastError();
     OpenedInput input{handle, true, std::nullopt};
     LARGE_INTEGER size{};
@@ -54,10 +54,11 @@ bool LineReader::ReadMore(bool mayWait) {
     if (!mayWait) {
         // A console tells of key presses, not of lines: it is waited for only when nothing else is left.
         if (console) return false;
-        DWORD available = 0;
-        if (GetFileType(handle) == FILE_TYPE_PIPE && PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) &&
-            available == 0) {
-            return false;
+        // A pipe that cannot be asked (Wine's of a Unix pipe) counts as one that would wait.
+        if (GetFileType(handle) == FILE_TYPE_PIPE) {
+            DWORD available = 0;
+            const bool asked = PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) != 0;
+            if (asked ? available == 0 : GetLastError() != ERROR_BROKEN_PIPE) return false;
         }
     }
     if (console) {

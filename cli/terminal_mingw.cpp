@@ -69,7 +69,10 @@ void DrawProgressLine(std::string_view text) {
 }
 
 void ClearProgressLine() {
-    WriteToStandardError("\r" + std::string(static_cast<std::size_t>(TerminalColumns() - 1), ' ') + "\r");
+    std::string line(static_cast<std::size_t>(TerminalColumns() + 1), ' ');
+    line.front() = '\r';
+    line.back() = '\r';
+    WriteToStandardError(line);
 }
 
 }  // namespace kvadrel::tab

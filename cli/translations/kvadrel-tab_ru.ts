@@ -340,5 +340,9 @@ START:STOP — то же с шагом 1; START:STOP/N — N значений о
         <source>Write R1 and R2 with N significant digits (1 to 18); -d 5 gives the window&apos;s texts; every other N is rounded once from the exact value.</source>
         <translation>Писать R1 и R2 с N значащими цифрами (от 1 до 18); -d 5 даёт тексты окна; любое другое N округляется один раз от точного значения.</translation>
     </message>
+    <message>
+        <source>--plot: plots are not available in this build of kvadrel-tab yet</source>
+        <translation>--plot: в этой сборке kvadrel-tab графиков пока нет</translation>
+    </message>
 </context>
 </TS>

@@ -53,8 +53,7 @@ windows-configure-$(1): setup
 	    -DKVADREL_BUILD_APP=OFF -DKVADREL_BUILD_TAB=ON -DKVADREL_BUILD_BENCH=OFF -DKVADREL_BUILD_WINDOWS_APP=ON \
 	    $(WINDOWS_FLAGS) \
 	    -DKVADREL_NATIVE_BITS_TOOL=$(CURDIR)/$(BUILD)/tests/bits/kvadrel_bits \
-	    -DKVADREL_NATIVE_PLOT_TOOL=$(CURDIR)/$(BUILD)/tests/plot/kvadrel_plot_draw \
-	    -DKVADREL_NATIVE_TAB=$(CURDIR)/$(BUILD)/cli/kvadrel-tab -DKVADREL_DIST_DIR=$(CURDIR)/dist >/dev/null
+	    -DKVADREL_NATIVE_BUILD=$(CURDIR)/$(BUILD) -DKVADREL_DIST_DIR=$(CURDIR)/dist >/dev/null
 
 windows-build-$(1): windows-configure-$(1)
 	@cmake --build $(call WINDOWS_BUILD,$(1))
@@ -93,7 +92,7 @@ test: build check-build windows-configure-i686
 	@start=$$(date +%s); \
 	$(MAKE) --no-print-directory windows-build && \
 	for a in $(WINDOWS_ARCHES); do \
-	    echo "== Windows $$a under Wine: the core's and the front end's tests, the bits against Linux's, the window"; \
+	    echo "== Windows $$a under Wine: the core's and the front end's tests, the bits against Linux's, the window, kvadrel-tab.exe"; \
 	    ctest --test-dir build-windows-$$a --output-on-failure -j$$(nproc) || exit 1; \
 	done; \
 	echo "== the Windows part (both builds and their tests) took $$(( $$(date +%s) - start )) s"
@@ -108,7 +107,9 @@ bench: build windows-configure-i686
 	    $(BUILD)/tests/support/kvadrel_window_description
 	@bash bench/table_bench.sh $(BUILD)/cli/kvadrel-tab
 	@PYTHONPATH=$(BUILD)/python /usr/bin/python3 -s bench/python_bench.py $(BUILD)/bench/kvadrel_core_bench
-	@cmake --build $(call WINDOWS_BUILD,i686) --target kvadrel
+	@cmake --build $(call WINDOWS_BUILD,i686) --target kvadrel kvadrel-tab
+	@bash bench/table_wine_bench.sh tools/wine_run.sh $(call WINDOWS_BUILD,i686)/wine-bench \
+	    $(call WINDOWS_BUILD,i686)/cli/kvadrel-tab.exe
 	@bash bench/wine_startup.sh tools/wine_run.sh $(call WINDOWS_BUILD,i686)/wine-bench $(call WINDOWS_BUILD,i686)/win32/kvadrel.exe \
 	    $(BUILD)/tests/support/kvadrel_window_description
 

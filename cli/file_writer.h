@@ -37,4 +37,13 @@ std::unique_ptr<FileWriter> StandardOutputWriter();
 // `path` is bytes (UTF-8 on Windows). Throws std::system_error with the platform's error number.
 std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path);
 
+namespace detail {
+
+// What both platforms' writers share. A name beside `target` for its temporary file.
+std::string TemporaryName(const std::string& target);
+// How much of `bytes` to write in one piece: whole lines up to `limit` bytes, or one longer line.
+std::size_t WholeLines(std::string_view bytes, std::size_t limit);
+
+}  // namespace detail
+
 }  // namespace kvadrel::tab

@@ -3,9 +3,7 @@
 // those of the Linux build; a console alone gets UTF-16.
 #include <windows.h>
 
-#include <atomic>
 #include <mutex>
-#include <random>
 #include <system_error>
 
 #include "cli/file_writer.h"
@@ -49,14 +47,6 @@ bool WriteAll(HANDLE handle, std::string_view bytes, int& error) {
 // Chunks of whole lines, each written while the end after Ctrl-C waits for it: no line is cut.
 constexpr std::size_t kChunkBytes = 4096;
 
-std::size_t WholeLines(std::string_view bytes) {
-    if (bytes.size() <= kChunkBytes) return bytes.size();
-    const std::size_t last = bytes.rfind('\n', kChunkBytes - 1);
-    if (last != std::string_view::npos) return last + 1;
-    const std::size_t end = bytes.find('\n');
-    return end == std::string_view::npos ? bytes.size() : end + 1;
-}
-
 class HandleWriter : public FileWriter {
 public:
     HandleWriter(HANDLE handle, bool owned) : handle_(handle), owned_(owned) {}
@@ -68,7 +58,7 @@ public:
 
     Result Write(std::string_view bytes) override {
         while (!bytes.empty()) {
-            const std::size_t chunk = WholeLines(bytes);
+            const std::size_t chunk = detail::WholeLines(bytes, kChunkBytes);
             bool written = false;
             {
                 const std::lock_guard lock(detail::LineWriting());
@@ -93,24 +83,16 @@ private:
     bool owned_;
 };
 
-std::string TemporaryName(const std::string& target) {
-    static std::atomic<unsigned> counter{std::random_device()()};
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::minstd_rand random(counter++);
-    std::string name = target + ".";
-    for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
-    return name;
-}
-
 // A new file beside the target, moved over it by Finish().
 class AtomicFileWriter : public FileWriter {
 public:
     explicit AtomicFileWriter(std::string target) : target_(std::move(target)) {
         const bool made = UnlessInterrupted([this] {
             for (int attempt = 0; attempt < 100 && handle_ == INVALID_HANDLE_VALUE; ++attempt) {
-                temporary_ = TemporaryName(target_);
-                handle_ = CreateFileW(win32::Utf16(temporary_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+                temporary_ = detail::TemporaryName(target_);
+                // Shared for deletion: the clean-up after Ctrl-C deletes it while it is open.
+                handle_ = CreateFileW(win32::Utf16(temporary_).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
                 error_ = handle_ == INVALID_HANDLE_VALUE ? static_cast<int>(GetLastError()) : 0;
                 if (error_ != ERROR_FILE_EXISTS && error_ != ERROR_ALREADY_EXISTS) break;
             }

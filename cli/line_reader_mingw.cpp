@@ -54,10 +54,11 @@ bool LineReader::ReadMore(bool mayWait) {
     if (!mayWait) {
         // A console tells of key presses, not of lines: it is waited for only when nothing else is left.
         if (console) return false;
-        DWORD available = 0;
-        if (GetFileType(handle) == FILE_TYPE_PIPE && PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) &&
-            available == 0) {
-            return false;
+        // A pipe that cannot be asked (Wine's of a Unix pipe) counts as one that would wait.
+        if (GetFileType(handle) == FILE_TYPE_PIPE) {
+            DWORD available = 0;
+            const bool asked = PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) != 0;
+            if (asked ? available == 0 : GetLastError() != ERROR_BROKEN_PIPE) return false;
         }
     }
     if (console) {

@@ -60,7 +60,8 @@ Extended ReadNumber(std::string_view text) {
         return ParseNumber(text, U'.');
     } catch (const ConversionError& error) {
         if (error.outOfRange()) {
-            throw UsageError{Fill(Text::tr("%1 is beyond the largest number (about ±1.19e4932)"), {QuotedUserText(text)})};
+            throw UsageError{
+                Fill(Text::tr("%1 is beyond the largest number (about ±1.19e4932)"), {QuotedUserText(text)})};
         }
         try {
             ParseNumber(text, U',');
@@ -72,7 +73,7 @@ Extended ReadNumber(std::string_view text) {
             if (c == ',') c = '.';
         }
         throw UsageError{Fill(Text::tr("%1 has a decimal comma; numbers take a full stop here: %2"),
-                                {QuotedUserText(text), VisibleUserText(withPoint)})};
+                              {QuotedUserText(text), VisibleUserText(withPoint)})};
     }
 }
 

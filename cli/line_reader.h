@@ -17,7 +17,7 @@ using InputHandle = int;  // a file descriptor
 
 struct OpenedInput {
     InputHandle handle;
-    bool owned;                          // false for standard input
+    bool owned;                         // false for standard input
     std::optional<std::uint64_t> size;  // of a regular file
 };
 // `path` is bytes (UTF-8 on Windows), "-" standard input. Throws std::system_error with the

@@ -12,9 +12,9 @@
 #include <thread>
 
 #include "cli/arguments.h"
-#include "kvadrel/project.h"
 #include "cli/rows.h"
 #include "cli/text.h"
+#include "kvadrel/project.h"
 
 namespace kvadrel::tab {
 
@@ -34,37 +34,36 @@ Message Synopsis() {
 }
 
 Message Epilog() {
-    return Fill(Text::tr(
-               "\n"
-               "RANGE is one value X; START:STEP:STOP, the values START + i*STEP for\n"
-               "i = 0, 1, ... up to STOP, as in Octave (0:0.1:1 is 0, 0.1, ..., 1; a negative\n"
-               "STEP counts down), each the exact decimal rounded once (0:0.01:0.1 has 0.05\n"
-               "itself, 0:0.001:1 ends at 1); START:STOP, with a step of 1; or START:STOP/N,\n"
-               "N values from START to STOP, both included. The table has a row for every\n"
-               "pair (α, β), β in the outer loop. Tables of more than %1 rows need --force.\n"
-               "\n"
-               "FILE holds one pair \"α β\" per line, separated by blanks; blank lines and lines\n"
-               "that start with # are skipped; \"-\" is standard input.\n"
-               "\n"
-               "Numbers are read and written with a full stop as the decimal mark, whatever\n"
-               "the locale, and the table does not depend on -j: the same command gives the\n"
-               "same bytes everywhere. By default every number is the shortest text that reads\n"
-               "back to the exact 80-bit value; -d changes R1 and R2 only. tsv and csv begin\n"
-               "with the header alpha, beta, R1, R2; gnuplot begins with # comments and leaves\n"
-               "a blank line between β blocks; jsonl has an object per row. A row whose\n"
-               "calculation fails keeps its place with R1 and R2 missing: NaN in tsv and\n"
-               "gnuplot, an empty field in csv, null in jsonl.\n"
-               "\n"
-               "Exit status:\n"
-               "  0    every row was computed and written\n"
-               "  1    some rows failed (R1 and R2 missing) or some input lines could not be\n"
-               "       read (skipped); each is named on standard error\n"
-               "  2    usage error: a bad option or range, or a table refused; nothing done\n"
-               "  3    a file could not be read or written (a full disk, for example)\n"
-               "  130  interrupted (Ctrl-C): the rows written are complete, and a file named\n"
-               "       with -o or --plot is not created\n"
-               "A closed output pipe (| head) ends the run quietly, as it ends other tools.\n"),
-                  {kRowLimit});
+    return Fill(Text::tr("\n"
+                         "RANGE is one value X; START:STEP:STOP, the values START + i*STEP for\n"
+                         "i = 0, 1, ... up to STOP, as in Octave (0:0.1:1 is 0, 0.1, ..., 1; a negative\n"
+                         "STEP counts down), each the exact decimal rounded once (0:0.01:0.1 has 0.05\n"
+                         "itself, 0:0.001:1 ends at 1); START:STOP, with a step of 1; or START:STOP/N,\n"
+                         "N values from START to STOP, both included. The table has a row for every\n"
+                         "pair (α, β), β in the outer loop. Tables of more than %1 rows need --force.\n"
+                         "\n"
+                         "FILE holds one pair \"α β\" per line, separated by blanks; blank lines and lines\n"
+                         "that start with # are skipped; \"-\" is standard input.\n"
+                         "\n"
+                         "Numbers are read and written with a full stop as the decimal mark, whatever\n"
+                         "the locale, and the table does not depend on -j: the same command gives the\n"
+                         "same bytes everywhere. By default every number is the shortest text that reads\n"
+                         "back to the exact 80-bit value; -d changes R1 and R2 only. tsv and csv begin\n"
+                         "with the header alpha, beta, R1, R2; gnuplot begins with # comments and leaves\n"
+                         "a blank line between β blocks; jsonl has an object per row. A row whose\n"
+                         "calculation fails keeps its place with R1 and R2 missing: NaN in tsv and\n"
+                         "gnuplot, an empty field in csv, null in jsonl.\n"
+                         "\n"
+                         "Exit status:\n"
+                         "  0    every row was computed and written\n"
+                         "  1    some rows failed (R1 and R2 missing) or some input lines could not be\n"
+                         "       read (skipped); each is named on standard error\n"
+                         "  2    usage error: a bad option or range, or a table refused; nothing done\n"
+                         "  3    a file could not be read or written (a full disk, for example)\n"
+                         "  130  interrupted (Ctrl-C): the rows written are complete, and a file named\n"
+                         "       with -o or --plot is not created\n"
+                         "A closed output pipe (| head) ends the run quietly, as it ends other tools.\n"),
+                {kRowLimit});
 }
 
 // The keys getopt_long returns: an option's letter, or for a long option alone a number above
@@ -87,9 +86,9 @@ enum Key : int {
 
 struct OptionDefinition {
     int key;
-    const char* name;                // the long name
-    const char* value;               // the value's name in the help; nullptr for an option without one
-    const char* help;                // translated where it is shown
+    const char* name;                       // the long name
+    const char* value;                      // the value's name in the help; nullptr for an option without one
+    const char* help;                       // translated where it is shown
     std::uint64_t (*argument)() = nullptr;  // fills the help's %1
 };
 
@@ -98,7 +97,8 @@ constexpr OptionDefinition kOptions[] = {
     {kHelp, "help", nullptr, KVADREL_TRANSLATE_NOOP("KvadrelTab", "Show this help and exit.")},
     {kVersion, "version", nullptr, KVADREL_TRANSLATE_NOOP("KvadrelTab", "Show the version and exit.")},
     {kAlpha, "alpha", "RANGE",
-     KVADREL_TRANSLATE_NOOP("KvadrelTab", "Values of α: X, START:STEP:STOP, START:STOP or START:STOP/N. May be repeated.")},
+     KVADREL_TRANSLATE_NOOP("KvadrelTab",
+                            "Values of α: X, START:STEP:STOP, START:STOP or START:STOP/N. May be repeated.")},
     {kBeta, "beta", "RANGE",
      KVADREL_TRANSLATE_NOOP("KvadrelTab", "Values of β, as for -a; the default is 0. May be repeated.")},
     {kInput, "input", "FILE",
@@ -107,21 +107,22 @@ constexpr OptionDefinition kOptions[] = {
      KVADREL_TRANSLATE_NOOP("KvadrelTab", "Output format: tsv (the default), csv, gnuplot or jsonl.")},
     {kDigits, "digits", "N",
      KVADREL_TRANSLATE_NOOP("KvadrelTab",
-                       "Write R1 and R2 with N significant digits (1 to 18); -d 5 gives the window's texts; "
-                       "every other N is rounded once from the exact value.")},
+                            "Write R1 and R2 with N significant digits (1 to 18); -d 5 gives the window's texts; "
+                            "every other N is rounded once from the exact value.")},
     {kDecimalComma, "decimal-comma", nullptr,
      KVADREL_TRANSLATE_NOOP("KvadrelTab",
-                       "Write a comma as the decimal mark, and ';' between csv fields (not with jsonl).")},
+                            "Write a comma as the decimal mark, and ';' between csv fields (not with jsonl).")},
     {kOutput, "output", "FILE",
-     KVADREL_TRANSLATE_NOOP("KvadrelTab",
-                       "Write the table to FILE, which appears only once it is complete (\"-\": standard output).")},
+     KVADREL_TRANSLATE_NOOP(
+         "KvadrelTab", "Write the table to FILE, which appears only once it is complete (\"-\": standard output).")},
     {kJobs, "jobs", "N",
      KVADREL_TRANSLATE_NOOP("KvadrelTab", "Compute on N threads; the default is %1, the number of cores here."),
      [] { return std::uint64_t{static_cast<unsigned>(Cores())}; }},
     {kPlot, "plot", "FILE",
-     KVADREL_TRANSLATE_NOOP("KvadrelTab",
-                       "Draw R1 and R2 against α, a pair of curves for each β (at most %1), into FILE.svg, .png or "
-                       ".pdf. The table is then written only with -o."),
+     KVADREL_TRANSLATE_NOOP(
+         "KvadrelTab",
+         "Draw R1 and R2 against α, a pair of curves for each β (at most %1), into FILE.svg, .png or "
+         ".pdf. The table is then written only with -o."),
      [] { return std::uint64_t{kMaxPlotBetas}; }},
     {kSize, "size", "WxH",
      KVADREL_TRANSLATE_NOOP("KvadrelTab", "The plot's size in pixels (points for PDF); the default is 800x500.")},
@@ -161,7 +162,8 @@ Message LongOptionProblem(std::string_view element) {
     if (found.empty()) return Fill(Text::tr("unknown option %1"), {QuotedUserText(given)});
     if (found.size() > 1) {
         std::string names;
-        for (const OptionDefinition* option : found) names += (names.empty() ? "--" : ", --") + std::string(option->name);
+        for (const OptionDefinition* option : found)
+            names += (names.empty() ? "--" : ", --") + std::string(option->name);
         return Fill(Text::tr("ambiguous option %1: it could be %2"), {QuotedUserText(given), names});
     }
     const std::string name = std::string("--") + found.front()->name;
@@ -257,7 +259,11 @@ Message OptionList() {
         std::string name = names[i];
         auto flush = [&] {
             name.resize(std::max(name.size(), width), ' ');  // the names are ASCII
-            text += "  " + name + ' ' + line + '\n';
+            text += "  ";
+            text += name;
+            text += ' ';
+            text += line;
+            text += '\n';
             name.clear();
             line.clear();
         };
@@ -462,8 +468,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         throw UsageError{Text::tr("--decimal-comma does not go with jsonl: JSON numbers take a full stop")};
     }
     o.output = Last(given, kOutput);
-    o.jobs = given.contains(kJobs) ? ReadWholeNumber(NameOf(kJobs), Last(given, kJobs), 1, 1024)
-                                   : Cores();
+    o.jobs = given.contains(kJobs) ? ReadWholeNumber(NameOf(kJobs), Last(given, kJobs), 1, 1024) : Cores();
     o.force = given.contains(kForce);
     o.plot = Last(given, kPlot);
     o.plotStyle.decimalComma = o.format.decimalComma;

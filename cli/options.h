@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "kvadrel/core.h"
 #include "cli/plot.h"
 #include "cli/row_format.h"
+#include "kvadrel/core.h"
 
 namespace kvadrel::tab {
 

@@ -16,7 +16,8 @@ Message CannotWrite(const std::string& name, int error) {
 
 }  // namespace
 
-Output::Output(std::unique_ptr<FileWriter> writer, std::string name) : writer_(std::move(writer)), name_(std::move(name)) {}
+Output::Output(std::unique_ptr<FileWriter> writer, std::string name)
+    : writer_(std::move(writer)), name_(std::move(name)) {}
 
 Output::Result Output::Write(std::string_view bytes) {
     return writer_ ? writer_->Write(bytes) : Result::Written;

@@ -1,24 +1,24 @@
 #include "cli/plot.h"
 
+#include <unistd.h>
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QSvgGenerator>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
 
-#include "kvadrel/project.h"
 #include "cli/plot_labels.h"
 #include "cli/text.h"
+#include "kvadrel/project.h"
 
 namespace kvadrel::tab {
 
@@ -33,7 +33,10 @@ const QColor kColours[kMaxPlotBetas] = {QColor(0x00, 0x72, 0xB2), QColor(0xD5, 0
 class Painter {
 public:
     Painter(QPainter& painter, const PlotData& data, const PlotStyle& style)
-        : p_(painter), data_(data), size_(style.size.width, style.size.height), mark_(style.decimalComma ? U',' : U'.') {}
+        : p_(painter),
+          data_(data),
+          size_(style.size.width, style.size.height),
+          mark_(style.decimalComma ? U',' : U'.') {}
 
     void Draw() {
         p_.setRenderHint(QPainter::Antialiasing);
@@ -274,7 +277,7 @@ void CheckPlotAlphas(const std::vector<ValueRange>& alphas) {
     }
     if (!(low < high)) {
         throw UsageError{Fill(Text::tr("--plot needs different values of α, and every α here is %1"),
-                                {FormatShortest(alphas.front().At(0), U'.')})};
+                              {FormatShortest(alphas.front().At(0), U'.')})};
     }
 }
 

@@ -8,7 +8,6 @@
 
 #include "cli/console.h"
 #include "cli/interrupt.h"
-#include "kvadrel/project.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/plot.h"
@@ -18,6 +17,7 @@
 #include "cli/standard_streams.h"
 #include "cli/terminal.h"
 #include "cli/text.h"
+#include "kvadrel/project.h"
 
 namespace kvadrel::tab {
 
@@ -58,7 +58,7 @@ int WriteTable(const Options& options, Console& console) {
             if (row.failed) {
                 console.Message(
                     Fill(Text::tr("α = %1, β = %2: floating point overflow; R1 and R2 are missing in its row"),
-                           {Shortest(row.alpha), Shortest(row.beta)}));
+                         {Shortest(row.alpha), Shortest(row.beta)}));
                 someRowsFailed = true;
             }
             formatter.Append(text, row);

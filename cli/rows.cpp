@@ -122,8 +122,7 @@ bool InputSource::Next(std::vector<Row>& rows, std::size_t count, bool mayWait) 
             // Waiting is allowed only until the first row is found.
             got = reader_.Next(line, mayWait && rows.empty());
         } catch (const std::system_error& error) {
-            throw FileError{
-                Fill(Text::tr("cannot read %1: %2"), {quotedName_, SystemErrorText(error.code().value())})};
+            throw FileError{Fill(Text::tr("cannot read %1: %2"), {quotedName_, SystemErrorText(error.code().value())})};
         }
         if (got == LineReader::Got::End) return false;
         if (got == LineReader::Got::WouldWait) return true;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "kvadrel/core.h"
 #include "cli/line_reader.h"
+#include "kvadrel/core.h"
 
 namespace kvadrel::tab {
 

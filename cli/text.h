@@ -8,10 +8,10 @@
 #include <string_view>
 
 // Qt's lupdate reads this as its Q_DECLARE_TR_FUNCTIONS, and tr() as Qt's (see cli/CMakeLists.txt).
-#define KVADREL_TRANSLATIONS(context)                                                                   \
-public:                                                                                                 \
-    static std::string tr(const char* source, const char* disambiguation = nullptr, int n = -1) {      \
-        return ::kvadrel::tab::Translate(source, disambiguation, n);                                     \
+#define KVADREL_TRANSLATIONS(context)                                                             \
+public:                                                                                           \
+    static std::string tr(const char* source, const char* disambiguation = nullptr, int n = -1) { \
+        return ::kvadrel::tab::Translate(source, disambiguation, n);                              \
     }
 // A text translated where it is shown, as Qt's QT_TRANSLATE_NOOP.
 #define KVADREL_TRANSLATE_NOOP(context, source) source
@@ -32,9 +32,9 @@ class Text {
 // One argument of Fill: a text as it is, a whole number in decimal.
 class FillArgument {
 public:
-    FillArgument(std::string_view text) : text_(text) {}         // NOLINT(google-explicit-constructor)
-    FillArgument(const std::string& text) : text_(text) {}       // NOLINT(google-explicit-constructor)
-    FillArgument(const char* text) : text_(text) {}              // NOLINT(google-explicit-constructor)
+    FillArgument(std::string_view text) : text_(text) {}    // NOLINT(google-explicit-constructor)
+    FillArgument(const std::string& text) : text_(text) {}  // NOLINT(google-explicit-constructor)
+    FillArgument(const char* text) : text_(text) {}         // NOLINT(google-explicit-constructor)
     template <std::integral Number>
     FillArgument(Number number) : text_(std::to_string(number)) {}  // NOLINT(google-explicit-constructor)
     const std::string& Text() const { return text_; }

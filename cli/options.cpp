@@ -259,7 +259,11 @@ Message OptionList() {
         std::string name = names[i];
         auto flush = [&] {
             name.resize(std::max(name.size(), width), ' ');  // the names are ASCII
-            text.append("  ").append(name).append(1, ' ').append(line).append(1, '\n');
+            text += "  ";
+            text += name;
+            text += ' ';
+            text += line;
+            text += '\n';
             name.clear();
             line.clear();
         };

@@ -53,8 +53,6 @@ check "the copyright file names LICENSE's copyright holder" \
 for program in kvadrel kvadrel-tab; do
     check "$program is PIE, stack-protected, fortified, with RELRO and bind-now" \
         hardening-check --quiet --nocfprotection "$root/usr/bin/$program"
-done
-for program in kvadrel kvadrel-tab; do
     check "$program has no RUNPATH" sh -c "! readelf -d '$root/usr/bin/$program' | grep -qE 'RUNPATH|RPATH'"
     check "$program has no .comment section" sh -c "! readelf -S '$root/usr/bin/$program' | grep -qF .comment"
 done

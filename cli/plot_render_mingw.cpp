@@ -5,6 +5,7 @@
 #include <gdiplus.h>
 #include <objidl.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -84,9 +85,10 @@ public:
 
     void operator()(const Label& label) {
         const INT style = label.bold ? gp::FontStyleBold : gp::FontStyleRegular;
-        const gp::Font font(&family_, static_cast<gp::REAL>(std::lround(label.size)), style, gp::UnitPixel);
+        const double size = std::round(label.size);  // whole pixels, as Qt's renderer has them
+        const gp::Font font(&family_, static_cast<gp::REAL>(size), style, gp::UnitPixel);
         // DrawString places the top of the line; the layout gave the baseline.
-        const double ascent = std::lround(label.size) * family_.GetCellAscent(style) / family_.GetEmHeight(style);
+        const double ascent = size * family_.GetCellAscent(style) / family_.GetEmHeight(style);
         const std::wstring text = Wide(label.text);
         const gp::SolidBrush black(gp::Color(0, 0, 0));
         // No padding either side, as the layout measured the advances alone.

@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 # The sanitizers stop at their first report; the suppressions cover system libraries only.
 SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 \
                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-                LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp
+                LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
 
 # The Windows builds: kvadrel.exe for 32-bit (the primary target) and 64-bit Windows, each a tree
 # of its own, cross-built with MinGW-w64; their tests run under Wine.

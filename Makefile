@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 # The sanitizers stop at their first report; the suppressions cover system libraries only.
 SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 \
                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-                LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp
+                LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
 
 # The Windows builds: kvadrel.exe for 32-bit (the primary target) and 64-bit Windows, each a tree
 # of its own, cross-built with MinGW-w64; their tests run under Wine.
@@ -79,14 +79,15 @@ run: build
 lint: check-build windows-configure-i686
 	@bash tools/lint.sh $(CHECK_BUILD) $(call WINDOWS_BUILD,i686)
 
-# The GCC build's tests alone: seconds, for the edit-and-test loop. `make test` runs everything.
+# The GCC build's tests but the slow ones: seconds, for the edit-and-test loop. `make test` runs
+# everything: the lint, these, then the slow ones (the packages built and used, the real window).
+SLOW_TESTS = ^(package|e2e)$$
 check: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
+	@ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc) -LE '$(SLOW_TESTS)'
 
-test: build check-build windows-configure-i686
-	@bash tools/lint.sh $(CHECK_BUILD) $(call WINDOWS_BUILD,i686)
-	@echo "== tests"
-	@ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
+test: lint check
+	@echo "== the packages and the end-to-end tests"
+	@ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc) -L '$(SLOW_TESTS)'
 	@echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer, and $(FUZZ_TEST_SECONDS) s of fuzzing per target"
 	@$(SANITIZER_ENV) ctest --test-dir $(CHECK_BUILD) --output-on-failure -j$$(nproc)
 	@start=$$(date +%s); \
@@ -101,17 +102,19 @@ fuzz: check-build
 	@$(SANITIZER_ENV) KVADREL_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --test-dir $(CHECK_BUILD) -L fuzz --output-on-failure \
 	    --timeout $$(( $(FUZZ_SECONDS) + 600 ))
 
-bench: build windows-configure-i686
+bench: build $(foreach a,$(WINDOWS_ARCHES),windows-configure-$(a))
 	@$(BUILD)/bench/kvadrel_core_bench --benchmark_min_time=0.5
 	@bash bench/window_startup.sh $(BUILD)/app/kvadrel $(BUILD)/bench/kvadrel_bare_window \
 	    $(BUILD)/tests/support/kvadrel_window_description
 	@bash bench/table_bench.sh $(BUILD)/cli/kvadrel-tab
 	@PYTHONPATH=$(BUILD)/python /usr/bin/python3 -s bench/python_bench.py $(BUILD)/bench/kvadrel_core_bench
-	@cmake --build $(call WINDOWS_BUILD,i686) --target kvadrel kvadrel-tab
+	@cmake --build $(call WINDOWS_BUILD,i686) --target kvadrel-tab
 	@bash bench/table_wine_bench.sh tools/wine_run.sh $(call WINDOWS_BUILD,i686)/wine-bench \
 	    $(call WINDOWS_BUILD,i686)/cli/kvadrel-tab.exe
-	@bash bench/wine_startup.sh tools/wine_run.sh $(call WINDOWS_BUILD,i686)/wine-bench $(call WINDOWS_BUILD,i686)/win32/kvadrel.exe \
-	    $(BUILD)/tests/support/kvadrel_window_description
+	@$(foreach a,$(WINDOWS_ARCHES),cmake --build $(call WINDOWS_BUILD,$(a)) --target kvadrel kvadrel_one_button && \
+	    bash bench/wine_startup.sh tools/wine_run.sh $(call WINDOWS_BUILD,$(a))/wine-bench \
+	        $(call WINDOWS_BUILD,$(a))/win32/kvadrel.exe $(call WINDOWS_BUILD,$(a))/bench/kvadrel_one_button.exe \
+	        $(BUILD)/tests/support/kvadrel_window_description &&) true
 
 # The Debian packages, in dist/: kvadrel, and python3-kvadrel with the Python module. The ar
 # members' modes follow the umask; this one gives the same bytes everywhere.

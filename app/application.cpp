@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pictures.h"
 #include "kvadrel/frontend.h"
 
 namespace kvadrel::app {
@@ -67,7 +68,7 @@ void PrepareApplication(QApplication& application) {
     QApplication::setApplicationName(QStringLiteral("kvadrel"));
     // No display name: Qt would append it to every window caption.
     QGuiApplication::setDesktopFileName(QStringLiteral("kvadrel"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kvadrel/kvadrel.png")));
+    QApplication::setWindowIcon(IconOfEverySize(QStringLiteral("kvadrel")));
 
     // The whole interface is Russian, Qt's own texts (context menus, the OK button) included.
     auto* translator = new QTranslator(&application);

@@ -41,8 +41,8 @@ void ShowErrorBox(const ErrorBox& box) {
     }
 }
 
-void Report(const QString& text) {
-    const ErrorBox box{ApplicationTitle, text, QMessageBox::Critical};
+void Report(const QString& text, QMessageBox::Icon icon = QMessageBox::Critical) {
+    const ErrorBox box{ApplicationTitle, text, icon};
     if (Presenter()) {
         Presenter()(box);
     } else {
@@ -115,6 +115,10 @@ void ReportError(const std::exception& error) {
 
 void ReportUnknownError() {
     Report(QString::fromStdString(frontend::UnknownErrorReportText()));
+}
+
+void ReportNotice(const QString& text) {
+    Report(text, QMessageBox::Warning);
 }
 
 }  // namespace kvadrel::app

@@ -35,6 +35,9 @@ void SetErrorPresenter(ErrorPresenter presenter);
 void ReportError(const std::exception& error);
 void ReportUnknownError();
 
+// The same box for something the user should know that is no error: the warning icon.
+void ReportNotice(const QString& text);
+
 // Runs one of our event handlers. Nothing it throws may unwind into Qt's event handling, so
 // everything is caught here and reported.
 template <typename Handler>

@@ -1,12 +1,15 @@
 #include "app/tfrms.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QPixmap>
-#include <limits>
+#include <QScreen>
+#include <QWindow>
 #include <string_view>
 
 #include "app/error_report.h"
+#include "app/pictures.h"
 #include "kvadrel/frontend.h"
 #include "kvadrel/window_layout.h"
 #include "ui_fRMS.h"
@@ -43,26 +46,26 @@ TfRMS::TfRMS(char32_t decimalSeparator, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(frontend::kClientWidth, frontend::kClientHeight);
-    setWindowIcon(QIcon(QStringLiteral(":/kvadrel/window_icon.png")));
+    setWindowIcon(app::IconOfEverySize(QStringLiteral("window_icon")));
 
     QPalette buttonFace = palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
     setPalette(buttonFace);
     ApplyFonts();
 
-    ui_->Image3->setPixmap(QPixmap(QStringLiteral(":/kvadrel/formula_rms1.jpg")));
-    ui_->Image4->setPixmap(QPixmap(QStringLiteral(":/kvadrel/formula_rms2.jpg")));
+    ShowPictures();
     for (QLabel* image : {ui_->Image3, ui_->Image4}) image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    QIcon closeGlyph;
-    closeGlyph.addPixmap(QPixmap(QStringLiteral(":/kvadrel/close.png")), QIcon::Normal);
-    closeGlyph.addPixmap(QPixmap(QStringLiteral(":/kvadrel/close_disabled.png")), QIcon::Disabled);
-    ui_->bbClose->setIcon(closeGlyph);
-    ui_->bbClose->setIconSize(QSize(18, 18));
+    ui_->bbClose->setIcon(
+        app::DrawnForEveryScale(QStringLiteral("close"), QStringLiteral("png"), QStringLiteral("close_disabled")));
+    ui_->bbClose->setIconSize(QSize(frontend::kCloseGlyphSide, frontend::kCloseGlyphSide));
 
-    // A pasted text reaches the core whole: cut at the default 32767 characters it would be
-    // another number, or an error quoting what the user never typed.
-    for (QLineEdit* input : {ui_->eAlfa, ui_->eBeta}) input->setMaxLength(std::numeric_limits<int>::max());
+    // The limit of the Windows window. Qt keeps what fits of a paste, as Windows does, and says
+    // no more than this signal; the box comes once the edit is over.
+    for (QLineEdit* edit : {ui_->eAlfa, ui_->eBeta, ui_->eRMS1, ui_->eRMS2}) {
+        edit->setMaxLength(frontend::kInputLimit);
+        connect(edit, &QLineEdit::inputRejected, this, &TfRMS::InputLimitReached, Qt::QueuedConnection);
+    }
 
     // Outside a dialog Qt's buttons ignore Enter unless told otherwise.
     ui_->eCalc->setAutoDefault(true);
@@ -81,10 +84,42 @@ TfRMS::TfRMS(char32_t decimalSeparator, QWidget* parent)
     ui_->Label1->setBuddy(ui_->eAlfa);
     ui_->Label2->setBuddy(ui_->eBeta);
 
+    // Qt moves the default frame onto a button that takes the focus, but gives it back to the
+    // default button only inside a dialog: done here as Windows' dialog manager does it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* /*old*/, QWidget* now) {
+        if (now && now->window() == this) ui_->eCalc->setDefault(now != ui_->bbClose);
+    });
+
     ui_->eCalc->setFocus(Qt::OtherFocusReason);
 }
 
+void TfRMS::InputLimitReached() {
+    if (inputLimitShown_) return;  // one box, however many keys were pressed meanwhile
+    inputLimitShown_ = true;
+    app::RunHandler([] { app::ReportNotice(QString::fromStdString(frontend::InputLimitText())); });
+    inputLimitShown_ = false;
+}
+
 TfRMS::~TfRMS() = default;
+
+void TfRMS::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Moved to a screen of another pixel ratio, the window shows the pictures drawn for that one.
+    if (QWindow* window = windowHandle(); window && !screenWatched_) {
+        connect(window, &QWindow::screenChanged, this, [this] { ShowPictures(); });
+        screenWatched_ = true;
+    }
+    ShowPictures();
+}
+
+void TfRMS::ShowPictures() {
+    const qreal ratio = devicePixelRatioF();
+    const auto show = [ratio](QLabel* label, const QString& name) {
+        label->setPixmap(app::DrawnForEveryScale(name, QStringLiteral("jpg")).pixmap(label->size(), ratio));
+    };
+    show(ui_->Image3, QStringLiteral("formula_rms1"));
+    show(ui_->Image4, QStringLiteral("formula_rms2"));
+}
 
 void TfRMS::ApplyFonts() {
     const std::string_view textFace = frontend::TextFontFace(HasFamily, frontend::TextFaceLetters());

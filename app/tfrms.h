@@ -24,14 +24,23 @@ public slots:
     // The Calculate command; what goes wrong is shown by the error report.
     void eCalcClick() noexcept;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // Throws what conversion or calculation throws; only eCalcClick calls it.
     void Calculate();
     void ApplyFonts();
+    // The formula pictures drawn for the screen's pixel ratio.
+    void ShowPictures();
+    // Tells that an edit box took less than was typed or pasted into it.
+    void InputLimitReached();
 
     std::unique_ptr<Ui::TfRMS> ui_;
+    bool screenWatched_ = false;
     char32_t decimalSeparator_;
     CalculationState state_;  // Alfa and Beta
+    bool inputLimitShown_ = false;
 };
 
 }  // namespace kvadrel

@@ -8,8 +8,7 @@ tool=$1
 runs=${2:-3}
 cores=$(nproc)
 grid=(-a 0:10/100 -b 0:1.5/100)  # 10^4 rows
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+. "$(dirname "$0")/median.sh"
 
 # Median wall time in seconds of `runs` runs, the table written to /dev/null.
 seconds() {

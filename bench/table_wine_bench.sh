@@ -11,15 +11,17 @@ runs=${4:-5}
 cores=$(nproc)
 grid=(-a 0:10/100 -b 0:1.5/100)  # 10^4 rows
 
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/median.sh"
+. "$here/../tools/wine_env.sh"
+
 bash "$runner" "$folder" --boot
-export WINEPREFIX=$(cd "$folder" && pwd)/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine_env "$(cd "$folder" && pwd)"
 # Wine's services, started by the first program of a session, keep its output open: a program
 # that waits for input starts them, outside the timing, and keeps them up.
 exec 3> >(wine "$exe" -i - >/dev/null 2>&1)
 trap 'exec 3>&-; wait' EXIT
 wine "$exe" --version >/dev/null
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 seconds() {
     local start end

@@ -9,9 +9,8 @@ caption=$("$3" | sed -n 's/^caption //p')
 starts=${4:-10}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../tools/x_session.sh"
+. "$here/median.sh"
 x_session_start >/dev/null
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 measure() {  # measure <window name> <program> [arguments]: prints "<median ms> <median peak KiB>"
     local name=$1 times=() peaks=() start end pid

@@ -1,24 +1,26 @@
 #!/usr/bin/env bash
-# Time from start to a visible window of kvadrel.exe under Wine, in a private X server, and of
-# Wine's own Notepad as the floor that any window under Wine has. Prints medians over several
-# starts. The prefix is booted, and each program started once, before anything is timed: the
-# first program in a new prefix waits for Wine's services.
-#   wine_startup.sh <wine_run.sh> <prefix folder> <kvadrel.exe> <kvadrel_window_description> [starts]
+# Time from start to a visible window of kvadrel.exe under Wine, in a private X server, and of a
+# window with one button built with the same MinGW-w64, the floor that any Win32 window under
+# Wine has. Prints medians over several starts, and their ratio. The prefix is booted, and each
+# program started once, before anything is timed: the first program in a new prefix waits for
+# Wine's services.
+#   wine_startup.sh <wine_run.sh> <prefix folder> <kvadrel.exe> <kvadrel_one_button.exe> <kvadrel_window_description> [starts]
 # (the description program of the Linux build: its caption is the same)
 set -euo pipefail
 wine_run=$1
 prefix=$(mkdir -p "$2" && cd "$2" && pwd)
 program=$3
-caption=$("$4" | sed -n 's/^caption //p')
-starts=${5:-10}
+one_button=$4
+caption=$("$5" | sed -n 's/^caption //p')
+starts=${6:-10}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../tools/x_session.sh"
+. "$here/../tools/wine_env.sh"
+. "$here/median.sh"
 x_session_start >/dev/null
 trap '"$wine_run" "$prefix" --stop; x_session_stop' EXIT
 "$wine_run" "$prefix" --boot
-export WINEPREFIX=$prefix/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+wine_env "$prefix"
 
 start_once() {  # start_once <window name> <LANG> <program>: prints the milliseconds to a visible window
     local name=$1 lang=$2 start end pid
@@ -33,15 +35,19 @@ start_once() {  # start_once <window name> <LANG> <program>: prints the millisec
     echo $(((end - start) / 1000000))
 }
 
-measure() {  # measure <window name> <LANG> <program>: prints the median milliseconds
-    local times=()
-    start_once "$@" >/dev/null  # not timed: the first start reads the fonts and the registry anew
-    for _ in $(seq "$starts"); do times+=("$(start_once "$@")"); done
-    printf '%s\n' "${times[@]}" | median
-}
-
-k_ms=$(measure "$caption" ru_RU.UTF-8 "$program")
-n_ms=$(measure "Untitled - Notepad" en_US.UTF-8 notepad)
-printf '\nStart-up under Wine to a visible window, median of %d starts, in a private Xvfb with openbox:\n' "$starts"
-printf '  %-26s %6s ms\n' kvadrel.exe "$k_ms" "Wine's Notepad" "$n_ms"
-awk -v k="$k_ms" -v n="$n_ms" 'BEGIN { printf "  kvadrel.exe against Notepad: %.2fx the time\n", k / n }'
+# Starts taken in turns, so that whatever else the machine does weighs on both alike. The first
+# start of each is not timed: it reads the fonts and the registry anew.
+start_once "$caption" ru_RU.UTF-8 "$program" >/dev/null
+start_once "one button" ru_RU.UTF-8 "$one_button" >/dev/null
+k_times=()
+b_times=()
+for _ in $(seq "$starts"); do
+    k_times+=("$(start_once "$caption" ru_RU.UTF-8 "$program")")
+    b_times+=("$(start_once "one button" ru_RU.UTF-8 "$one_button")")
+done
+k_ms=$(printf '%s\n' "${k_times[@]}" | median)
+b_ms=$(printf '%s\n' "${b_times[@]}" | median)
+printf '\nStart-up under Wine of %s to a visible window, median of %d starts, in a private Xvfb with openbox:\n' \
+    "$program" "$starts"
+printf '  %-26s %6s ms\n' kvadrel.exe "$k_ms" "a window with one button" "$b_ms"
+awk -v k="$k_ms" -v b="$b_ms" 'BEGIN { printf "  kvadrel.exe against the one-button window: %.2fx the time\n", k / b }'

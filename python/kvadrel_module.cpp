@@ -88,9 +88,14 @@ void ForEachElement(py::ssize_t count, unsigned workers, const Compute& compute)
     unsigned running = workers - 1;
     std::exception_ptr failure;
     bool interrupted = false;
-    const auto work = [&] {
+    // Each thread's share: elements until none is left or one has failed; afterEach runs after
+    // each of them.
+    const auto work = [&](const auto& afterEach) {
         try {
-            for (py::ssize_t i; !stop.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < count;) compute(i);
+            for (py::ssize_t i; !stop.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < count;) {
+                compute(i);
+                afterEach();
+            }
         } catch (...) {
             const std::lock_guard lock(mutex);
             if (!failure) failure = std::current_exception();
@@ -110,22 +115,15 @@ void ForEachElement(py::ssize_t count, unsigned workers, const Compute& compute)
         helpers.reserve(running);
         for (unsigned k = 1; k < workers; ++k) {
             helpers.emplace_back([&] {
-                work();
+                work([] {});
                 const std::lock_guard lock(mutex);
                 --running;
                 ended.notify_one();
             });
         }
-        try {
-            for (py::ssize_t i; !stop.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < count;) {
-                compute(i);
-                if (std::chrono::steady_clock::now() - lastLook >= kSignalInterval) lookForSignals();
-            }
-        } catch (...) {
-            const std::lock_guard lock(mutex);
-            if (!failure) failure = std::current_exception();
-            stop = true;
-        }
+        work([&] {
+            if (std::chrono::steady_clock::now() - lastLook >= kSignalInterval) lookForSignals();
+        });
         std::unique_lock lock(mutex);
         while (!ended.wait_for(lock, kSignalInterval, [&] { return running == 0; })) {
             lock.unlock();

@@ -4,9 +4,8 @@
 #   wine_run.sh <prefix folder> --boot     only makes sure that the prefix is ready
 #   wine_run.sh <prefix folder> --stop     stops the prefix's wineserver and every program in it
 #   wine_run.sh <prefix folder> --again-if-wine-crashes <program.exe> [arguments]
-#       for programs that may simply run again (the tests): under heavy load Wine itself now and
-#       then dies of SIGSEGV as a program ends, after the program has done its work; such a run is
-#       made once more. A crash of the program is a Windows exception, which this does not retry.
+#       for programs that may simply run again (the tests): a run in which Wine itself crashed is
+#       made again (see below).
 #
 # The first program in a new prefix starts Wine's services, and they keep whatever output the
 # program had open: a test runner that waits for the end of the output then waits for ever. So
@@ -24,10 +23,8 @@ fi
 
 mkdir -p "$prefix"
 prefix=$(cd "$prefix" && pwd)
-export WINEPREFIX=$prefix/prefix
-export WINEDEBUG=${WINEDEBUG:--all}
-# No Mono or Gecko installer prompts: nothing here needs .NET or a browser engine.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+. "$(dirname "$0")/wine_env.sh"
+wine_env "$prefix"
 
 if [ "$1" = --stop ]; then
     [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null || true
@@ -54,11 +51,29 @@ flock -o "$prefix/boot.lock" bash -c '
 out=$(mktemp "$prefix/out.XXXXXX")
 err=$(mktemp "$prefix/err.XXXXXX")
 trap 'rm -f "$out" "$err"' EXIT
-for attempt in 1 2; do
+# Under heavy CPU load Wine itself now and then fails a run, and such a run is made again, up to
+# three runs in all. This is the one place where anything of Wine's is retried; the tests,
+# the benchmarks and the X session try nothing twice.
+# - Wine fails to start the program, which so never ran, and says in English:
+#   "Application could not be started, or no application associated with the specified file.
+#   ShellExecuteEx failed: Internal error." Wine translates this into the locale's language, all
+#   but the function's name, which is what is looked for.
+# - With --again-if-wine-crashes: Wine dies of SIGSEGV (status 139) as the program ends, after it
+#   has done its work. A crash of the program itself is a Windows exception, another status, and
+#   is never retried; nor is any other failure.
+for attempt in 1 2 3; do
     status=0
     wine "$@" >"$out" 2>"$err" </dev/null || status=$?
-    [ "$status" = 139 ] && $again && [ "$attempt" = 1 ] || break
-    echo "wine_run.sh: Wine itself crashed (SIGSEGV); running $1 once more" >&2
+    if [ "$status" != 0 ] && grep -qF ShellExecuteEx "$out" "$err"; then
+        failure="Wine could not start it (ShellExecuteEx failed)"
+    elif [ "$status" = 139 ] && $again; then
+        failure="Wine itself crashed (SIGSEGV)"
+    else
+        break
+    fi
+    [ "$attempt" = 3 ] && break
+    echo "wine_run.sh: $failure; running $1 again" >&2
+    sleep 0.5
 done
 tr -d '\r' <"$out"
 tr -d '\r' <"$err" >&2

@@ -2,39 +2,26 @@
 # Sets DISPLAY. Needs Xvfb, openbox and the X utilities.
 #   x_session_start [screen size, default 1024x768]
 x_session_start() {
-    local attempt
-    # A new X server now and then fails to accept its first clients on a busy machine: try anew.
-    for attempt in 1 2 3; do
-        if x_session_try_start "${1:-1024x768}" "$attempt"; then
-            trap x_session_stop EXIT
-            return 0
-        fi
-        x_session_stop
-    done
-    return 1
-}
-
-# One attempt; says what went wrong, as a failure on the last attempt.
-x_session_try_start() {
-    local work display_file size=$1 failed="warning (attempt $2 of 3)"
-    [ "$2" = 3 ] && failed=FAILED
+    local work display_file size=${1:-1024x768}
     work=$(mktemp -d)
     display_file="$work/display"
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$display_file" >"$work/xvfb.log" 2>&1 &
     X_SESSION_PIDS=($!)
+    trap x_session_stop EXIT
+    # One try, however busy the machine: Wine's runs are the only thing retried (in wine_run.sh).
     # Xvfb writes the display number and a newline once it accepts connections. Generous waits:
     # on a busy machine with two cores either can take seconds.
     for _ in $(seq 400); do grep -q '^[0-9]*$' "$display_file" 2>/dev/null && [ "$(wc -l <"$display_file")" -ge 1 ] && break; sleep 0.05; done
-    [ "$(wc -l <"$display_file")" -ge 1 ] || { echo "$failed: Xvfb did not start"; cat "$work/xvfb.log"; return 1; }
+    [ "$(wc -l <"$display_file")" -ge 1 ] || { echo "FAILED: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; return 1; }
     export DISPLAY=":$(head -n1 "$display_file")"
     for _ in $(seq 400); do xprop -root >/dev/null 2>&1 && break; sleep 0.05; done
-    xprop -root >/dev/null 2>&1 || { echo "$failed: Xvfb on $DISPLAY takes no clients"; cat "$work/xvfb.log"; return 1; }
+    xprop -root >/dev/null 2>&1 || { echo "FAILED: Xvfb on $DISPLAY takes no clients" >&2; cat "$work/xvfb.log" >&2; return 1; }
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     X_SESSION_PIDS+=($!)
     for _ in $(seq 400); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || {
-        echo "$failed: openbox did not start on $DISPLAY"
-        cat "$work/openbox.log"
+        echo "FAILED: openbox did not start on $DISPLAY" >&2
+        cat "$work/openbox.log" >&2
         return 1
     }
 }

@@ -22,15 +22,33 @@ void InitialiseCommonControls() {
     if (!InitCommonControlsEx(&controls)) throw std::runtime_error("the common controls cannot be initialised");
 }
 
-char32_t UserDecimalSeparator() {
-    wchar_t mark[8] = {};
-    const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, mark, 8);  // with its NUL
+namespace {
+
+// The first character of a decimal symbol of length characters, its NUL included.
+char32_t SeparatorOf(const wchar_t* mark, int length) {
     if (length < 2) return U'.';
     if (IS_HIGH_SURROGATE(mark[0]) && IS_LOW_SURROGATE(mark[1])) {
         return 0x10000 + ((static_cast<char32_t>(mark[0]) - 0xD800) << 10) + (static_cast<char32_t>(mark[1]) - 0xDC00);
     }
     if (mark[0] >= 0xD800 && mark[0] <= 0xDFFF) return U'.';  // half a pair
     return mark[0];
+}
+
+}  // namespace
+
+char32_t UserDecimalSeparator() {
+    wchar_t mark[8] = {};
+    return SeparatorOf(mark, GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, mark, 8));
+}
+
+char32_t ChangedDecimalSeparator() {
+    wchar_t mark[8] = {};
+    DWORD size = sizeof mark;
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\International", L"sDecimal", RRF_RT_REG_SZ, nullptr, mark,
+                     &size) != ERROR_SUCCESS) {
+        return UserDecimalSeparator();
+    }
+    return SeparatorOf(mark, static_cast<int>(size / sizeof(wchar_t)));
 }
 
 int RunMessageLoop(HWND window) {

@@ -25,6 +25,10 @@ void InitialiseCommonControls();
 // The decimal symbol of the user's regional settings; '.' where it is missing or unusable.
 char32_t UserDecimalSeparator();
 
+// The same once the regional settings have changed (WM_SETTINGCHANGE, "intl"): the symbol they
+// have just written for the user, which Wine's GetLocaleInfoEx does not see while a program runs.
+char32_t ChangedDecimalSeparator();
+
 // Dispatches messages until the window closes; Tab, Enter and Escape are handled for the
 // window's controls as in a dialog box. Returns the exit code.
 int RunMessageLoop(HWND window);

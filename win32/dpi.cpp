@@ -46,6 +46,12 @@ RECT WorkArea(HWND window) {
     return monitor.rcWork;
 }
 
+int SystemMetric(int index, UINT dpi) {
+    using MetricsFunction = int(WINAPI*)(int, UINT);
+    static const auto metricsForDpi = User32Function<MetricsFunction>("GetSystemMetricsForDpi");
+    return metricsForDpi ? metricsForDpi(index, dpi) : GetSystemMetrics(index);
+}
+
 NONCLIENTMETRICSW NonClientMetrics(UINT dpi) {
     using ParametersFunction = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
     static const auto parametersForDpi = User32Function<ParametersFunction>("SystemParametersInfoForDpi");

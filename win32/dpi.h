@@ -20,6 +20,9 @@ SIZE FrameSize(SIZE client, DWORD style, DWORD exStyle, UINT dpi);
 // The work area (the screen without the taskbar) of the monitor the window is on, or of the primary one.
 RECT WorkArea(HWND window);
 
+// GetSystemMetrics' size for this dpi.
+int SystemMetric(int index, UINT dpi);
+
 // The system's fonts and sizes, for this dpi.
 NONCLIENTMETRICSW NonClientMetrics(UINT dpi);
 

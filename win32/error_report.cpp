@@ -19,12 +19,6 @@ int TextWidth(HFONT font, const std::wstring& text) {
     return size.cx;
 }
 
-std::wstring WindowText(HWND window) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 RECT RectIn(HWND parent, HWND child) {
     RECT rect{};
     GetWindowRect(child, &rect);
@@ -112,11 +106,11 @@ private:
     HHOOK hook_;
 };
 
-void Show(HWND owner, const std::string& text) {
+void Show(HWND owner, const std::string& text, UINT icon = MB_ICONERROR) {
     const HWND focus = GetFocus();
     {
         const BoxFitter fitter;
-        MessageBoxW(owner, Utf16(text).c_str(), Utf16(frontend::ApplicationTitle).c_str(), MB_OK | MB_ICONERROR);
+        MessageBoxW(owner, Utf16(text).c_str(), Utf16(frontend::ApplicationTitle).c_str(), MB_OK | icon);
     }
     if (focus && IsWindow(focus)) SetFocus(focus);
 }
@@ -141,6 +135,10 @@ void ReportError(HWND owner, const std::exception& error) {
 
 void ReportUnknownError(HWND owner) {
     Show(owner, frontend::UnknownErrorReportText());
+}
+
+void ReportNotice(HWND owner, const std::string& text) {
+    Show(owner, text, MB_ICONWARNING);
 }
 
 }  // namespace kvadrel::win32

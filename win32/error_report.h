@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <string>
 #include <utility>
 
 #include "kvadrel/frontend.h"
@@ -16,6 +17,9 @@ namespace kvadrel::win32 {
 // fits on one line of the box.
 void ReportError(HWND owner, const std::exception& error);
 void ReportUnknownError(HWND owner);
+
+// The same box for something the user should know that is no error: the warning icon.
+void ReportNotice(HWND owner, const std::string& text);
 
 // Runs one of our handlers. No C++ exception may unwind into Windows (through a window procedure
 // or the message loop), so everything is caught here and reported.

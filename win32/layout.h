@@ -37,6 +37,8 @@ inline constexpr int eBeta = ControlIdByName("eBeta");
 inline constexpr int eRMS1 = ControlIdByName("eRMS1");
 inline constexpr int eRMS2 = ControlIdByName("eRMS2");
 inline constexpr int Image3 = ControlIdByName("Image3");
-static_assert(eCalc != 0 && bbClose != 0 && eAlfa != 0 && eBeta != 0 && eRMS1 != 0 && eRMS2 != 0 && Image3 != 0);
+inline constexpr int Image4 = ControlIdByName("Image4");
+static_assert(eCalc != 0 && bbClose != 0 && eAlfa != 0 && eBeta != 0 && eRMS1 != 0 && eRMS2 != 0 && Image3 != 0 &&
+              Image4 != 0);
 
 }  // namespace kvadrel::win32

@@ -6,7 +6,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "kvadrel/picture_scales.h"
+#include "win32/dpi.h"
 #include "win32/resource_data.h"
+#include "win32/resource_ids.h"
 
 namespace kvadrel::win32 {
 
@@ -21,9 +24,8 @@ void Check(HRESULT result, const char* step, int resourceId) {
     }
 }
 
-}  // namespace
-
-BitmapHandle LoadPicture(HINSTANCE instance, int resourceId) {
+// The picture at this size.
+BitmapHandle Decode(HINSTANCE instance, int resourceId, SIZE size) {
     const std::span<const std::byte> bytes = ResourceBytes(instance, resourceId);
 
     ComPtr<IWICImagingFactory> factory;
@@ -48,6 +50,17 @@ BitmapHandle LoadPicture(HINSTANCE instance, int resourceId) {
     UINT width = 0;
     UINT height = 0;
     Check(converter->GetSize(&width, &height), "reading the size", resourceId);
+    ComPtr<IWICBitmapSource> source = converter;
+    if (static_cast<UINT>(size.cx) != width || static_cast<UINT>(size.cy) != height) {
+        // Fant's filter averages every source pixel, as a picture made smaller needs.
+        ComPtr<IWICBitmapScaler> scaler;
+        Check(factory->CreateBitmapScaler(&scaler), "creating a scaler", resourceId);
+        width = static_cast<UINT>(size.cx);
+        height = static_cast<UINT>(size.cy);
+        Check(scaler->Initialize(converter.Get(), width, height, WICBitmapInterpolationModeFant), "scaling",
+              resourceId);
+        source = scaler;
+    }
 
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -60,9 +73,17 @@ BitmapHandle LoadPicture(HINSTANCE instance, int resourceId) {
     BitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
     if (!bitmap) throw std::runtime_error("no memory for picture " + std::to_string(resourceId));
     const UINT stride = width * 4;
-    Check(converter->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(pixels)), "copying the pixels",
+    Check(source->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(pixels)), "copying the pixels",
           resourceId);
     return bitmap;
+}
+
+}  // namespace
+
+BitmapHandle LoadPicture(HINSTANCE instance, int resourceId, SIZE sizeAt96, UINT dpi) {
+    const int drawnFor = static_cast<int>(frontend::PictureScaleFor(static_cast<int>(dpi)));
+    return Decode(instance, resourceId + drawnFor * KVADREL_PICTURE_SCALE_STEP,
+                  SIZE{Scaled(sizeAt96.cx, dpi), Scaled(sizeAt96.cy, dpi)});
 }
 
 SIZE PictureSize(HBITMAP picture) {

@@ -1,4 +1,5 @@
-// The pictures built into the program (JPEG and PNG), decoded when the window opens.
+// The pictures built into the program (JPEG and PNG), decoded when the window opens and when its dpi
+// changes.
 //
 // Windows Imaging Component decodes both formats, the PNG's transparency included, straight from
 // the bytes in memory, and is part of every Windows since Vista. GDI+ would need a start-up token
@@ -12,9 +13,11 @@
 namespace kvadrel::win32 {
 
 // A 32-bit top-down bitmap, premultiplied alpha (as AlphaBlend and image lists take it), of the
-// picture at its own size. Needs COM on the calling thread. Throws std::runtime_error if the
-// resource is missing or cannot be decoded.
-BitmapHandle LoadPicture(HINSTANCE instance, int resourceId);
+// picture for a screen of this dpi, at the size given at 96 dpi scaled to it: the one drawn for
+// the nearest scale at or above the dpi, scaled down to that size where the two differ.
+// resourceId is the 100 % picture's. Needs COM on the calling thread. Throws std::runtime_error if
+// the resource is missing or cannot be decoded.
+BitmapHandle LoadPicture(HINSTANCE instance, int resourceId, SIZE sizeAt96, UINT dpi);
 
 SIZE PictureSize(HBITMAP picture);
 

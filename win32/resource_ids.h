@@ -10,4 +10,7 @@
 #define KVADREL_PICTURE_FORMULA_RMS2 102
 #define KVADREL_PICTURE_CLOSE 103
 #define KVADREL_PICTURE_CLOSE_DISABLED 104
+// Each picture is drawn for every display scale of frontend::kPictureScales: the one for the n-th
+// is n steps after its 100 % one.
+#define KVADREL_PICTURE_SCALE_STEP 100
 #define KVADREL_FONT_STAND_IN 110

@@ -3,11 +3,13 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <stdexcept>
 #include <string>
 
 #include "kvadrel/frontend.h"
 #include "kvadrel/window_layout.h"
+#include "win32/application.h"
 #include "win32/error_report.h"
 #include "win32/pictures.h"
 #include "win32/resource_ids.h"
@@ -57,14 +59,6 @@ std::wstring StartText(const frontend::Control& entry) {
     return Utf16(entry.kind == frontend::ControlKind::Picture ? entry.accessibleName : entry.text);
 }
 
-std::wstring WindowText(HWND control) {
-    const int length = GetWindowTextLengthW(control);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int copied = GetWindowTextW(control, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(std::max(copied, 0)));
-    return text;
-}
-
 void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -79,11 +73,12 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
 }
 
 // The close glyph for every state of the button, the greyed one for the disabled state.
-ImageListHandle MakeCloseGlyph(HINSTANCE instance) {
-    const BitmapHandle normal = LoadPicture(instance, KVADREL_PICTURE_CLOSE);
-    const BitmapHandle disabled = LoadPicture(instance, KVADREL_PICTURE_CLOSE_DISABLED);
-    const SIZE size = PictureSize(normal.get());
-    ImageListHandle list(ImageList_Create(size.cx, size.cy, ILC_COLOR32, 6, 0));
+ImageListHandle MakeCloseGlyph(HINSTANCE instance, UINT dpi) {
+    const SIZE size{frontend::kCloseGlyphSide, frontend::kCloseGlyphSide};
+    const BitmapHandle normal = LoadPicture(instance, KVADREL_PICTURE_CLOSE, size, dpi);
+    const BitmapHandle disabled = LoadPicture(instance, KVADREL_PICTURE_CLOSE_DISABLED, size, dpi);
+    const SIZE drawn = PictureSize(normal.get());
+    ImageListHandle list(ImageList_Create(drawn.cx, drawn.cy, ILC_COLOR32, 6, 0));
     if (!list) throw std::runtime_error("cannot make the close glyph's image list");
     // In the order of the button states: normal, hot, pressed, disabled, default, stylus hot.
     for (const HBITMAP state : {normal.get(), normal.get(), normal.get(), disabled.get(), normal.get(), normal.get()}) {
@@ -92,27 +87,32 @@ ImageListHandle MakeCloseGlyph(HINSTANCE instance) {
     return list;
 }
 
+SIZE SizeAt96(int control) {
+    const frontend::Rect rect = FindControlById(control)->rect;
+    return {rect.width, rect.height};
+}
+
+// The pictures are decoration, and the window works without them: where Windows Imaging Component
+// is missing (a stripped-down Windows, Wine without windowscodecs) the program starts with empty
+// pictures rather than not at all, or with a box the user can do nothing about.
+template <typename Load>
+auto Decoration(Load load) -> decltype(load()) {
+    try {
+        return load();
+    } catch (const std::runtime_error&) {
+        return {};
+    }
+}
+
 }  // namespace
 
 TfRMS::TfRMS(HINSTANCE instance, char32_t decimalSeparator) : instance_(instance), decimalSeparator_(decimalSeparator) {
     RegisterWindowClass(instance, &TfRMS::Procedure);
-    formula1_ = LoadPicture(instance, KVADREL_PICTURE_FORMULA_RMS1);
-    formula2_ = LoadPicture(instance, KVADREL_PICTURE_FORMULA_RMS2);
-    closeGlyph_ = MakeCloseGlyph(instance);
     if (!CreateWindowExW(kWindowExStyle, kClassName, Utf16(frontend::WindowCaption()).c_str(), kWindowStyle,
                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance,
                          this)) {
         throw std::runtime_error("cannot create the window");
     }
-    // The big icon, on the taskbar button and in the task switcher, is the program's own; the
-    // small one, in the title bar and on the system menu, is the window's. Shared icons: Windows
-    // keeps them for the module's lifetime.
-    const auto icon = [instance](int id, int width, int height) {
-        return reinterpret_cast<LPARAM>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, GetSystemMetrics(width),
-                                                   GetSystemMetrics(height), LR_SHARED));
-    };
-    SendMessageW(window_, WM_SETICON, ICON_BIG, icon(KVADREL_ICON_PROGRAM, SM_CXICON, SM_CYICON));
-    SendMessageW(window_, WM_SETICON, ICON_SMALL, icon(KVADREL_ICON_WINDOW, SM_CXSMICON, SM_CYSMICON));
     try {
         CreateControls();
         Layout(DpiOf(window_));
@@ -152,9 +152,8 @@ void TfRMS::CreateControls() {
                             0, 0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
         if (!controls_[i]) throw std::runtime_error("cannot create the control " + std::string(entry.name));
         if (entry.kind == frontend::ControlKind::Edit) {
-            // A pasted text reaches the core whole: cut at the default 30000 characters it would be
-            // another number, or an error quoting what the user never typed.
-            SendMessageW(controls_[i], EM_SETLIMITTEXT, 0, 0);
+            // Whatever is pasted, the box answers at once; what it does not take, EN_MAXTEXT tells.
+            SendMessageW(controls_[i], EM_SETLIMITTEXT, frontend::kInputLimit, 0);
         }
     }
     lastFocus_ = Control(eCalc);
@@ -165,14 +164,33 @@ void TfRMS::CreateControls() {
             SetWindowPos(controls_[i], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         }
     }
+}
+
+void TfRMS::ShowPictures(UINT dpi) {
+    formula1_ = Decoration([&] { return LoadPicture(instance_, KVADREL_PICTURE_FORMULA_RMS1, SizeAt96(Image3), dpi); });
+    formula2_ = Decoration([&] { return LoadPicture(instance_, KVADREL_PICTURE_FORMULA_RMS2, SizeAt96(Image4), dpi); });
+    ImageListHandle closeGlyph = Decoration([&] { return MakeCloseGlyph(instance_, dpi); });
     BUTTON_IMAGELIST glyph{};
-    glyph.himl = closeGlyph_.get();
-    glyph.margin = {4, 0, 0, 0};
+    glyph.himl = closeGlyph.get();
+    glyph.margin = {Scaled(4, dpi), 0, 0, 0};
     glyph.uAlign = BUTTON_IMAGELIST_ALIGN_LEFT;
-    SendMessageW(Control(bbClose), BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&glyph));
+    if (closeGlyph) SendMessageW(Control(bbClose), BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&glyph));
+    // The button has let go of the old list now.
+    closeGlyph_ = std::move(closeGlyph);
+
+    // The big icon, on the taskbar button and in the task switcher, is the program's own; the
+    // small one, in the title bar and on the system menu, is the window's. Each is the icon file's
+    // image for this dpi's icon size. Shared icons: Windows keeps them for the module's lifetime.
+    const auto icon = [this, dpi](int id, int width, int height) {
+        return reinterpret_cast<LPARAM>(LoadImageW(instance_, MAKEINTRESOURCEW(id), IMAGE_ICON,
+                                                   SystemMetric(width, dpi), SystemMetric(height, dpi), LR_SHARED));
+    };
+    SendMessageW(window_, WM_SETICON, ICON_BIG, icon(KVADREL_ICON_PROGRAM, SM_CXICON, SM_CYICON));
+    SendMessageW(window_, WM_SETICON, ICON_SMALL, icon(KVADREL_ICON_WINDOW, SM_CXSMICON, SM_CYSMICON));
 }
 
 void TfRMS::Layout(UINT dpi) {
+    if (dpi != dpi_ || !formula1_) ShowPictures(dpi);
     dpi_ = dpi;
     fonts_ = ChooseFonts(dpi);
     TEXTMETRICW metrics{};
@@ -247,6 +265,20 @@ LRESULT TfRMS::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NEXTDLGCTL:
             OnNextControl(wParam, lParam);
             return 0;
+        case kMatchDefault:
+            MatchDefaultToFocus();
+            return 0;
+        case kShowInputLimit:
+            ReportNotice(window_, frontend::InputLimitText());
+            inputLimitShown_ = false;
+            return 0;
+        case WM_SETTINGCHANGE:
+            // The user changed the regional settings: numbers are read and written the new way at
+            // once, as every other program does.
+            if (lParam && wcscmp(reinterpret_cast<const wchar_t*>(lParam), L"intl") == 0) {
+                decimalSeparator_ = ChangedDecimalSeparator();
+            }
+            break;
         case WM_ACTIVATE:
             if (LOWORD(wParam) == WA_INACTIVE) {
                 const HWND focus = GetFocus();
@@ -280,15 +312,23 @@ LRESULT TfRMS::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void TfRMS::OnCommand(int id, int notification) {
     const auto close = [this] { SendMessageW(window_, WM_CLOSE, 0, 0); };
+    if (notification == EN_SETFOCUS) FocusMoved();
+    if (notification == EN_MAXTEXT && !inputLimitShown_) {
+        // Told once the paste is over: the box is in the middle of changing its text.
+        inputLimitShown_ = PostMessageW(window_, kShowInputLimit, 0, 0) != FALSE;
+        return;
+    }
     switch (id) {
         case eCalc:
-            if (notification == BN_CLICKED) eCalcClick();
-            break;
         case bbClose:
-            if (notification == BN_CLICKED) close();
-            // The focused button is the one Enter presses, and it wears the default frame.
-            if (notification == BN_SETFOCUS) MakeDefault(bbClose);
-            if (notification == BN_KILLFOCUS) MakeDefault(eCalc);
+            if (notification == BN_CLICKED) {
+                if (id == eCalc) {
+                    eCalcClick();
+                } else {
+                    close();
+                }
+            }
+            if (notification == BN_SETFOCUS || notification == BN_KILLFOCUS) FocusMoved();
             break;
         case IDOK:  // Enter with no default button; DM_GETDEFID always names one, but to be sure
             if (GetFocus() == Control(bbClose)) {
@@ -303,8 +343,17 @@ void TfRMS::OnCommand(int id, int notification) {
     }
 }
 
-void TfRMS::MakeDefault(int button) {
-    const bool onClose = button == bbClose;
+void TfRMS::FocusMoved() {
+    MatchDefaultToFocus();
+    // Wine's IsDialogMessage takes the frame from every button after Tab has moved the focus,
+    // when the controls have been told already; so once more when it is done.
+    PostMessageW(window_, kMatchDefault, 0, 0);
+}
+
+void TfRMS::MatchDefaultToFocus() {
+    // As Windows' dialog manager does: the focused button is the one Enter presses, and it wears
+    // the default frame; with the focus anywhere else the default button, Calculate, wears it.
+    const bool onClose = GetFocus() == Control(bbClose);
     SendMessageW(Control(bbClose), BM_SETSTYLE, (onClose ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | BS_NOTIFY, TRUE);
     SendMessageW(Control(eCalc), BM_SETSTYLE, (onClose ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON) | BS_NOTIFY, TRUE);
 }
@@ -322,10 +371,11 @@ void TfRMS::OnNextControl(WPARAM wParam, LPARAM lParam) {
 void TfRMS::DrawPicture(const DRAWITEMSTRUCT& item) const {
     const HBITMAP picture = item.CtlID == static_cast<UINT>(Image3) ? formula1_.get() : formula2_.get();
     FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+    if (!picture) return;
     const SIZE size = PictureSize(picture);
     const HDC source = CreateCompatibleDC(item.hDC);
     const HGDIOBJ old = SelectObject(source, picture);
-    // Unscaled, at the control's top-left corner, at any dpi.
+    // At the control's top-left corner: drawn for the control's size, it fills it.
     BitBlt(item.hDC, item.rcItem.left, item.rcItem.top, std::min<LONG>(size.cx, item.rcItem.right - item.rcItem.left),
            std::min<LONG>(size.cy, item.rcItem.bottom - item.rcItem.top), source, 0, 0, SRCCOPY);
     SelectObject(source, old);

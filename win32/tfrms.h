@@ -32,16 +32,24 @@ public:
     void ShowCentred(int showCommand);
 
 private:
+    // Shows that an edit box took less than was pasted into it.
+    static constexpr UINT kShowInputLimit = WM_APP + 1;
+    // Gives the default frame to the button that Enter presses now.
+    static constexpr UINT kMatchDefault = WM_APP + 2;
+
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     void CreateControls();
-    // Sizes, positions and fonts for this many pixels per inch.
+    // Sizes, positions, fonts and pictures for this many pixels per inch.
     void Layout(UINT dpi);
+    // The formulas, the close glyph and the icons drawn for this dpi.
+    void ShowPictures(UINT dpi);
     HWND Control(int id) const;
     void OnCommand(int id, int notification);
     void OnNextControl(WPARAM wParam, LPARAM lParam);
-    void MakeDefault(int button);
+    void FocusMoved();
+    void MatchDefaultToFocus();
     void DrawPicture(const DRAWITEMSTRUCT& item) const;
 
     // The Calculate command; what goes wrong is shown by the error report.
@@ -59,7 +67,8 @@ private:
     BitmapHandle formula2_;
     ImageListHandle closeGlyph_;
     char32_t decimalSeparator_;
-    CalculationState state_;  // Alfa and Beta
+    bool inputLimitShown_ = false;  // the notice is on its way or open: one at a time
+    CalculationState state_;        // Alfa and Beta
 };
 
 }  // namespace kvadrel::win32

@@ -1,5 +1,5 @@
 // The Calculate command without a window: texts in, texts out.
-#include "kvadrel/core.h"
+#include "kvadrel/calculation.h"
 
 namespace kvadrel {
 

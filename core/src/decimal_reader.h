@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "kvadrel/core.h"
+#include "kvadrel/extended.h"
 
 namespace kvadrel::detail {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <optional>
 
+#include "kvadrel/utf8.h"
 #include "number_scan.h"
-#include "utf8.h"
 
 namespace kvadrel::exact {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "exact_rational.h"
-#include "kvadrel/core.h"
-#include "utf8.h"
+#include "kvadrel/number_text.h"
+#include "kvadrel/utf8.h"
 #include "x87.h"
 
 namespace kvadrel {

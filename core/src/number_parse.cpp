@@ -7,9 +7,9 @@
 #include <string>
 
 #include "decimal_reader.h"
-#include "kvadrel/core.h"
+#include "kvadrel/number_text.h"
+#include "kvadrel/utf8.h"
 #include "number_scan.h"
-#include "utf8.h"
 #include "x87.h"
 
 namespace kvadrel {

@@ -5,8 +5,8 @@
 #include <charconv>
 #include <string>
 
-#include "kvadrel/core.h"
-#include "utf8.h"
+#include "kvadrel/number_shortest.h"
+#include "kvadrel/utf8.h"
 #include "x87.h"
 
 namespace kvadrel {

@@ -7,7 +7,7 @@
 #include <array>
 #include <cmath>
 
-#include "kvadrel/core.h"
+#include "kvadrel/calculation.h"
 #include "x87.h"
 
 namespace kvadrel {

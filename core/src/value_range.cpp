@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "exact_rational.h"
-#include "kvadrel/core.h"
+#include "kvadrel/value_range.h"
 
 namespace kvadrel {
 

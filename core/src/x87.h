@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "kvadrel/core.h"
+#include "kvadrel/extended.h"
 
 #if !defined(__x86_64__) && !defined(__i386__)
 #error "Kvadrel's calculation needs an x87 floating-point unit"

@@ -2,59 +2,57 @@
 // without a space. What the box shows must be the user's text, visibly, and must fit on the screen.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "kvadrel/core.h"
 #include "kvadrel/frontend.h"
-#include "utf8.h"
+#include "kvadrel/utf8.h"
 
 namespace kvadrel::frontend {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
 constexpr std::string_view kEllipsis = "…";
 // A text is measured only up to this many characters: wider than any screen, and measuring a
 // pasted megabyte would take a noticeable time.
 constexpr std::size_t kLongestMeasured = 1000;
 
-struct Decoded {
-    char32_t code;  // kReplacement for a byte that starts no valid sequence
-    std::size_t length;
-};
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
-Decoded DecodeUtf8(std::string_view text) {
-    const auto byte = [&text](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-    const std::uint8_t lead = byte(0);
-    if (lead < 0x80) return {lead, 1};
-    std::size_t length = 0;
-    char32_t code = 0;
-    char32_t smallest = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, code = lead & 0x1Fu, smallest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, code = lead & 0x0Fu, smallest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, code = lead & 0x07u, smallest = 0x10000;
-    } else {
-        return {kReplacement, 1};
-    }
-    if (text.size() < length) return {kReplacement, 1};
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return {kReplacement, 1};
-        code = (code << 6) | (byte(i) & 0x3Fu);
-    }
-    if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {kReplacement, 1};
-    return {code, length};
-}
-
 char32_t VisibleCode(char32_t c) {
     if (c < 0x20) return 0x2400 + c;  // the control pictures, in the order of the controls
     if (c == 0x7F) return 0x2421;
-    if (c >= 0x80 && c < 0xA0) return kReplacement;
+    if (c >= 0x80 && c < 0xA0) return kReplacementCharacter;
     return c;
+}
+
+// What a box draws as nothing, as a blank the eye takes for an ordinary one, or as a change of the
+// writing direction that would turn the whole message around: Unicode 15.0's format characters
+// (Cf), its spaces other than U+0020 (Zs), and the line and paragraph separators (Zl, Zp).
+struct CodeRange {
+    char32_t first;
+    char32_t last;
+};
+constexpr CodeRange kUnseen[] = {
+    {0x00A0, 0x00A0},   {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+    {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x1680, 0x1680},   {0x180E, 0x180E},
+    {0x2000, 0x200F},   {0x2028, 0x202F},   {0x205F, 0x2064},   {0x2066, 0x206F},   {0x3000, 0x3000},
+    {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F},
+    {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
+};
+
+bool Unseen(char32_t c) {
+    const auto* range = std::lower_bound(std::begin(kUnseen), std::end(kUnseen), c,
+                                         [](const CodeRange& r, char32_t code) { return r.last < code; });
+    return range != std::end(kUnseen) && range->first <= c;
+}
+
+// "<U+202E>": the code's name, which reads the same in either direction. At least four digits.
+std::string CodeName(char32_t c) {
+    constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+    std::string digits;
+    for (char32_t rest = c; rest != 0 || digits.size() < 4; rest >>= 4) digits.insert(0, 1, kHexDigits[rest & 0xFu]);
+    return "<U+" + digits + ">";
 }
 
 }  // namespace
@@ -69,8 +67,8 @@ std::string Visible(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     while (!text.empty()) {
-        const Decoded d = DecodeUtf8(text);
-        out += EncodeUtf8(VisibleCode(d.code));  // a scalar value: never throws
+        const DecodedCharacter d = DecodeUtf8(text);
+        out += Unseen(d.code) ? CodeName(d.code) : EncodeUtf8(VisibleCode(d.code));  // a scalar value: never throws
         text.remove_prefix(d.length);
     }
     return out;

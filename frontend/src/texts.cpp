@@ -17,4 +17,9 @@ std::string WindowCaption() {
     return "Вычисление RMS (" + std::string(HomePage) + ")";
 }
 
+std::string InputLimitText() {
+    return "В поле помещается не больше " + std::to_string(kInputLimit) +
+           " знаков. Вставлено столько, сколько поместилось, остальное отброшено.";
+}
+
 }  // namespace kvadrel::frontend

@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +26,7 @@
 #include "calculation_table.h"
 #include "kvadrel/core.h"
 #include "kvadrel/frontend.h"
+#include "kvadrel/picture_scales.h"
 #include "kvadrel/window_layout.h"
 #include "texts.h"
 
@@ -172,7 +172,9 @@ private slots:
 
     void window() {
         QCOMPARE(window_->windowTitle(), QString::fromStdString(frontend::WindowCaption()));
-        QCOMPARE(Find<QLineEdit>("eAlfa")->maxLength(), std::numeric_limits<int>::max());
+        for (const char* edit : {"eAlfa", "eBeta", "eRMS1", "eRMS2"}) {
+            QCOMPARE(Find<QLineEdit>(edit)->maxLength(), frontend::kInputLimit);
+        }
         QCOMPARE(window_->size(), QSize(frontend::kClientWidth, frontend::kClientHeight));
         QCOMPARE(window_->minimumSize(), window_->maximumSize());  // not resizable
         const Qt::WindowFlags flags = window_->windowFlags();
@@ -197,7 +199,7 @@ private slots:
     void pictures() {
         QFETCH(QString, file);
         auto* image = Find<QLabel>(QTest::currentDataTag());
-        QCOMPARE(image->pixmap().size(), QSize(201, 41));
+        QCOMPARE(image->pixmap().deviceIndependentSize().toSize(), QSize(201, 41));
         QVERIFY(!image->hasScaledContents());
         QCOMPARE(image->alignment(), Qt::AlignLeft | Qt::AlignTop);
         // A baseline JPEG (start-of-frame 0), 8 bits, one component.
@@ -210,6 +212,51 @@ private slots:
         QCOMPARE(int(uchar(bytes[sof + 4])), 8);  // sample precision
         QCOMPARE(int(uchar(bytes[sof + 9])), 1);  // components
         QCOMPARE(image->pixmap().toImage().pixelColor(0, 40), QColor(Qt::white));
+    }
+
+    // Each picture as drawn for the screen's pixel ratio, at its control's size: at 2 the 402 x 82
+    // formula, pixel for pixel, never the 201 x 41 one blown up. The window icon likewise.
+    void drawnForThePixelRatio_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("Image3") << "formula_rms1"
+                                << "jpg";
+        QTest::newRow("Image4") << "formula_rms2"
+                                << "jpg";
+        QTest::newRow("bbClose") << "close"
+                                 << "png";
+        QTest::newRow("window icon") << "window_icon"
+                                     << "png";
+    }
+    void drawnForThePixelRatio() {
+        QFETCH(QString, name);
+        QFETCH(QString, extension);
+        const qreal ratio = window_->devicePixelRatioF();
+        const frontend::PictureScale& scale =
+            frontend::kPictureScales[frontend::PictureScaleFor(qRound(ratio * frontend::kPictureDesignDpi))];
+        QString file = QStringLiteral(":/kvadrel/%1%2.%3").arg(name, FromUtf8(scale.fileSuffix), extension);
+        QPixmap shown;
+        QSize size;
+        if (name == QLatin1String("close")) {
+            size = Find<QPushButton>("bbClose")->iconSize();
+            shown = Find<QPushButton>("bbClose")->icon().pixmap(size, ratio);
+        } else if (name == QLatin1String("window_icon")) {
+            size = QSize(32, 32);
+            shown = window_->windowIcon().pixmap(size, ratio);
+            const int pixels = qRound(32 * ratio);
+            file = pixels == 32 ? QStringLiteral(":/kvadrel/window_icon.png")
+                                : QStringLiteral(":/kvadrel/window_icon-%1.png").arg(pixels);
+        } else {
+            auto* label = Find<QLabel>(QTest::currentDataTag());
+            size = label->size();
+            shown = label->pixmap();
+        }
+        QCOMPARE(shown.deviceIndependentSize().toSize(), size);
+        QCOMPARE(shown.size(), (QSizeF(size) * ratio).toSize());
+        QImage drawn(file);
+        QVERIFY2(!drawn.isNull(), qPrintable(file));
+        drawn.setDevicePixelRatio(shown.devicePixelRatio());
+        QCOMPARE(shown.toImage().convertToFormat(QImage::Format_ARGB32), drawn.convertToFormat(QImage::Format_ARGB32));
     }
 
     void startState() {
@@ -431,17 +478,76 @@ private slots:
         QVERIFY(window_->isVisible());
     }
 
-    // A paste far beyond QLineEdit's default limit of 32767 characters reaches the core whole.
-    void longPasteIsCalculatedWhole() {
-        // 0,000...0001e40002 with 40000 zeros is 10; cut at 32767 characters it would be 0.
-        const QString pasted = QStringLiteral("0,") + QString(40000, QLatin1Char('0')) + QStringLiteral("1e40002");
-        const kvadrel::ResultTexts expected = kvadrel::RunCalculation("10", "0", U',');
+    // A paste reaches the core whole up to the limit both windows share, and however much more was
+    // pasted, the box keeps what fits and says so: nothing is cut silently.
+    void longPaste_data() {
+        QTest::addColumn<int>("length");
+        QTest::newRow("as long as the limit: whole") << frontend::kInputLimit;
+        QTest::newRow("one beyond the limit") << frontend::kInputLimit + 1;
+        QTest::newRow("beyond QLineEdit's default limit of 32767") << 40000;
+        QTest::newRow("a megabyte") << 1000000;
+    }
+    void longPaste() {
+        QFETCH(int, length);
+        // 0,000...0001e<zeros + 2> is 10 however many zeros; cut, it is 0 or no number at all.
+        const auto written = [](int characters) {
+            for (int zeros = characters;; --zeros) {
+                const QString exponent = QStringLiteral("e") + QString::number(zeros + 2);
+                if (2 + zeros + 1 + exponent.size() <= characters) {
+                    return QStringLiteral("0,") + QString(zeros, QLatin1Char('0')) + QStringLiteral("1") + exponent;
+                }
+            }
+        };
+        const QString pasted = written(length);
+        QCOMPARE(pasted.size(), length);
         Paste(Find<QLineEdit>("eAlfa"), pasted);
-        QCOMPARE(Text("eAlfa").size(), pasted.size());
+        const bool beyond = length > frontend::kInputLimit;
+        QCOMPARE(Text("eAlfa"), pasted.left(frontend::kInputLimit));  // what fits, whole
+        QTRY_COMPARE(int(reported_.size()), beyond ? 1 : 0);
+        if (beyond) {
+            QCOMPARE(reported_.back().text, FromUtf8(frontend::InputLimitText()));
+            QCOMPARE(reported_.back().caption, app::ApplicationTitle);
+            QCOMPARE(reported_.back().icon, QMessageBox::Warning);
+            return;
+        }
+        const kvadrel::ResultTexts expected = kvadrel::RunCalculation("10", "0", U',');
         QTest::keyClick(Find("eAlfa"), Qt::Key_Return);
         QVERIFY(reported_.empty());
         QCOMPARE(Text("eRMS1"), QString::fromStdString(expected.rms1));
-        QCOMPARE(Text("eRMS2"), QString::fromStdString(expected.rms2));
+    }
+
+    // Typing into a full box is told too, once a keystroke.
+    void typingIntoAFullBox() {
+        auto* alpha = Find<QLineEdit>("eAlfa");
+        Paste(alpha, QString(frontend::kInputLimit, QLatin1Char('1')));
+        QTest::keyClick(alpha, Qt::Key_End);
+        QTest::keyClick(alpha, Qt::Key_2);
+        QTRY_COMPARE(int(reported_.size()), 1);
+        QCOMPARE(reported_.back().text, FromUtf8(frontend::InputLimitText()));
+        QCOMPARE(Text("eAlfa"), QString(frontend::kInputLimit, QLatin1Char('1')));
+    }
+
+    // The default frame is where Enter presses: on the focused button, else on Calculate. Qt
+    // takes it from a button that loses the focus and gives it back only inside a dialog.
+    void defaultButtonFollowsTheFocus() {
+        const struct {
+            Qt::KeyboardModifiers modifiers;
+            const char* focus;
+        } steps[] = {
+            {Qt::NoModifier, "bbClose"},    {Qt::NoModifier, "eAlfa"},    {Qt::NoModifier, "eBeta"},
+            {Qt::NoModifier, "eCalc"},      {Qt::ShiftModifier, "eBeta"}, {Qt::ShiftModifier, "eAlfa"},
+            {Qt::ShiftModifier, "bbClose"}, {Qt::ShiftModifier, "eCalc"},
+        };
+        QVERIFY(Find<QPushButton>("eCalc")->isDefault());
+        for (const auto& step : steps) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, step.modifiers);
+            QCOMPARE(FocusName(), QString::fromLatin1(step.focus));
+            const bool onClose = FocusName() == QLatin1String("bbClose");
+            QCOMPARE(Find<QPushButton>("bbClose")->isDefault(), onClose);
+            QCOMPARE(Find<QPushButton>("eCalc")->isDefault(), !onClose);
+        }
+        QTest::mouseClick(Find("eRMS1"), Qt::LeftButton);  // a click moves the focus as well
+        QVERIFY(Find<QPushButton>("eCalc")->isDefault());
     }
 
     // The box quotes what was typed, invisible characters made visible, and a quote too long for
@@ -453,6 +559,9 @@ private slots:
                                     << QStringLiteral("'1␀2' is not a valid floating point value.");
         QTest::newRow("tab inside") << QStringLiteral("1\t2")
                                     << QStringLiteral("'1␉2' is not a valid floating point value.");
+        // A right-to-left override would turn the whole message around.
+        QTest::newRow("right-to-left override")
+            << QStringLiteral("\u202E3,5") << QStringLiteral("'<U+202E>3,5' is not a valid floating point value.");
     }
     void errorBoxShowsTheTypedText() {
         QFETCH(QString, alpha);
@@ -461,14 +570,15 @@ private slots:
         Find<QPushButton>("eCalc")->click();
         QCOMPARE(int(reported_.size()), 1);
         QCOMPARE(reported_.back().text, message);
+        QVERIFY(!reported_.back().text.isRightToLeft());
     }
 
-    // A pasted text of 40000 characters that is not a number: the real box comes, on the screen
+    // A pasted text as long as the box takes that is not a number: the real box comes, on the screen
     // with its OK button, quoting the text's start and end; the window goes on working afterwards.
     void pastedLongTextInTheErrorBox() {
         app::SetErrorPresenter(nullptr);
         auto* alpha = Find<QLineEdit>("eAlfa");
-        Paste(alpha, QStringLiteral("12") + QString(40000, QLatin1Char('7')) + QStringLiteral("x"));
+        Paste(alpha, QStringLiteral("12") + QString(frontend::kInputLimit - 3, QLatin1Char('7')) + QStringLiteral("x"));
         QRect boxGeometry;
         QRect okGeometry;
         QString text;

@@ -38,7 +38,7 @@ def check(condition, message):
 def environment(**overrides):
     env = {k: v for k, v in os.environ.items() if not k.startswith('LC_') and k not in ('LANG', 'LANGUAGE')}
     env['LANG'] = 'C.UTF-8'
-    if ARGS.wine:
+    if ARGS.wine:  # as tools/wine_env.sh sets it
         env.update(WINEPREFIX=os.path.join(os.path.abspath(ARGS.wine), 'prefix'), WINEDEBUG='-all',
                    WINEDLLOVERRIDES='mscoree,mshtml=')
     env.update(overrides)

@@ -51,6 +51,43 @@ TEST(Visible, ShowsWhatABoxWouldNot) {
     for (const auto& c : cases) EXPECT_EQ(Visible(c.text), c.shown) << c.text;
 }
 
+// Characters a box draws as nothing, as an ordinary blank, or as a turn of the writing direction
+// are named by their code; a quoted "'2,5'" with one of them inside would seem a number refused.
+TEST(Visible, NamesFormatCharactersAndOtherSpaces) {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"right-to-left override", "\u202E3,5", "<U+202E>3,5"},
+        {"left-to-right mark", "2,5\u200E", "2,5<U+200E>"},
+        {"right-to-left mark", "\u200F2,5", "<U+200F>2,5"},
+        {"Arabic letter mark", "\u061C2", "<U+061C>2"},
+        {"bidi embeddings and the pop", "\u202A\u202B1\u202C", "<U+202A><U+202B>1<U+202C>"},
+        {"bidi isolates", "\u2066\u2067\u20681\u2069", "<U+2066><U+2067><U+2068>1<U+2069>"},
+        {"zero-width space, non-joiner, joiner", "2\u200B\u200C\u200D5", "2<U+200B><U+200C><U+200D>5"},
+        {"word joiner", "2\u20605", "2<U+2060>5"},
+        {"byte-order mark", "\uFEFF2,5", "<U+FEFF>2,5"},
+        {"soft hyphen", "2\u00AD5", "2<U+00AD>5"},
+        {"no-break space", "2,5\u00A0", "2,5<U+00A0>"},
+        {"narrow no-break space", "1\u202F000", "1<U+202F>000"},
+        {"en quad to hair space", "\u2000\u200A", "<U+2000><U+200A>"},
+        {"medium mathematical space", "\u205F", "<U+205F>"},
+        {"ideographic space", "\u3000", "<U+3000>"},
+        {"ogham space mark", "\u1680", "<U+1680>"},
+        {"line and paragraph separators", "1\u2028\u20292", "1<U+2028><U+2029>2"},
+        {"a tag beyond the BMP", "1\U000E0041", "1<U+E0041>"},
+        {"the last tag", "\U000E007F", "<U+E007F>"},
+        // their neighbours are ordinary characters, shown as they are
+        {"the plain space", "1 2", "1 2"},
+        {"dashes and quotes beside the spaces", "\u2010\u2027\u2030", "\u2010\u2027\u2030"},
+        {"Hebrew letters", "\u05D0\u05D1", "\u05D0\u05D1"},
+        {"the replacement character", "\uFFFD", "\uFFFD"},
+        {"a control keeps its picture", "\t\u202E", "␉<U+202E>"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Visible(c.text), c.shown) << c.name;
+}
+
 // Counts characters, as a box with a fixed-width font would.
 Fits AtMost(std::size_t characters) {
     return [characters](std::string_view text) {
@@ -58,6 +95,16 @@ Fits AtMost(std::size_t characters) {
         for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
         return count <= characters;
     };
+}
+
+// The message reads left to right whatever was pasted into it.
+TEST(ErrorReportText, NoPastedCharacterTurnsTheMessageAround) {
+    try {
+        ParseNumber("\u202E3,5", U',');
+        FAIL() << "accepted";
+    } catch (const ConversionError& error) {
+        EXPECT_EQ(ErrorReportText(error, AtMost(100)), "'<U+202E>3,5' is not a valid floating point value.");
+    }
 }
 
 TEST(ShortenedToFit, KeepsTheStartAndTheEndAroundAnEllipsis) {

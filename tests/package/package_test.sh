@@ -33,10 +33,22 @@ check "its folders are 0755 and its files 0644 or 0755" \
 stamp=$(date -ud "@$epoch" '+%F %T')
 check "everything in it carries the release's time ($stamp)" test -z "$(grep -vF " $stamp " <<<"$listing")"
 for file in usr/bin/kvadrel usr/bin/kvadrel-tab usr/share/man/man1/kvadrel-tab.1.gz usr/share/applications/kvadrel.desktop usr/share/metainfo/example.kvadrel.Kvadrel.metainfo.xml \
-        usr/share/icons/hicolor/32x32/apps/kvadrel.png usr/share/man/man1/kvadrel.1.gz \
+        usr/share/man/man1/kvadrel.1.gz \
         usr/share/doc/kvadrel/copyright usr/share/doc/kvadrel/changelog.gz; do
     check "it holds /$file" test -s "$root/$file"
 done
+# The menus' and software centres' icon at every size they ask for, each of its folder's size, and
+# as SVG.
+for size in 16 24 32 48 64 128 256; do
+    icon=usr/share/icons/hicolor/${size}x$size/apps/kvadrel.png
+    check "it holds /$icon, ${size} x $size ($(identify -format '%m %wx%h' "$root/$icon" 2>&1))" \
+        test "$(identify -format '%m %wx%h' "$root/$icon" 2>&1)" = "PNG ${size}x$size"
+done
+svg=usr/share/icons/hicolor/scalable/apps/kvadrel.svg
+check "it holds /$svg, an SVG picture" python3 -c '
+import sys, xml.etree.ElementTree as tree
+root = tree.parse(sys.argv[1]).getroot()
+sys.exit(root.tag != "{http://www.w3.org/2000/svg}svg" or not root.get("viewBox") or not root.findall(".//{*}path"))' "$root/$svg"
 check "the copyright file names the built-in font's licence" grep -q "SIL-OFL-1.1" "$root/usr/share/doc/kvadrel/copyright"
 check "the changelog's top entry is this version, for bookworm" \
     sh -c "zcat '$root/usr/share/doc/kvadrel/changelog.gz' | head -n1 | grep -qF 'kvadrel ($version) bookworm;'"

@@ -5,6 +5,8 @@
 //   client <width> <height>
 //   control <name> <kind> <parent|-> <x> <y> <width> <height> <x in window> <y in window> <tab order> <text>
 //   accessible <name> <accessible name>
+//   input limit <the most characters an edit box takes>
+//   input notice <what the window says when more was typed or pasted>
 //
 // Rectangles at 96 dpi; width and height 0 for a text sized to itself; tab order 0 for a control
 // that Tab passes by. The text is the one shown where the Greek symbol font is missing.
@@ -48,6 +50,8 @@ int main() {
     namespace frontend = kvadrel::frontend;
     Print("caption " + frontend::WindowCaption());
     Print("client " + std::to_string(frontend::kClientWidth) + " " + std::to_string(frontend::kClientHeight));
+    Print("input limit " + std::to_string(frontend::kInputLimit));
+    Print("input notice " + frontend::InputLimitText());
     for (const frontend::Control& control : frontend::kWindowControls) {
         const frontend::Rect at = frontend::InWindow(control);
         const std::string_view text =

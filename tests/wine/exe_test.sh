@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # kvadrel.exe as it is shipped: one file that needs no DLL beside it (it imports only Windows' own),
-# and whose version resource carries the project's version.
-#   exe_test.sh <objdump> <kvadrel.exe> <version>
+# whose version resource carries the project's version and licence, and whose icons hold an image
+# for every size Windows asks for, the 32 x 32 one being the 16-colour picture.
+#   exe_test.sh <objdump> <kvadrel.exe> <version> <LICENSE> <resources folder>
 set -uo pipefail
 objdump=$1
 exe=$2
 version=$3
+license=$4
+resources=$5
 failed=0
 
 imports=$("$objdump" -p "$exe" | awk '/DLL Name:/ { print tolower($3) }' | sort -u)
@@ -27,6 +30,33 @@ for name in FileVersion ProductVersion; do
         echo "ok: $name is $value"
     else
         echo "FAILED: $name is '$value', the project's version is $version"
+        failed=1
+    fi
+done
+copyright="$(grep -m1 '^Copyright ' "$license"). MIT License."
+value=$(grep -A1 -x LegalCopyright <<<"$strings" | sed -n 2p)
+if [ "$value" = "$copyright" ]; then
+    echo "ok: LegalCopyright is $value"
+else
+    echo "FAILED: LegalCopyright is '$value', not '$copyright'"
+    failed=1
+fi
+
+# The icon files the resource compiler builds in: each image's size, and the 32 x 32 one's pixels.
+for icon in kvadrel window_icon; do
+    sizes=$(identify -format '%wx%h ' "$resources/$icon.ico" 2>/dev/null)
+    if [ "$sizes" = "16x16 24x24 32x32 48x48 64x64 256x256 " ]; then
+        echo "ok: $icon.ico holds $sizes"
+    else
+        echo "FAILED: $icon.ico holds '$sizes', not 16, 24, 32, 48, 64 and 256 px"
+        failed=1
+    fi
+    if [ "$(convert "$resources/$icon.ico[2]" -depth 8 rgba:- | md5sum)" = \
+         "$(convert "$resources/$icon.png" -alpha on -depth 8 rgba:- | md5sum)" ] &&
+       [ "$(convert "$resources/$icon.png" -format %k info:)" -le 16 ]; then
+        echo "ok: $icon.ico's 32 x 32 image is $icon.png, of at most 16 colours"
+    else
+        echo "FAILED: $icon.ico's 32 x 32 image is not $icon.png, or has more than 16 colours"
         failed=1
     fi
 done

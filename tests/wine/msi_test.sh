@@ -28,10 +28,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$prefix"
 "$wine_run" "$prefix" --boot
 trap '"$wine_run" "$prefix" --stop' EXIT
-export WINEPREFIX=$prefix/prefix
-export WINEDEBUG=-all
+. "$here/../../tools/wine_env.sh"
+wine_env "$(cd "$prefix" && pwd)"
 # winemenubuilder would put the shortcut into this desktop's own menus.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+WINEDLLOVERRIDES+=";winemenubuilder.exe=d"
 log=$prefix/msiexec.log
 
 in_wine() { wine "$@" </dev/null 2>/dev/null | tr -d '\r'; }

@@ -2,9 +2,12 @@
 # kvadrel.exe under Wine in a private X server with a window manager: the window opens with its
 # caption, size and layout, centred, the focus on Calculate; Enter computes under a comma and a
 # full-stop locale; Tab runs eCalc -> bbClose -> eAlfa -> eBeta; a bad number brings the error
-# box, which gives the focus back; Escape does nothing; Enter and Space on Exit, and Alt+F4, end
-# the program with exit code 0. Then the layout at 144 dpi, and a screen smaller than the window,
-# at 96 and at 144 dpi. What the window should show comes from the window's description.
+# box, which gives the focus back; Escape does nothing; the default frame follows the focus; a
+# megabyte pasted is answered at once, kept up to the limit, and told; the error box names a
+# right-to-left override; a new decimal symbol applies at once; Enter and Space on Exit, and
+# Alt+F4, end the program with exit code 0. Then the window without Windows Imaging Component, the
+# layout, the pictures and the icons at 144 and 192 dpi, and a screen smaller than the window, at
+# 96 and at 144 dpi. What the window should show comes from the window's description.
 #   window_e2e_test.sh <wine_run.sh> <prefix folder> <kvadrel.exe> <window_probe.exe> <window_description.exe>
 set -eEuo pipefail
 # A command that fails outside a check ends the test: say where.
@@ -24,19 +27,8 @@ done
 
 . "$here/../support/checks.sh"
 
-# Under load Wine now and then fails to start a program at all ("ShellExecuteEx failed"); a start
-# that never happened is tried again, a probe that ran and failed is not.
-probe() {
-    local out status attempt
-    for attempt in 1 2 3; do
-        status=0
-        out=$("$wine_run" "$prefix" "$probe_program" "$@" 2>/dev/null) || status=$?
-        grep -q '^Application could not be started' <<<"$out" || break
-        sleep 0.5
-    done
-    [ -n "$out" ] && printf '%s\n' "$out"
-    return "$status"
-}
+# A start that Wine failed, under load, wine_run.sh makes again; nothing here retries.
+probe() { "$wine_run" "$prefix" "$probe_program" "$@" 2>/dev/null; }
 focus_is() { [ "$(probe focus)" = "$1" ]; }
 text_is() { [ "$(probe text "$1")" = "$2" ]; }
 text_is_not() { [ "$(probe text "$1")" != "$2" ]; }
@@ -52,18 +44,14 @@ until_true() {  # until_true <seconds> <command...>: polls until the command suc
 
 log=$(mktemp)
 start_program() {  # start_program <LANG>
-    local attempt
-    for attempt in 1 2 3; do
-        LANG=$1 LC_ALL= "$wine_run" "$prefix" "$program" >"$log" 2>&1 &
-        pid=$!
-        window=$(wait_for_window "$caption" 30) && break
-        # A start that never happened (see probe) is tried again; any other failure is one.
-        wait "$pid" 2>/dev/null || true
-        grep -q '^Application could not be started' "$log" && [ "$attempt" -lt 3 ] && continue
+    LANG=$1 LC_ALL= "$wine_run" "$prefix" "$program" >"$log" 2>&1 &
+    pid=$!
+    if ! window=$(wait_for_window "$caption" 30); then
+        wait "$pid" 2>/dev/null || true  # wine_run.sh writes the program's output as it ends
         echo "FAILED: no window named '$caption' on $DISPLAY"
         cat "$log"
         exit 1
-    done
+    fi
     focus_window "$window" || echo "warning: the window did not get the focus"
     until_true 5 focus_is eCalc || true
 }
@@ -88,11 +76,14 @@ frame_origin() {
         END { print x - l, y - t }' <<<"$info"
 }
 
-# The first icon of a window as the window manager has it, and a picture: one RRGGBB per line.
-wm_icon_pixels() {
-    xprop -id "$1" -notype 32x _NET_WM_ICON | tr -d ',' | awk '{
-        for (i = 5; i < 5 + 32 * 32 && i <= NF; ++i) {
-            s = substr($i, 3); while (length(s) < 8) s = "0" s; print substr(s, 3)
+# An icon of a window as the window manager has it (the first, or the n-th), and a picture: one
+# RRGGBB per line.
+wm_icon_pixels() {  # wm_icon_pixels <window> [n]
+    xprop -id "$1" -notype 32x _NET_WM_ICON | tr -d ',' | awk -v n="${2:-1}" '{
+        i = 3
+        for (k = 1; k < n && i <= NF; ++k) i += 2 + $i * $(i + 1)
+        for (j = i + 2; j < i + 2 + $i * $(i + 1) && j <= NF; ++j) {
+            s = substr($j, 3); while (length(s) < 8) s = "0" s; print substr(s, 3)
         } }'
 }
 picture_pixels() { convert "$1" -depth 8 rgb:- | od -An -v -tx1 | tr -s ' ' '\n' | grep . | paste -d '' - - -; }
@@ -213,13 +204,20 @@ check "Enter on Calculate gives R1 = 0,52255" until_true 10 text_is eRMS1 "0,522
 check "and R2 = 0,47639" text_is eRMS2 "0,47639"
 check "the focus stays on Calculate" focus_is eCalc
 
+# The default frame on the focused button, and on Calculate while the focus is anywhere else.
+default_for() { [ "$1" = bbClose ] && echo bbClose || echo eCalc; }
+defaults_are() { [ "$(probe defaults)" = "$1" ]; }
 for next in bbClose eAlfa eBeta eCalc bbClose; do
     xdotool key Tab
     check "Tab moves the focus to $next" until_true 3 focus_is "$next"
+    check "with the focus on $next the default frame is on $(default_for "$next") alone" \
+        until_true 3 defaults_are "$(default_for "$next")"
 done
 for next in eCalc eBeta eAlfa bbClose eCalc; do
     xdotool key shift+Tab
     check "Shift+Tab moves the focus to $next" until_true 3 focus_is "$next"
+    check "with the focus on $next the default frame is on $(default_for "$next") alone" \
+        until_true 3 defaults_are "$(default_for "$next")"
 done
 
 # Tab selects the box's text, so typing replaces it.
@@ -259,10 +257,49 @@ check "a 40000-character text is quoted shortened" \
 check "and the box stays on the screen" grep -qx "on the screen yes" <<<"$facts"
 [ -n "$box" ] && { focus_window "$box" || true; xdotool key Return; until_true 5 error_box_closed || true; }
 
+# A megabyte pasted: the box takes what fits, whole, says so at once, and the window goes on.
+limit=$(sed -n 's/^input limit //p' <<<"$description")
+probe paste eAlfa 12 7 1000000 x
+box=$(wait_for_window "$error_caption" 10 || true)
+facts=$(probe errorbox || true)
+check "a megabyte pasted brings a box at once" test -n "$box"
+check "which says that only what fitted was kept" grep -qxF "text $(sed -n 's/^input notice //p' <<<"$description")" <<<"$facts"
+check "with the warning icon, not the stop icon (red: $(icon_redness "$box" "$facts"))" \
+    awk -v r="$(icon_redness "$box" "$facts")" -v icon="$(grep -c '^icon [0-9]' <<<"$facts")" \
+    'BEGIN { exit !(icon == 1 && r < 0.05) }'
+[ -n "$box" ] && { focus_window "$box" || true; xdotool key Return; until_true 5 error_box_closed || true; }
+check "the box kept the pasted text whole up to its limit of $limit" \
+    test "$(probe text eAlfa)" = "12$(printf '%*s' $((limit - 2)) '' | tr ' ' 7)"
+# A right-to-left override before the number would turn the whole message around.
+probe fill eAlfa $'\u202e3,5' 0 0 ""
+focus_window "$window" || true
+xdotool key Return
+check_error_box "'<U+202E>3,5' is not a valid floating point value."
+
+# A new decimal symbol in the regional settings applies at once; then the old one again.
+probe fill eAlfa 2.5 0 0 ""
+probe fill eBeta 0.7 0 0 ""
+LANG=ru_RU.UTF-8 probe decimal .
+focus_window "$window" || true
+xdotool key Return
+check "after the decimal symbol became '.', 2.5 and 0.7 give R1 = 0.50554" until_true 10 text_is eRMS1 "0.50554"
+check "and R2 = 0.4944" text_is eRMS2 "0.4944"
+error_box_closed || { focus_window "$(wait_for_window "$error_caption" 1)" || true; xdotool key Return; }
+LANG=ru_RU.UTF-8 probe decimal ,
+
 focus_window "$window" || true
 xdotool key alt+F4
 wait_exit
 check "Alt+F4 ends the program with exit code 0 (got $exit_code)" test "$exit_code" = 0
+
+# --- without Windows Imaging Component: the window starts with empty pictures, and calculates
+WINEDLLOVERRIDES=windowscodecs=d start_program ru_RU.UTF-8
+check "without Windows Imaging Component no box comes" error_box_closed
+xdotool key Return
+check "and Enter gives R1 = 0,52255" until_true 10 text_is eRMS1 "0,52255"
+xdotool key alt+F4
+wait_exit
+check "and Alt+F4 ends it with exit code 0 (got $exit_code)" test "$exit_code" = 0
 
 # --- under a full-stop locale; Enter on Exit
 start_program en_US.UTF-8
@@ -284,19 +321,68 @@ xdotool key space
 wait_exit
 check "Space on Exit ends the program with exit code 0 (got $exit_code)" test "$exit_code" = 0
 
-# --- a screen of 144 dpi: the layout scales by 1.5, the pictures keep their pixels
-set_dpi 144
-start_program ru_RU.UTF-8
-scaled=$(probe layout | sed "s/ *$//" || true)
-# Windows scales with MulDiv, which rounds halves away from zero.
-while read -r line; do
-    check "at 144 dpi: $line" grep -qxF "$line" <<<"$scaled"
-done < <(awk '$1 == "client" || $1 ~ /^(eCalc|eAlfa|Image3|gbInf)$/ {
-        for (i = 2; i <= ($1 == "client" ? 3 : 5); ++i) $i = int(($i * 144 + 48) / 96); print }' <<<"$expected_layout")
-xdotool key alt+F4
-wait_exit
+# The window's client area as it is on the screen.
+window_shot() { import -window "$window" png:-; }
+# The bounding box "WxH+X+Y" of what differs from the window's background in a rectangle of it.
+drawn_box() {  # drawn_box <x> <y> <width> <height> [colour to look for instead]
+    local face
+    face=$(window_shot | convert - -format '%[pixel:p{2,2}]' info:)
+    if [ -n "${5:-}" ]; then
+        window_shot | convert - -crop "$3x$4+$1+$2" +repage -fuzz 12% -fill "$face" +opaque "$5" \
+            -bordercolor "$face" -border 1 -format '%@' info:
+    else
+        window_shot | convert - -crop "$3x$4+$1+$2" +repage -bordercolor "$face" -border 1 -format '%@' info:
+    fi
+}
+# How many pixels of a rectangle of the window differ from a picture file by more than JPEG's noise.
+shown=$(mktemp --suffix=.png)
+pixels_unlike() {  # pixels_unlike <x> <y> <width> <height> <picture file>
+    window_shot | convert - -crop "$3x$4+$1+$2" +repage "$shown"
+    compare -metric AE -fuzz 6% "$shown" "$5" null: 2>&1 || true
+}
+
+# --- screens of 144 and 192 dpi: the layout scales by 1.5 and 2, and each picture is the one drawn
+# for that scale, at its control's scaled size
+for dpi in 144 192; do
+    set_dpi "$dpi"
+    start_program ru_RU.UTF-8
+    scaled=$(probe layout | sed "s/ *$//" || true)
+    # Windows scales with MulDiv, which rounds halves away from zero.
+    while read -r line; do
+        check "at $dpi dpi: $line" grep -qxF "$line" <<<"$scaled"
+    done < <(awk -v dpi="$dpi" '$1 == "client" || $1 ~ /^(eCalc|eAlfa|Image3|Image4|gbInf)$/ {
+            for (i = 2; i <= ($1 == "client" ? 3 : 5); ++i) $i = int(($i * dpi + 48) / 96); print }' <<<"$expected_layout")
+    suffix=$([ "$dpi" = 144 ] && echo @1.5x || echo @2x)
+    for picture in Image3:formula_rms1 Image4:formula_rms2; do
+        read -r x y w h < <(awk -v name="${picture%%:*}" '$1 == name { print $2, $3, $4, $5 }' <<<"$scaled")
+        check "at $dpi dpi ${picture%%:*}'s picture fills its ${w}x$h control (drawn: $(drawn_box "$x" "$y" "$w" "$h"))" \
+            test "$(drawn_box "$x" "$y" "$w" "$h")" = "${w}x$h+1+1"
+        file=$here/../../resources/${picture#*:}$suffix.jpg
+        check "at $dpi dpi ${picture%%:*} shows $(basename "$file") (pixels unlike it: $(pixels_unlike "$x" "$y" "$w" "$h" "$file"))" \
+            test "$(pixels_unlike "$x" "$y" "$w" "$h" "$file")" = 0
+    done
+    # The close glyph's green sign, 12 pixels wide at 96 dpi.
+    read -r x y w h < <(awk '$1 == "bbClose" { print $2, $3, $4, $5 }' <<<"$scaled")
+    sign=$(drawn_box "$x" "$y" "$w" "$h" "rgb(0,160,0)")
+    check "at $dpi dpi the close glyph is drawn for it (its sign: $sign)" \
+        awk -v w="${sign%%x*}" -v want=$((12 * dpi / 96)) 'BEGIN { exit !(w >= want - 1 && w <= want + 1) }'
+    icon_sizes=$(xprop -id "$window" -notype 32c _NET_WM_ICON | tr -d ',' | awk '{
+        for (i = 3; i <= NF; i += 2 + $i * $(i + 1)) printf "%sx%s ", $i, $(i + 1) }' || true)
+    big=$((32 * dpi / 96))
+    small=$((16 * dpi / 96))
+    check "at $dpi dpi the window's icons are ${big} x ${big} and ${small} x ${small} (has: $icon_sizes)" \
+        test "$icon_sizes" = "${big}x$big ${small}x$small "
+    # The icon files' own images for these sizes, not others scaled.
+    [ "$small" = 32 ] && small_file=window_icon.png || small_file=window_icon-$small.png
+    check "at $dpi dpi the big icon is kvadrel-$big.png, pixel for pixel" \
+        cmp -s <(wm_icon_pixels "$window" 1) <(picture_pixels "$here/../../resources/kvadrel-$big.png")
+    check "at $dpi dpi the small icon is $small_file, pixel for pixel" \
+        cmp -s <(wm_icon_pixels "$window" 2) <(picture_pixels "$here/../../resources/$small_file")
+    xdotool key alt+F4
+    wait_exit
+    check "at $dpi dpi Alt+F4 ends the program with exit code 0 (got $exit_code)" test "$exit_code" = 0
+done
 set_dpi 96
-check "at 144 dpi Alt+F4 ends the program with exit code 0 (got $exit_code)" test "$exit_code" = 0
 
 # A text far wider than the small screen, then Enter: the box quotes it shortened, and the box and
 # its OK button stay on the screen. Closes the box and the program.

@@ -10,6 +10,12 @@
 //   window_probe text <control>      the control's text
 //   window_probe fill <control> <head> <character> <count> <tail>
 //                                    puts head, count times character, then tail into the control
+//   window_probe paste <control> <head> <character> <count> <tail>
+//                                    the same text replaces the control's as a paste does
+//                                    (EM_REPLACESEL), within the box's limit
+//   window_probe defaults            the buttons that wear the default frame (BS_DEFPUSHBUTTON)
+//   window_probe decimal <symbol>    sets the user's decimal symbol in the registry and tells
+//                                    every window that the regional settings changed
 //   window_probe names               every control's name for screen readers (MSAA's):
 //                                    "<name> <accessible name>", "(unavailable)" where Wine
 //                                    gives no accessible object at all
@@ -27,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "win32/layout.h"
 #include "win32/text.h"
@@ -261,7 +268,15 @@ int ErrorBox(HWND main) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// wmain: the arguments in UTF-16, whatever the code page, so that a text may hold any character.
+int wmain(int argc, wchar_t** wideArgv) {
+    std::vector<std::string> arguments(static_cast<std::size_t>(argc));
+    std::vector<const char*> argvOfUtf8(arguments.size());
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        arguments[i] = Utf8(wideArgv[i]);
+        argvOfUtf8[i] = arguments[i].c_str();
+    }
+    const char* const* argv = argvOfUtf8.data();
     const std::string command = argc > 1 ? argv[1] : "";
     const HWND main = FindMain();
     if (!main) {
@@ -278,16 +293,39 @@ int main(int argc, char** argv) {
         Print(Utf8(TextOf(control)));
         return 0;
     }
-    if (command == "fill" && argc == 7) {
+    if ((command == "fill" || command == "paste") && argc == 7) {
         const HWND control = FindControlWindowByName(main, argv[2]);
         if (!control) return 1;
         const std::string text = argv[3] + std::string(std::strtoul(argv[5], nullptr, 10), argv[4][0]) + argv[6];
-        SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Utf16(text).c_str()));
+        if (command == "fill") {
+            SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Utf16(text).c_str()));
+        } else {
+            SendMessageW(control, EM_SETSEL, 0, -1);
+            SendMessageW(control, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Utf16(text).c_str()));
+        }
+        return 0;
+    }
+    if (command == "defaults") {
+        for (const char* name : {"eCalc", "bbClose"}) {
+            const auto style = GetWindowLongPtrW(FindControlWindowByName(main, name), GWL_STYLE);
+            if ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) Print(name);
+        }
+        return 0;
+    }
+    if (command == "decimal" && argc == 3) {
+        const std::wstring symbol = Utf16(argv[2]);
+        if (RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\International", L"sDecimal", REG_SZ, symbol.c_str(),
+                            static_cast<DWORD>(symbol.size() + 1) * static_cast<DWORD>(sizeof(wchar_t))) !=
+            ERROR_SUCCESS) {
+            return 1;
+        }
+        SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"), SMTO_ABORTIFHUNG,
+                            5000, nullptr);
         return 0;
     }
     std::fputs(
         "usage: window_probe layout | focus | names | text <control> | errorbox |"
-        " fill <control> <head> <character> <count> <tail>\n",
+        " fill|paste <control> <head> <character> <count> <tail> | defaults | decimal <symbol>\n",
         stderr);
     return 1;
 }

@@ -22,13 +22,25 @@ inline constexpr std::string_view HomePage = project::HomePage;
 // The main window's caption: "Вычисление RMS (<home page>)".
 std::string WindowCaption();
 
+// The most characters (UTF-16 code units, as both windows count them) an edit box of the window
+// takes. No number needs as many: the longest an extended value takes written out in full, the
+// smallest one with its 4950 zeros after the separator, has under 5000. And a pasted megabyte
+// costs Wine's edit box minutes, quadratically, where this many cost it a fraction of a second.
+inline constexpr int kInputLimit = 10000;
+
+// What a window says when more was typed or pasted into an edit box than it takes: what fitted
+// is in the box, the rest is not.
+std::string InputLimitText();
+
 // The error report's rule: a message gets a final period unless it is empty or already ends in a
 // character that sorts at or below '.'.
 std::string WithFinalPeriod(std::string message);
 
 // The text with every character that a box would not show made visible: control characters as
 // their pictures (U+2400 for NUL, and so on; U+2421 for DEL), C1 controls and bytes that are not
-// UTF-8 as U+FFFD.
+// UTF-8 as U+FFFD; format characters (the bidi controls, zero-width ones, the byte-order mark, the
+// soft hyphen), spaces other than U+0020 and the line and paragraph separators by their code, as
+// "<U+202E>", so that none of them can turn the message around or pass for an ordinary blank.
 std::string Visible(std::string_view text);
 
 // Whether a text fits where a front end shows it; each front end measures with its own fonts.

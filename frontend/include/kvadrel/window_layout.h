@@ -33,6 +33,8 @@ struct Control {
 // The client area at 96 dpi.
 inline constexpr int kClientWidth = 342;
 inline constexpr int kClientHeight = 248;
+// The close glyph on bbClose, square, at 96 dpi.
+inline constexpr int kCloseGlyphSide = 18;
 
 // Every control, parents before their children, in the order the window makes them, which the
 // Tab chain follows too. The screen readers' names of the boxes and pictures are their own, as

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#include "kvadrel/picture_scales.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kvadrel::frontend {
+namespace {
+
+// The picture for a screen is the one drawn for the nearest scale at or above its dpi, so that
+// it is never blown up; past 200 % only the 200 % one is left.
+TEST(PictureScales, AScreenGetsTheNearestScaleAtOrAboveItsDpi) {
+    const struct {
+        int dpi;
+        int percent;
+    } cases[] = {
+        {72, 100}, {96, 100}, {97, 125}, {120, 125}, {121, 150}, {144, 150}, {168, 200}, {192, 200}, {288, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dpi) + " dpi");
+        EXPECT_EQ(kPictureScales[PictureScaleFor(c.dpi)].percent, c.percent);
+    }
+}
+
+// The formulas' sizes the drawing tool makes and the windows give their controls: Windows' MulDiv
+// rounds 301.5 up.
+TEST(PictureScales, TheFormulaIsDrawnAtItsControlsScaledSize) {
+    const struct {
+        int percent;
+        int width;
+        int height;
+    } cases[] = {{100, 201, 41}, {125, 251, 51}, {150, 302, 62}, {200, 402, 82}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.percent) + " %");
+        EXPECT_EQ(ScaledLength(201, c.percent), c.width);
+        EXPECT_EQ(ScaledLength(41, c.percent), c.height);
+    }
+}
+
+}  // namespace
+}  // namespace kvadrel::frontend

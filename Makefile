@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 # The sanitizers stop at their first report; the suppressions cover system libraries only.
 SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 \
                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-                LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp
+                LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
 
 # The Windows builds: kvadrel.exe for 32-bit (the primary target) and 64-bit Windows, each a tree
 # of its own, cross-built with MinGW-w64; their tests run under Wine.
@@ -50,9 +50,10 @@ check-build: check-configure
 define windows_tree
 windows-configure-$(1): setup
 	@cmake -S . -B $(call WINDOWS_BUILD,$(1)) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-$(1).cmake \
-	    -DKVADREL_BUILD_APP=OFF -DKVADREL_BUILD_TAB=OFF -DKVADREL_BUILD_BENCH=OFF -DKVADREL_BUILD_WINDOWS_APP=ON \
+	    -DKVADREL_BUILD_APP=OFF -DKVADREL_BUILD_TAB=ON -DKVADREL_BUILD_BENCH=OFF -DKVADREL_BUILD_WINDOWS_APP=ON \
 	    $(WINDOWS_FLAGS) \
-	    -DKVADREL_NATIVE_BITS_TOOL=$(CURDIR)/$(BUILD)/tests/bits/kvadrel_bits -DKVADREL_DIST_DIR=$(CURDIR)/dist >/dev/null
+	    -DKVADREL_NATIVE_BITS_TOOL=$(CURDIR)/$(BUILD)/tests/bits/kvadrel_bits \
+	    -DKVADREL_NATIVE_BUILD=$(CURDIR)/$(BUILD) -DKVADREL_DIST_DIR=$(CURDIR)/dist >/dev/null
 
 windows-build-$(1): windows-configure-$(1)
 	@cmake --build $(call WINDOWS_BUILD,$(1))
@@ -92,7 +93,7 @@ test: lint check
 	@start=$$(date +%s); \
 	$(MAKE) --no-print-directory windows-build && \
 	for a in $(WINDOWS_ARCHES); do \
-	    echo "== Windows $$a under Wine: the core's and the front end's tests, the bits against Linux's, the window"; \
+	    echo "== Windows $$a under Wine: the core's and the front end's tests, the bits against Linux's, the window, kvadrel-tab.exe"; \
 	    ctest --test-dir build-windows-$$a --output-on-failure -j$$(nproc) || exit 1; \
 	done; \
 	echo "== the Windows part (both builds and their tests) took $$(( $$(date +%s) - start )) s"
@@ -107,6 +108,9 @@ bench: build $(foreach a,$(WINDOWS_ARCHES),windows-configure-$(a))
 	    $(BUILD)/tests/support/kvadrel_window_description
 	@bash bench/table_bench.sh $(BUILD)/cli/kvadrel-tab
 	@PYTHONPATH=$(BUILD)/python /usr/bin/python3 -s bench/python_bench.py $(BUILD)/bench/kvadrel_core_bench
+	@cmake --build $(call WINDOWS_BUILD,i686) --target kvadrel-tab
+	@bash bench/table_wine_bench.sh tools/wine_run.sh $(call WINDOWS_BUILD,i686)/wine-bench \
+	    $(call WINDOWS_BUILD,i686)/cli/kvadrel-tab.exe
 	@$(foreach a,$(WINDOWS_ARCHES),cmake --build $(call WINDOWS_BUILD,$(a)) --target kvadrel kvadrel_one_button && \
 	    bash bench/wine_startup.sh tools/wine_run.sh $(call WINDOWS_BUILD,$(a))/wine-bench \
 	        $(call WINDOWS_BUILD,$(a))/win32/kvadrel.exe $(call WINDOWS_BUILD,$(a))/bench/kvadrel_one_button.exe \

@@ -1,21 +1,21 @@
-#include "arguments.h"
+#include "cli/arguments.h"
 
 #include <charconv>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "text.h"
+#include "cli/text.h"
 
 namespace kvadrel::tab {
 
 namespace {
 
-QString NotARange() {
+Message NotARange() {
     return Text::tr("not a range: X, START:STEP:STOP, START:STOP or START:STOP/N");
 }
 
-QString RangeProblem(RangeError::Reason reason) {
+Message RangeProblem(RangeError::Reason reason) {
     switch (reason) {
         case RangeError::Reason::ZeroStep:
             return Text::tr("the step is zero");
@@ -26,7 +26,7 @@ QString RangeProblem(RangeError::Reason reason) {
         case RangeError::Reason::TooMany:
             return Text::tr("the range has too many values");
         case RangeError::Reason::TooManyDigits:
-            return Text::tr("the numbers of the range span more than %1 decimal places").arg(kMaxRangeDigits);
+            return Fill(Text::tr("the numbers of the range span more than %1 decimal places"), {kMaxRangeDigits});
     }
     return NotARange();
 }
@@ -39,7 +39,7 @@ Count ReadCount(std::string_view text) {
     const char* const end = text.data() + text.size();
     const std::from_chars_result read = std::from_chars(text.data(), end, count);
     if (text.empty() || read.ec != std::errc{} || read.ptr != end) {
-        throw UsageError{Text::tr("%1 is not a whole number of values").arg(QuotedUserText(text))};
+        throw UsageError{Fill(Text::tr("%1 is not a whole number of values"), {QuotedUserText(text)})};
     }
     return count;
 }
@@ -60,19 +60,20 @@ Extended ReadNumber(std::string_view text) {
         return ParseNumber(text, U'.');
     } catch (const ConversionError& error) {
         if (error.outOfRange()) {
-            throw UsageError{Text::tr("%1 is beyond the largest number (about ±1.19e4932)").arg(QuotedUserText(text))};
+            throw UsageError{
+                Fill(Text::tr("%1 is beyond the largest number (about ±1.19e4932)"), {QuotedUserText(text)})};
         }
         try {
             ParseNumber(text, U',');
         } catch (const ConversionError&) {
-            throw UsageError{Text::tr("%1 is not a number").arg(QuotedUserText(text))};
+            throw UsageError{Fill(Text::tr("%1 is not a number"), {QuotedUserText(text)})};
         }
         std::string withPoint(TrimBlanks(text));
         for (char& c : withPoint) {
             if (c == ',') c = '.';
         }
-        throw UsageError{Text::tr("%1 has a decimal comma; numbers take a full stop here: %2")
-                             .arg(QuotedUserText(text), VisibleUserText(withPoint))};
+        throw UsageError{Fill(Text::tr("%1 has a decimal comma; numbers take a full stop here: %2"),
+                              {QuotedUserText(text), VisibleUserText(withPoint)})};
     }
 }
 

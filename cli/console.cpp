@@ -1,16 +1,14 @@
-#include "console.h"
-
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "cli/console.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "interrupt.h"
-#include "text.h"
+#include "cli/interrupt.h"
+#include "cli/terminal.h"
+#include "cli/text.h"
 
 namespace kvadrel::tab {
 
@@ -22,60 +20,42 @@ using namespace std::chrono_literals;
 constexpr auto kMoment = 500ms;
 constexpr auto kRedraw = 200ms;
 
-void WriteToStandardError(const std::string& bytes) {
-    std::string_view rest(bytes);
-    while (!rest.empty()) {
-        const ssize_t written = write(STDERR_FILENO, rest.data(), rest.size());
-        if (written <= 0) return;  // nowhere to report it
-        rest.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
-int TerminalColumns() {
-    winsize size{};
-    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-    return 80;
-}
-
-QString Duration(double seconds) {
+Message Duration(double seconds) {
     const auto total = static_cast<long long>(std::ceil(seconds));
     const long long h = total / 3600;
     const long long m = total / 60 % 60;
     const long long s = total % 60;
-    if (h > 0) return QStringLiteral("%1:%2:%3").arg(h).arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
-    return QStringLiteral("%1:%2").arg(m).arg(s, 2, 10, QLatin1Char('0'));
+    char text[64];
+    if (h > 0) {
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", h, m, s);
+    } else {
+        std::snprintf(text, sizeof text, "%lld:%02lld", m, s);
+    }
+    return text;
 }
 
-// Characters, as a terminal counts them, not UTF-16 units.
-qsizetype Characters(const QString& text) {
-    return static_cast<qsizetype>(
-        std::count_if(text.cbegin(), text.cend(), [](QChar c) { return !c.isLowSurrogate(); }));
-}
-
-bool SameFile(int a, int b) {
-    struct stat first {};
-    struct stat second {};
-    return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+Message Percent(double done) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%3d%%", static_cast<int>(done * 100));
+    return text;
 }
 
 }  // namespace
 
 Console::Console(bool showProgress) : enabled_(showProgress), start_(Clock::now()) {}
 
-void Console::ShowProgress(bool show) {
-    enabled_ = show;
+void Console::StartRun(bool showProgress) {
+    enabled_ = showProgress;
     start_ = Clock::now();
 }
 
 bool Console::ProgressWanted(bool tableOnStandardOutput) {
-    if (!isatty(STDERR_FILENO)) return false;
-    return !(tableOnStandardOutput && isatty(STDOUT_FILENO) && SameFile(STDOUT_FILENO, STDERR_FILENO));
+    return StandardErrorIsOwnTerminal(tableOnStandardOutput);
 }
 
-void Console::Message(const QString& message) {
+void Console::Message(const std::string& message) {
     Clear();
-    WriteToStandardError((QStringLiteral("kvadrel-tab: ") + message + QLatin1Char('\n')).toStdString());
+    WriteToStandardError("kvadrel-tab: " + message + '\n');
     if (enabled_ && rows_ > 0) Draw();
 }
 
@@ -97,43 +77,41 @@ void Console::Draw() {
     const double elapsed = std::chrono::duration<double>(lastDraw_ - start_).count();
     // A line as wide as the terminal would wrap, and "\r" would no longer return to its start:
     // the bar narrows, then the parts go, least useful first.
-    const qsizetype room = TerminalColumns() - 1;
-    const QString rows = Text::tr("%1 rows").arg(rows_);
-    std::vector<QString> lines;
+    const auto room = static_cast<std::size_t>(std::max(TerminalColumns() - 1, 0));
+    const std::string rows = Fill(Text::tr("%1 rows"), {rows_});
+    std::vector<std::string> lines;
     if (fraction_) {
         const double done = std::clamp(*fraction_, 0.0, 1.0);
         // The estimate needs a little of the table behind it.
-        const QString left =
-            done >= 0.01 ? Text::tr("%1 left").arg(Duration(elapsed * (1 - done) / done)) : Text::tr("time left: …");
-        const QString percent = QStringLiteral("%1%").arg(static_cast<int>(done * 100), 3);
-        const QString counts = rows + QStringLiteral(", ") + left;
-        const qsizetype width = std::min<qsizetype>(room - Characters(percent + counts) - 4, 50);
+        const std::string left = done >= 0.01 ? Fill(Text::tr("%1 left"), {Duration(elapsed * (1 - done) / done)})
+                                              : Text::tr("time left: …");
+        const std::string percent = Percent(done);
+        const std::string counts = rows + ", " + left;
+        const auto used = static_cast<long long>(Characters(percent + counts)) + 4;
+        const long long width = std::min<long long>(static_cast<long long>(room) - used, 50);
         if (width >= 10) {
-            const auto full = static_cast<qsizetype>(done * static_cast<double>(width));
-            lines.push_back(percent + QStringLiteral(" [") + QString(full, QLatin1Char('#')) +
-                            QString(width - full, QLatin1Char('.')) + QStringLiteral("] ") + counts);
+            const auto full = static_cast<std::size_t>(done * static_cast<double>(width));
+            lines.push_back(percent + " [" + std::string(full, '#') +
+                            std::string(static_cast<std::size_t>(width) - full, '.') + "] " + counts);
         }
-        lines.insert(lines.end(), {percent + QLatin1Char(' ') + counts, percent + QLatin1Char(' ') + left, percent});
+        lines.insert(lines.end(), {percent + ' ' + counts, percent + ' ' + left, percent});
     } else {
-        lines = {rows + QStringLiteral(", ") + Duration(elapsed), rows};
+        lines = {rows + ", " + Duration(elapsed), rows};
     }
     const auto fitting =
-        std::find_if(lines.begin(), lines.end(), [room](const QString& line) { return Characters(line) <= room; });
+        std::find_if(lines.begin(), lines.end(), [room](const std::string& line) { return Characters(line) <= room; });
     if (fitting == lines.end()) {  // too narrow to be of use
         Clear();
         return;
     }
-    std::string bytes = "\r";
-    bytes += fitting->toStdString();
-    bytes += "\x1b[K";  // clears what a longer line left
     SetProgressShown(true);
-    WriteToStandardError(bytes);
+    DrawProgressLine(*fitting);
     drawn_ = true;
 }
 
 void Console::Clear() {
     if (!drawn_) return;
-    WriteToStandardError("\r\x1b[K");
+    ClearProgressLine();
     drawn_ = false;
     SetProgressShown(false);
 }

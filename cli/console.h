@@ -2,10 +2,10 @@
 // terminal sees, and only once a run has taken longer than a moment.
 #pragma once
 
-#include <QString>
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace kvadrel::tab {
 
@@ -13,15 +13,15 @@ class Console {
 public:
     // showProgress: whether the bar may be drawn at all (see ProgressWanted).
     explicit Console(bool showProgress);
-    // Allows the bar or not, and starts the clock of the run.
-    void ShowProgress(bool show);
+    // The run starts now: the clock of the time left starts, with the bar allowed or not.
+    void StartRun(bool showProgress);
 
     // Whether standard error is a terminal that a table written to standard output does not
     // share: the bar would otherwise be drawn between the rows.
     static bool ProgressWanted(bool tableOnStandardOutput);
 
     // "kvadrel-tab: <message>" on a line of its own, the bar drawn again below it.
-    void Message(const QString& message);
+    void Message(const std::string& message);
     // fraction: of the whole table, when it can be told.
     void Progress(std::uint64_t rows, std::optional<double> fraction);
     // Takes the bar away for good.

@@ -1,4 +1,5 @@
-// Where the bytes of the table and of the plot go, with the reason of a failure as an errno.
+// Where the bytes of the table and of the plot go, with the reason of a failure as the platform's
+// error number (see SystemErrorText).
 #pragma once
 
 #include <memory>
@@ -33,7 +34,16 @@ std::unique_ptr<FileWriter> StandardOutputWriter();
 // A regular file (new or old) is written to a new temporary file in its folder and renamed over
 // it by Finish(), keeping an old file's permissions; a named pipe or a device is written to
 // directly. A symbolic link is followed: what it points to is written, and it stays a link.
-// Throws std::system_error.
+// `path` is bytes (UTF-8 on Windows). Throws std::system_error with the platform's error number.
 std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path);
+
+namespace detail {
+
+// What both platforms' writers share. A name beside `target` for its temporary file.
+std::string TemporaryName(const std::string& target);
+// How much of `bytes` to write in one piece: whole lines up to `limit` bytes, or one longer line.
+std::size_t WholeLines(std::string_view bytes, std::size_t limit);
+
+}  // namespace detail
 
 }  // namespace kvadrel::tab

@@ -2,15 +2,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <optional>
-#include <random>
 #include <system_error>
 
-#include "file_writer.h"
-#include "interrupt.h"
+#include "cli/file_writer.h"
+#include "cli/interrupt.h"
 
 namespace kvadrel::tab {
 
@@ -32,14 +30,6 @@ bool WriteAll(int fd, std::string_view bytes, int& error) {
 
 // A pipe takes up to PIPE_BUF bytes in one piece: in chunks of whole lines no longer than that,
 // a run ended by a signal while the pipe is full leaves no line cut.
-std::size_t WholeLines(std::string_view bytes) {
-    if (bytes.size() <= PIPE_BUF) return bytes.size();
-    const std::size_t last = bytes.rfind('\n', PIPE_BUF - 1);
-    if (last != std::string_view::npos) return last + 1;
-    const std::size_t end = bytes.find('\n');  // a line longer than that goes as it is
-    return end == std::string_view::npos ? bytes.size() : end + 1;
-}
-
 class DescriptorWriter : public FileWriter {
 public:
     DescriptorWriter(int fd, bool owned) : fd_(fd), owned_(owned) {}
@@ -51,7 +41,7 @@ public:
 
     Result Write(std::string_view bytes) override {
         while (!bytes.empty()) {
-            const std::size_t chunk = WholeLines(bytes);
+            const std::size_t chunk = detail::WholeLines(bytes, PIPE_BUF);
             if (!WriteAll(fd_, bytes.substr(0, chunk), error_))
                 return error_ == EPIPE ? Result::Closed : Result::Failed;
             bytes.remove_prefix(chunk);
@@ -73,22 +63,13 @@ private:
     bool owned_;
 };
 
-std::string TemporaryName(const std::string& target) {
-    static std::atomic<unsigned> counter{std::random_device()()};
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::minstd_rand random(counter++);
-    std::string name = target + ".";
-    for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
-    return name;
-}
-
 class AtomicFileWriter : public FileWriter {
 public:
     // mode: an old file's, which the new one keeps.
     AtomicFileWriter(std::string target, std::optional<mode_t> mode) : target_(std::move(target)) {
         const bool made = UnlessInterrupted([this] {
             for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-                temporary_ = TemporaryName(target_);
+                temporary_ = detail::TemporaryName(target_);
                 fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
                 error_ = fd_ < 0 ? errno : 0;
                 if (error_ != EEXIST) break;

@@ -1,12 +1,11 @@
-#include "interrupt.h"
+#include "cli/interrupt.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <mutex>
 #include <vector>
 
-#include "interrupt_detail.h"
+#include "cli/interrupt_detail.h"
 
 namespace kvadrel::tab {
 
@@ -48,7 +47,7 @@ bool CleanUpAfterSignal() {
     // Never unlocked: after the flag, no temporary file is made or renamed.
     cleanUp.lock();
     interrupted.store(true);
-    for (const std::string& path : temporaryFiles) std::remove(path.c_str());
+    for (const std::string& path : temporaryFiles) RemoveFile(path);
     return progressShown.load();
 }
 

@@ -6,8 +6,8 @@
 #include <csignal>
 #include <thread>
 
-#include "interrupt.h"
-#include "interrupt_detail.h"
+#include "cli/interrupt.h"
+#include "cli/interrupt_detail.h"
 
 namespace kvadrel::tab {
 
@@ -34,6 +34,14 @@ void Watch(sigset_t signals) {
 }
 
 }  // namespace
+
+namespace detail {
+
+void RemoveFile(const std::string& path) {
+    unlink(path.c_str());
+}
+
+}  // namespace detail
 
 void InstallSignalHandlers() {
     sigset_t signals;

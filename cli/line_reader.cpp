@@ -1,21 +1,8 @@
-#include "line_reader.h"
-
-#include <poll.h>
-#include <unistd.h>
+#include "cli/line_reader.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <system_error>
-
-#include "interrupt.h"
 
 namespace kvadrel::tab {
-
-namespace {
-
-constexpr std::size_t kBlockBytes = std::size_t{64} * 1024;
-
-}  // namespace
 
 LineReader::Got LineReader::Next(std::string& line, bool mayWait) {
     for (;;) {
@@ -39,30 +26,6 @@ LineReader::Got LineReader::Next(std::string& line, bool mayWait) {
         if (end_) return Got::End;
         if (!ReadMore(mayWait)) return Got::WouldWait;
     }
-}
-
-bool LineReader::ReadMore(bool mayWait) {
-    buffer_.erase(0, start_);
-    start_ = 0;
-    if (!mayWait) {
-        pollfd ready{fd_, POLLIN, 0};
-        if (poll(&ready, 1, 0) == 0) return false;
-    }
-    const std::size_t had = buffer_.size();
-    buffer_.resize(had + kBlockBytes);
-    ssize_t got;
-    while ((got = read(fd_, buffer_.data() + had, kBlockBytes)) < 0 && errno == EINTR) {
-        if (Interrupted()) break;
-    }
-    const int error = errno;
-    buffer_.resize(had + static_cast<std::size_t>(got > 0 ? got : 0));
-    if (got < 0) {
-        if (error == EINTR) return false;
-        throw std::system_error(error, std::generic_category());
-    }
-    end_ = got == 0;
-    bytesRead_ += static_cast<std::uint64_t>(got);
-    return true;
 }
 
 }  // namespace kvadrel::tab

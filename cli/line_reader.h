@@ -4,23 +4,40 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kvadrel::tab {
+
+#ifdef _WIN32
+using InputHandle = void*;  // a HANDLE
+#else
+using InputHandle = int;  // a file descriptor
+#endif
+
+struct OpenedInput {
+    InputHandle handle;
+    bool owned;                         // false for standard input
+    std::optional<std::uint64_t> size;  // of a regular file
+};
+// `path` is bytes (UTF-8 on Windows), "-" standard input. Throws std::system_error with the
+// platform's error number (see SystemErrorText).
+OpenedInput OpenInput(const std::string& path);
+void CloseInput(const OpenedInput& input);
 
 class LineReader {
 public:
     // Longer lines are cut there and reported; the rest of such a line is skipped.
     static constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
 
-    explicit LineReader(int fd) : fd_(fd) {}  // does not own fd
+    explicit LineReader(InputHandle input) : input_(input) {}  // does not own it
 
     enum class Got {
         Line,       // `line` holds the next line, without "\n" or "\r\n"
         WouldWait,  // no whole line without waiting (only when mayWait is false), or a signal came
         End,
     };
-    // Throws std::system_error when reading fails.
+    // Throws std::system_error when reading fails, with the platform's error number.
     Got Next(std::string& line, bool mayWait);
 
     // Whether the line just returned was longer than kMaxLineBytes.
@@ -28,9 +45,13 @@ public:
     std::uint64_t BytesRead() const { return bytesRead_; }
 
 private:
+    // Adds what can be read to buffer_; false when that would wait (only when mayWait is false)
+    // or a signal came. Sets end_ at the end. The part that differs by platform.
     bool ReadMore(bool mayWait);
 
-    int fd_;
+    static constexpr std::size_t kBlockBytes = std::size_t{64} * 1024;
+
+    InputHandle input_;
     std::string buffer_;
     std::size_t start_ = 0;  // where the unread part of buffer_ begins
     bool end_ = false;

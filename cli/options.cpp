@@ -1,26 +1,30 @@
-#include "options.h"
+#include "cli/options.h"
 
 #include <getopt.h>
 
-#include <QRegularExpression>
-#include <QStringList>
-#include <QThread>
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string_view>
+#include <thread>
 
-#include "arguments.h"
+#include "cli/arguments.h"
+#include "cli/rows.h"
+#include "cli/text.h"
 #include "kvadrel/project.h"
-#include "rows.h"
-#include "text.h"
 
 namespace kvadrel::tab {
 
 namespace {
 
-QString Synopsis() {
+int Cores() {
+    return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+}
+
+Message Synopsis() {
     return Text::tr(
         "Tables and plots of Kvadrel's R1 and R2 over ranges of α and β.\n"
         "\n"
@@ -29,38 +33,37 @@ QString Synopsis() {
         "  kvadrel-tab --help | --version");
 }
 
-QString Epilog() {
-    return Text::tr(
-               "\n"
-               "RANGE is one value X; START:STEP:STOP, the values START + i*STEP for\n"
-               "i = 0, 1, ... up to STOP, as in Octave (0:0.1:1 is 0, 0.1, ..., 1; a negative\n"
-               "STEP counts down), each the exact decimal rounded once (0:0.01:0.1 has 0.05\n"
-               "itself, 0:0.001:1 ends at 1); START:STOP, with a step of 1; or START:STOP/N,\n"
-               "N values from START to STOP, both included. The table has a row for every\n"
-               "pair (α, β), β in the outer loop. Tables of more than %1 rows need --force.\n"
-               "\n"
-               "FILE holds one pair \"α β\" per line, separated by blanks; blank lines and lines\n"
-               "that start with # are skipped; \"-\" is standard input.\n"
-               "\n"
-               "Numbers are read and written with a full stop as the decimal mark, whatever\n"
-               "the locale, and the table does not depend on -j: the same command gives the\n"
-               "same bytes everywhere. By default every number is the shortest text that reads\n"
-               "back to the exact 80-bit value; -d changes R1 and R2 only. tsv and csv begin\n"
-               "with the header alpha, beta, R1, R2; gnuplot begins with # comments and leaves\n"
-               "a blank line between β blocks; jsonl has an object per row. A row whose\n"
-               "calculation fails keeps its place with R1 and R2 missing: NaN in tsv and\n"
-               "gnuplot, an empty field in csv, null in jsonl.\n"
-               "\n"
-               "Exit status:\n"
-               "  0    every row was computed and written\n"
-               "  1    some rows failed (R1 and R2 missing) or some input lines could not be\n"
-               "       read (skipped); each is named on standard error\n"
-               "  2    usage error: a bad option or range, or a table refused; nothing done\n"
-               "  3    a file could not be read or written (a full disk, for example)\n"
-               "  130  interrupted (Ctrl-C): the rows written are complete, and a file named\n"
-               "       with -o or --plot is not created\n"
-               "A closed output pipe (| head) ends the run quietly, as it ends other tools.\n")
-        .arg(kRowLimit);
+Message Epilog() {
+    return Fill(Text::tr("\n"
+                         "RANGE is one value X; START:STEP:STOP, the values START + i*STEP for\n"
+                         "i = 0, 1, ... up to STOP, as in Octave (0:0.1:1 is 0, 0.1, ..., 1; a negative\n"
+                         "STEP counts down), each the exact decimal rounded once (0:0.01:0.1 has 0.05\n"
+                         "itself, 0:0.001:1 ends at 1); START:STOP, with a step of 1; or START:STOP/N,\n"
+                         "N values from START to STOP, both included. The table has a row for every\n"
+                         "pair (α, β), β in the outer loop. Tables of more than %1 rows need --force.\n"
+                         "\n"
+                         "FILE holds one pair \"α β\" per line, separated by blanks; blank lines and lines\n"
+                         "that start with # are skipped; \"-\" is standard input.\n"
+                         "\n"
+                         "Numbers are read and written with a full stop as the decimal mark, whatever\n"
+                         "the locale, and the table does not depend on -j: the same command gives the\n"
+                         "same bytes everywhere. By default every number is the shortest text that reads\n"
+                         "back to the exact 80-bit value; -d changes R1 and R2 only. tsv and csv begin\n"
+                         "with the header alpha, beta, R1, R2; gnuplot begins with # comments and leaves\n"
+                         "a blank line between β blocks; jsonl has an object per row. A row whose\n"
+                         "calculation fails keeps its place with R1 and R2 missing: NaN in tsv and\n"
+                         "gnuplot, an empty field in csv, null in jsonl.\n"
+                         "\n"
+                         "Exit status:\n"
+                         "  0    every row was computed and written\n"
+                         "  1    some rows failed (R1 and R2 missing) or some input lines could not be\n"
+                         "       read (skipped); each is named on standard error\n"
+                         "  2    usage error: a bad option or range, or a table refused; nothing done\n"
+                         "  3    a file could not be read or written (a full disk, for example)\n"
+                         "  130  interrupted (Ctrl-C): the rows written are complete, and a file named\n"
+                         "       with -o or --plot is not created\n"
+                         "A closed output pipe (| head) ends the run quietly, as it ends other tools.\n"),
+                {kRowLimit});
 }
 
 // The keys getopt_long returns: an option's letter, or for a long option alone a number above
@@ -83,46 +86,48 @@ enum Key : int {
 
 struct OptionDefinition {
     int key;
-    const char* name;                // the long name
-    const char* value;               // the value's name in the help; nullptr for an option without one
-    const char* help;                // translated where it is shown
-    qint64 (*argument)() = nullptr;  // fills the help's %1
+    const char* name;                       // the long name
+    const char* value;                      // the value's name in the help; nullptr for an option without one
+    const char* help;                       // translated where it is shown
+    std::uint64_t (*argument)() = nullptr;  // fills the help's %1
 };
 
 // The one list of the options: the parser and the help are both made from it.
 constexpr OptionDefinition kOptions[] = {
-    {kHelp, "help", nullptr, QT_TRANSLATE_NOOP("KvadrelTab", "Show this help and exit.")},
-    {kVersion, "version", nullptr, QT_TRANSLATE_NOOP("KvadrelTab", "Show the version and exit.")},
+    {kHelp, "help", nullptr, KVADREL_TRANSLATE_NOOP("KvadrelTab", "Show this help and exit.")},
+    {kVersion, "version", nullptr, KVADREL_TRANSLATE_NOOP("KvadrelTab", "Show the version and exit.")},
     {kAlpha, "alpha", "RANGE",
-     QT_TRANSLATE_NOOP("KvadrelTab", "Values of α: X, START:STEP:STOP, START:STOP or START:STOP/N. May be repeated.")},
+     KVADREL_TRANSLATE_NOOP("KvadrelTab",
+                            "Values of α: X, START:STEP:STOP, START:STOP or START:STOP/N. May be repeated.")},
     {kBeta, "beta", "RANGE",
-     QT_TRANSLATE_NOOP("KvadrelTab", "Values of β, as for -a; the default is 0. May be repeated.")},
+     KVADREL_TRANSLATE_NOOP("KvadrelTab", "Values of β, as for -a; the default is 0. May be repeated.")},
     {kInput, "input", "FILE",
-     QT_TRANSLATE_NOOP("KvadrelTab", "Read the pairs \"α β\" from FILE instead (\"-\": standard input).")},
+     KVADREL_TRANSLATE_NOOP("KvadrelTab", "Read the pairs \"α β\" from FILE instead (\"-\": standard input).")},
     {kFormat, "format", "FORMAT",
-     QT_TRANSLATE_NOOP("KvadrelTab", "Output format: tsv (the default), csv, gnuplot or jsonl.")},
+     KVADREL_TRANSLATE_NOOP("KvadrelTab", "Output format: tsv (the default), csv, gnuplot or jsonl.")},
     {kDigits, "digits", "N",
-     QT_TRANSLATE_NOOP("KvadrelTab",
-                       "Write R1 and R2 with N significant digits (1 to 18); -d 5 gives the window's texts; "
-                       "every other N is rounded once from the exact value.")},
+     KVADREL_TRANSLATE_NOOP("KvadrelTab",
+                            "Write R1 and R2 with N significant digits (1 to 18); -d 5 gives the window's texts; "
+                            "every other N is rounded once from the exact value.")},
     {kDecimalComma, "decimal-comma", nullptr,
-     QT_TRANSLATE_NOOP("KvadrelTab",
-                       "Write a comma as the decimal mark, and ';' between csv fields (not with jsonl).")},
+     KVADREL_TRANSLATE_NOOP("KvadrelTab",
+                            "Write a comma as the decimal mark, and ';' between csv fields (not with jsonl).")},
     {kOutput, "output", "FILE",
-     QT_TRANSLATE_NOOP("KvadrelTab",
-                       "Write the table to FILE, which appears only once it is complete (\"-\": standard output).")},
+     KVADREL_TRANSLATE_NOOP(
+         "KvadrelTab", "Write the table to FILE, which appears only once it is complete (\"-\": standard output).")},
     {kJobs, "jobs", "N",
-     QT_TRANSLATE_NOOP("KvadrelTab", "Compute on N threads; the default is %1, the number of cores here."),
-     [] { return qint64{QThread::idealThreadCount()}; }},
+     KVADREL_TRANSLATE_NOOP("KvadrelTab", "Compute on N threads; the default is %1, the number of cores here."),
+     [] { return std::uint64_t{static_cast<unsigned>(Cores())}; }},
     {kPlot, "plot", "FILE",
-     QT_TRANSLATE_NOOP("KvadrelTab",
-                       "Draw R1 and R2 against α, a pair of curves for each β (at most %1), into FILE.svg, .png or "
-                       ".pdf. The table is then written only with -o."),
-     [] { return qint64{kMaxPlotBetas}; }},
+     KVADREL_TRANSLATE_NOOP(
+         "KvadrelTab",
+         "Draw R1 and R2 against α, a pair of curves for each β (at most %1), into FILE.svg, .png or "
+         ".pdf (not on Windows). The table is then written only with -o."),
+     [] { return std::uint64_t{kMaxPlotBetas}; }},
     {kSize, "size", "WxH",
-     QT_TRANSLATE_NOOP("KvadrelTab", "The plot's size in pixels (points for PDF); the default is 800x500.")},
-    {kForce, "force", nullptr, QT_TRANSLATE_NOOP("KvadrelTab", "Compute tables of more than %1 rows."),
-     [] { return qint64{kRowLimit}; }},
+     KVADREL_TRANSLATE_NOOP("KvadrelTab", "The plot's size in pixels (points for PDF); the default is 800x500.")},
+    {kForce, "force", nullptr, KVADREL_TRANSLATE_NOOP("KvadrelTab", "Compute tables of more than %1 rows."),
+     [] { return std::uint64_t{kRowLimit}; }},
 };
 
 bool HasLetter(const OptionDefinition& option) {
@@ -130,11 +135,10 @@ bool HasLetter(const OptionDefinition& option) {
 }
 
 // The name messages give an option: its letter where it has one, as the other messages do.
-QString NameOf(int key) {
+Message NameOf(int key) {
     for (const OptionDefinition& option : kOptions) {
         if (option.key != key) continue;
-        return HasLetter(option) ? QStringLiteral("-") + QChar(option.key)
-                                 : QStringLiteral("--") + QLatin1String(option.name);
+        return HasLetter(option) ? std::string{'-', static_cast<char>(option.key)} : std::string("--") + option.name;
     }
     return {};
 }
@@ -152,19 +156,19 @@ std::vector<const OptionDefinition*> Matching(std::string_view name) {
 }
 
 // What getopt_long refused in `element`, "--name" or "--name=value", said in our words.
-QString LongOptionProblem(std::string_view element) {
+Message LongOptionProblem(std::string_view element) {
     const std::string_view given = element.substr(0, element.find('='));
     const std::vector<const OptionDefinition*> found = Matching(given.substr(2));
-    if (found.empty()) return Text::tr("unknown option %1").arg(QuotedUserText(given));
+    if (found.empty()) return Fill(Text::tr("unknown option %1"), {QuotedUserText(given)});
     if (found.size() > 1) {
-        QStringList names;
-        for (const OptionDefinition* option : found) names << QStringLiteral("--") + QLatin1String(option->name);
-        return Text::tr("ambiguous option %1: it could be %2")
-            .arg(QuotedUserText(given), names.join(QStringLiteral(", ")));
+        std::string names;
+        for (const OptionDefinition* option : found)
+            names += (names.empty() ? "--" : ", --") + std::string(option->name);
+        return Fill(Text::tr("ambiguous option %1: it could be %2"), {QuotedUserText(given), names});
     }
-    const QString name = QStringLiteral("--") + QLatin1String(found.front()->name);
-    if (found.front()->value == nullptr) return Text::tr("%1 takes no value").arg(name);
-    return Text::tr("%1 needs a value").arg(name);
+    const std::string name = std::string("--") + found.front()->name;
+    if (found.front()->value == nullptr) return Fill(Text::tr("%1 takes no value"), {name});
+    return Fill(Text::tr("%1 needs a value"), {name});
 }
 
 std::string ShortOptions() {
@@ -220,8 +224,8 @@ Scanned Scan(const std::vector<std::string>& arguments) {
         if (key == '?' || key == ':') {
             if (element.starts_with("--")) throw UsageError{LongOptionProblem(element)};
             const std::string name{'-', static_cast<char>(optopt)};
-            if (key == ':') throw UsageError{Text::tr("%1 needs a value").arg(VisibleUserText(name))};
-            throw UsageError{Text::tr("unknown option %1").arg(QuotedUserText(name))};
+            if (key == ':') throw UsageError{Fill(Text::tr("%1 needs a value"), {VisibleUserText(name)})};
+            throw UsageError{Fill(Text::tr("unknown option %1"), {QuotedUserText(name)})};
         }
         if (key == 1) {
             if (!scanned.operand) scanned.operand = optarg;
@@ -235,63 +239,77 @@ Scanned Scan(const std::vector<std::string>& arguments) {
 
 // The layout the help has always had: names padded to the longest, descriptions wrapped at
 // word ends within 79 columns.
-QString OptionList() {
-    QStringList names;
-    qsizetype width = 0;
+Message OptionList() {
+    std::vector<std::string> names;
+    std::size_t width = 0;
     for (const OptionDefinition& option : kOptions) {
-        QString name = QStringLiteral("--") + QLatin1String(option.name);
-        if (HasLetter(option)) name.prepend(NameOf(option.key) + QStringLiteral(", "));
-        if (option.value != nullptr) name += QStringLiteral(" <%1>").arg(QLatin1String(option.value));
+        std::string name = std::string("--") + option.name;
+        if (HasLetter(option)) name.insert(0, NameOf(option.key) + ", ");
+        if (option.value != nullptr) name += std::string(" <") + option.value + ">";
         width = std::max(width, name.size() + 1);
-        names << name;
+        names.push_back(name);
     }
-    const qsizetype room = 79 - (2 + width + 1);
-    QString text;
+    const std::size_t room = 79 - (2 + width + 1);
+    std::string text;
     for (std::size_t i = 0; i < std::size(kOptions); ++i) {
         const OptionDefinition& option = kOptions[i];
-        QString help = Text::tr(option.help);
-        if (option.argument != nullptr) help = help.arg(option.argument());
-        QString line;
-        QString name = names[static_cast<qsizetype>(i)];
+        std::string help = Text::tr(option.help);
+        if (option.argument != nullptr) help = Fill(help, {option.argument()});
+        std::string line;
+        std::string name = names[i];
         auto flush = [&] {
-            text += QStringLiteral("  ") + name.leftJustified(width) + QLatin1Char(' ') + line + QLatin1Char('\n');
+            name.resize(std::max(name.size(), width), ' ');  // the names are ASCII
+            text += "  ";
+            text += name;
+            text += ' ';
+            text += line;
+            text += '\n';
             name.clear();
             line.clear();
         };
-        for (const QString& word : help.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (!line.isEmpty() && line.size() + 1 + word.size() > room) flush();
-            line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+        std::string_view rest = help;
+        while (!rest.empty()) {
+            const std::size_t end = std::min(rest.find(' '), rest.size());
+            const std::string_view word = rest.substr(0, end);
+            rest.remove_prefix(std::min(end + 1, rest.size()));
+            if (word.empty()) continue;
+            if (!line.empty() && Characters(line) + 1 + Characters(word) > room) flush();
+            if (!line.empty()) line += ' ';
+            line += word;
         }
         flush();
     }
     return text;
 }
 
-QString HelpText() {
-    return Text::tr("Usage: kvadrel-tab [options]") + QLatin1Char('\n') + Synopsis() + QStringLiteral("\n\n") +
-           Text::tr("Options:") + QLatin1Char('\n') + OptionList() + Epilog();
+Message HelpText() {
+    return Text::tr("Usage: kvadrel-tab [options]") + '\n' + Synopsis() + "\n\n" + Text::tr("Options:") + '\n' +
+           OptionList() + Epilog();
 }
 
-int ReadWholeNumber(const QString& option, const std::string& bytes, int low, int high) {
-    const QString text = QString::fromStdString(bytes);
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok || value < low || value > high) {
-        throw UsageError{Text::tr("%1: %2 is not a whole number from %3 to %4")
-                             .arg(option, QuotedUserText(bytes))
-                             .arg(low)
-                             .arg(high)};
+int ReadWholeNumber(const std::string& option, const std::string& bytes, int low, int high) {
+    // A sign and decimal digits; white space around them is allowed.
+    std::string_view text = bytes;
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())) != 0) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())) != 0) text.remove_suffix(1);
+    if (text.starts_with('+')) text.remove_prefix(1);
+    int value = 0;
+    const char* const end = text.data() + text.size();
+    const std::from_chars_result read = std::from_chars(text.data(), end, value);
+    if (text.empty() || read.ec != std::errc{} || read.ptr != end || value < low || value > high) {
+        throw UsageError{
+            Fill(Text::tr("%1: %2 is not a whole number from %3 to %4"), {option, QuotedUserText(bytes), low, high})};
     }
     return value;
 }
 
-std::vector<ValueRange> ReadRanges(const QString& option, const std::vector<std::string>& texts) {
+std::vector<ValueRange> ReadRanges(const std::string& option, const std::vector<std::string>& texts) {
     std::vector<ValueRange> ranges;
     for (const std::string& text : texts) {
         try {
             ranges.push_back(ReadRange(text));
         } catch (const UsageError& error) {
-            throw UsageError{Text::tr("%1 %2: %3").arg(option, QuotedUserText(text), error.message)};
+            throw UsageError{Fill(Text::tr("%1 %2: %3"), {option, QuotedUserText(text), error.message})};
         }
     }
     return ranges;
@@ -305,18 +323,26 @@ Format ReadFormat(const std::string& text) {
     for (const auto& known : formats) {
         if (text == known.name) return known.format;
     }
-    throw UsageError{Text::tr("-f: unknown format %1; tsv, csv, gnuplot or jsonl").arg(QuotedUserText(text))};
+    throw UsageError{Fill(Text::tr("-f: unknown format %1; tsv, csv, gnuplot or jsonl"), {QuotedUserText(text)})};
 }
 
-QSize ReadSize(const std::string& bytes) {
-    static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,5})x([0-9]{1,5})$"));
-    const QString text = QString::fromStdString(bytes);
-    const QRegularExpressionMatch match = pattern.match(text);
-    const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
-    const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
+// One to five decimal digits; 0 for anything else.
+int ReadSide(std::string_view text) {
+    int value = 0;
+    const char* const end = text.data() + text.size();
+    const bool digits = !text.empty() && text.size() <= 5 && text.front() != '+' && text.front() != '-';
+    if (!digits || std::from_chars(text.data(), end, value).ptr != end) return 0;
+    return value;
+}
+
+PlotSize ReadSize(const std::string& bytes) {
+    const std::size_t x = bytes.find('x');
+    const std::string_view text = bytes;
+    const int width = x != std::string::npos ? ReadSide(text.substr(0, x)) : 0;
+    const int height = x != std::string::npos ? ReadSide(text.substr(x + 1)) : 0;
     if (width < 200 || height < 150 || width > 20000 || height > 20000) {
         throw UsageError{
-            Text::tr("--size: %1 is not WIDTHxHEIGHT from 200x150 to 20000x20000").arg(QuotedUserText(bytes))};
+            Fill(Text::tr("--size: %1 is not WIDTHxHEIGHT from 200x150 to 20000x20000"), {QuotedUserText(bytes)})};
     }
     return {width, height};
 }
@@ -348,12 +374,12 @@ void CheckPlot(const Options& options) {
     const std::uint64_t betas = TotalCount(options.betas);
     if (betas > kMaxPlotBetas) {
         throw UsageError{
-            Text::tr("--plot draws at most %1 values of β, and this table has %2").arg(kMaxPlotBetas).arg(betas)};
+            Fill(Text::tr("--plot draws at most %1 values of β, and this table has %2"), {kMaxPlotBetas, betas})};
     }
     const std::uint64_t alphas = TotalCount(options.alphas);
     if (alphas < 2 || alphas > kMaxPlotPoints) {
         throw UsageError{
-            Text::tr("--plot draws from 2 to %1 values of α, and this table has %2").arg(kMaxPlotPoints).arg(alphas)};
+            Fill(Text::tr("--plot draws from 2 to %1 values of α, and this table has %2"), {kMaxPlotPoints, alphas})};
     }
     CheckPlotAlphas(options.alphas);
 }
@@ -364,7 +390,7 @@ void CheckTable(const Options& options) {
     if (!rows) throw UsageError{Text::tr("the table has more rows than can be counted")};
     if (*rows > kRowLimit && !options.force) {
         throw UsageError{
-            Text::tr("the table has %1 rows, more than %2; add --force to compute it").arg(*rows).arg(kRowLimit)};
+            Fill(Text::tr("the table has %1 rows, more than %2; add --force to compute it"), {*rows, kRowLimit})};
     }
 }
 
@@ -380,7 +406,7 @@ void CheckFileNames(const Given& given) {
         const auto found = given.find(key);
         if (found == given.end()) continue;
         for (const std::string& name : found->second) {
-            if (name.empty()) throw UsageError{Text::tr("%1: the file name is empty").arg(NameOf(key))};
+            if (name.empty()) throw UsageError{Fill(Text::tr("%1: the file name is empty"), {NameOf(key)})};
         }
     }
 }
@@ -413,10 +439,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (given.contains(kVersion)) {
         line.request = CommandLine::Request::Version;
-        line.text = QStringLiteral("kvadrel-tab " KVADREL_VERSION "\n");
+        line.text = "kvadrel-tab " KVADREL_VERSION "\n";
         return line;
     }
-    if (scanned.operand) throw UsageError{Text::tr("unexpected argument %1").arg(QuotedUserText(*scanned.operand))};
+    if (scanned.operand) throw UsageError{Fill(Text::tr("unexpected argument %1"), {QuotedUserText(*scanned.operand)})};
     CheckFileNames(given);
 
     auto values = [&](int key) {
@@ -442,18 +468,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         throw UsageError{Text::tr("--decimal-comma does not go with jsonl: JSON numbers take a full stop")};
     }
     o.output = Last(given, kOutput);
-    o.jobs = given.contains(kJobs) ? ReadWholeNumber(NameOf(kJobs), Last(given, kJobs), 1, 1024)
-                                   : QThread::idealThreadCount();
+    o.jobs = given.contains(kJobs) ? ReadWholeNumber(NameOf(kJobs), Last(given, kJobs), 1, 1024) : Cores();
     o.force = given.contains(kForce);
     o.plot = Last(given, kPlot);
     o.plotStyle.decimalComma = o.format.decimalComma;
     if (given.contains(kSize)) o.plotStyle.size = ReadSize(Last(given, kSize));
     if (!o.plot.empty()) {
         // The ending is ASCII, which the decoding keeps whatever the rest of the name is.
-        const std::optional<PlotFormat> format = PlotFormatOf(QString::fromStdString(o.plot));
-        if (!format)
-            throw UsageError{Text::tr("--plot: %1 does not end in .svg, .png or .pdf").arg(QuotedUserText(o.plot))};
+        const std::optional<PlotFormat> format = PlotFormatOf(o.plot);
+        if (!format) {
+            throw UsageError{Fill(Text::tr("--plot: %1 does not end in .svg, .png or .pdf"), {QuotedUserText(o.plot)})};
+        }
         o.plotFormat = *format;
+        CheckPlotFormat(o.plotFormat);
         CheckPlot(o);
     }
     CheckTable(o);

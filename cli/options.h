@@ -1,14 +1,13 @@
 // The command line: what the options mean, their checks before any work starts, and the help.
 #pragma once
 
-#include <QString>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "cli/plot.h"
+#include "cli/row_format.h"
 #include "kvadrel/core.h"
-#include "plot.h"
-#include "row_format.h"
 
 namespace kvadrel::tab {
 
@@ -46,15 +45,14 @@ struct Options {
 struct CommandLine {
     enum class Request { Run, Help, Version };
     Request request = Request::Run;
-    QString text;  // the help or the version, for standard output
+    std::string text;  // the help or the version, for standard output
     Options options;
 };
 
 // arguments as main() gets them, the program's name first. Throws UsageError.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
-// Whether the arguments give --plot, in any form the parser takes: the plot needs Qt Gui, which
-// is chosen before the arguments are parsed.
+// Whether the arguments give --plot, in any form the parser takes.
 bool MentionsPlot(const std::vector<std::string>& arguments);
 
 }  // namespace kvadrel::tab

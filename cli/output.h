@@ -2,12 +2,11 @@
 // when it is complete, or nowhere (a plot alone).
 #pragma once
 
-#include <QString>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "file_writer.h"
+#include "cli/file_writer.h"
 
 namespace kvadrel::tab {
 
@@ -16,18 +15,18 @@ public:
     using Result = FileWriter::Result;
 
     // writer: nothing for no output at all. name: for the messages.
-    Output(std::unique_ptr<FileWriter> writer, QString name);
+    Output(std::unique_ptr<FileWriter> writer, std::string name);
 
     Result Write(std::string_view bytes);
     // A file named with -o or --plot appears under its name. False on failure. An output
     // destroyed unfinished leaves nothing behind.
     bool Finish();
-    QString ErrorText() const;
-    const QString& Name() const { return name_; }
+    std::string ErrorText() const;
+    const std::string& Name() const { return name_; }
 
 private:
     std::unique_ptr<FileWriter> writer_;
-    QString name_;
+    std::string name_;
 };
 
 // Throws FileError when standard output was closed at start.

@@ -1,54 +1,27 @@
-#include "program.h"
+#include "cli/program.h"
 
-#include <unistd.h>
-
-#include <QGuiApplication>
+#include <clocale>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console.h"
-#include "interrupt.h"
+#include "cli/console.h"
+#include "cli/interrupt.h"
+#include "cli/options.h"
+#include "cli/output.h"
+#include "cli/plot.h"
+#include "cli/row_format.h"
+#include "cli/rows.h"
+#include "cli/runner.h"
+#include "cli/standard_streams.h"
+#include "cli/terminal.h"
+#include "cli/text.h"
 #include "kvadrel/project.h"
-#include "options.h"
-#include "output.h"
-#include "plot.h"
-#include "row_format.h"
-#include "rows.h"
-#include "runner.h"
-#include "standard_streams.h"
-#include "text.h"
 
 namespace kvadrel::tab {
 
 namespace {
-
-// Qt's own notes (a missing XDG_RUNTIME_DIR under the display-less platform) are no business of
-// the user's; its errors are.
-void ReportQtErrorsOnly(QtMsgType type, const QMessageLogContext& /*context*/, const QString& message) {
-    if (type != QtCriticalMsg && type != QtFatalMsg) return;
-    const QByteArray line = "kvadrel-tab: " + message.toUtf8() + '\n';
-    [[maybe_unused]] const ssize_t written =
-        write(STDERR_FILENO, line.constData(), static_cast<std::size_t>(line.size()));
-}
-
-// Only a plot needs fonts, and so Qt Gui; its platform is then the one that needs no display.
-std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char* argv[], bool plot) {
-    if (!plot) return std::make_unique<QCoreApplication>(argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
-
-void WriteStandardOutput(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    std::string_view rest(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    while (!rest.empty()) {
-        const ssize_t written = write(STDOUT_FILENO, rest.data(), rest.size());
-        if (written <= 0) return;
-        rest.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
 
 std::unique_ptr<RowSource> OpenSource(const Options& options) {
     if (!options.input.empty()) return std::make_unique<InputSource>(options.input);
@@ -61,8 +34,8 @@ std::unique_ptr<Output> OpenOutput(const Options& options) {
     return FileOutput(options.output);
 }
 
-QString Shortest(Extended value) {
-    return QString::fromStdString(FormatShortest(value, U'.'));
+std::string Shortest(Extended value) {
+    return FormatShortest(value, U'.');
 }
 
 int WriteTable(const Options& options, Console& console) {
@@ -77,14 +50,15 @@ int WriteTable(const Options& options, Console& console) {
     auto consume = [&](std::vector<Row>& rows) {
         std::string text;
         for (const Row& row : rows) {
-            if (!row.unreadable.isEmpty()) {
+            if (!row.unreadable.empty()) {
                 console.Message(row.unreadable);
                 someRowsFailed = true;
                 continue;
             }
             if (row.failed) {
-                console.Message(Text::tr("α = %1, β = %2: floating point overflow; R1 and R2 are missing in its row")
-                                    .arg(Shortest(row.alpha), Shortest(row.beta)));
+                console.Message(
+                    Fill(Text::tr("α = %1, β = %2: floating point overflow; R1 and R2 are missing in its row"),
+                         {Shortest(row.alpha), Shortest(row.beta)}));
                 someRowsFailed = true;
             }
             formatter.Append(text, row);
@@ -114,25 +88,22 @@ int WriteTable(const Options& options, Console& console) {
 
 }  // namespace
 
-int Main(int argc, char* argv[]) {
+int Main(const std::vector<std::string>& arguments) {
     GuardStandardStreams();
     InstallSignalHandlers();
-    qInstallMessageHandler(ReportQtErrorsOnly);
-    // The bytes as given, before Qt Gui takes its own options out of argv.
-    const std::vector<std::string> arguments(argv, argv + argc);
-    const std::unique_ptr<QCoreApplication> application = MakeApplication(argc, argv, MentionsPlot(arguments));
-    QCoreApplication::setApplicationName(QStringLiteral("kvadrel-tab"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(KVADREL_VERSION));
-    InstallTranslations();
+#ifndef _WIN32
+    // The C library's error texts in the user's language; numbers never go through the locale.
+    std::setlocale(LC_ALL, "");
+#endif
 
     Console console(false);
     try {
         const CommandLine line = ParseCommandLine(arguments);
         if (line.request != CommandLine::Request::Run) {
-            WriteStandardOutput(line.text);
+            WriteTextToStandardOutput(line.text);
             return kAllRowsWritten;
         }
-        console.ShowProgress(Console::ProgressWanted(line.options.TableOnStandardOutput()));
+        console.StartRun(Console::ProgressWanted(line.options.TableOnStandardOutput()));
         return WriteTable(line.options, console);
     } catch (const UsageError& error) {
         console.Message(error.message);

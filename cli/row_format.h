@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "rows.h"
+#include "cli/rows.h"
 
 namespace kvadrel::tab {
 

@@ -1,21 +1,16 @@
-#include "rows.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "cli/rows.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <system_error>
 
-#include "arguments.h"
+#include "cli/arguments.h"
+#include "cli/standard_streams.h"
+#include "cli/system_error_text.h"
+#include "cli/text.h"
 #include "kvadrel/frontend.h"
-#include "standard_streams.h"
-#include "text.h"
 
 namespace kvadrel::tab {
 
@@ -64,31 +59,34 @@ std::optional<double> GridSource::Fraction(std::uint64_t rowsDone) const {
     return static_cast<double>(rowsDone) / static_cast<double>(rows_);
 }
 
+namespace {
+
+OpenedInput Open(const std::string& path, const std::string& quotedName) {
+    if (path == "-" && StandardStreamClosed(0)) throw FileError{Text::tr("standard input is closed")};
+    try {
+        return OpenInput(path);
+    } catch (const std::system_error& error) {
+        throw FileError{Fill(Text::tr("cannot read %1: %2"), {quotedName, SystemErrorText(error.code().value())})};
+    }
+}
+
+}  // namespace
+
 InputSource::InputSource(const std::string& path)
     : name_(path == "-" ? Text::tr("standard input") : VisibleUserText(path)),
       quotedName_(path == "-" ? name_ : QuotedUserText(path)),
-      fd_(path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC)),
-      reader_(fd_) {
-    if (fd_ == STDIN_FILENO && StandardStreamClosed(STDIN_FILENO))
-        throw FileError{Text::tr("standard input is closed")};
-    if (fd_ < 0) {
-        throw FileError{Text::tr("cannot read %1: %2").arg(quotedName_, QString::fromLocal8Bit(std::strerror(errno)))};
-    }
-    struct stat status {};
-    if (fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-        size_ = static_cast<std::uint64_t>(status.st_size);
-    }
-}
+      input_(Open(path, quotedName_)),
+      reader_(input_.handle) {}
 
 InputSource::~InputSource() {
-    if (fd_ != STDIN_FILENO) close(fd_);
+    CloseInput(input_);
 }
 
 Row InputSource::ReadLine(const std::string& line) const {
-    const QString where = QStringLiteral("%1:%2: ").arg(name_).arg(lineNumber_);
+    const std::string where = Fill("%1:%2: ", {name_, lineNumber_});
     Row row;
     if (reader_.LineWasCut()) {
-        row.unreadable = where + Text::tr("the line is longer than %1 bytes").arg(LineReader::kMaxLineBytes);
+        row.unreadable = where + Fill(Text::tr("the line is longer than %1 bytes"), {LineReader::kMaxLineBytes});
         return row;
     }
     std::vector<std::string_view> fields;
@@ -101,10 +99,10 @@ Row InputSource::ReadLine(const std::string& line) const {
     if (fields.size() != 2) {
         const int found = static_cast<int>(std::min<std::size_t>(fields.size(), INT_MAX));
         // The English "field" is told from "fields" here; the translation has its plural forms.
-        const QString message =
+        const std::string message =
             found == 1 ? Text::tr("expected two numbers, α and β, but found one field: %1")
                        : Text::tr("expected two numbers, α and β, but found %n fields: %1", nullptr, found);
-        row.unreadable = where + message.arg(QuotedUserText(line));
+        row.unreadable = where + Fill(message, {QuotedUserText(line)});
         return row;
     }
     try {
@@ -124,8 +122,7 @@ bool InputSource::Next(std::vector<Row>& rows, std::size_t count, bool mayWait) 
             // Waiting is allowed only until the first row is found.
             got = reader_.Next(line, mayWait && rows.empty());
         } catch (const std::system_error& error) {
-            throw FileError{
-                Text::tr("cannot read %1: %2").arg(quotedName_, QString::fromLocal8Bit(error.code().message()))};
+            throw FileError{Fill(Text::tr("cannot read %1: %2"), {quotedName_, SystemErrorText(error.code().value())})};
         }
         if (got == LineReader::Got::End) return false;
         if (got == LineReader::Got::WouldWait) return true;
@@ -134,7 +131,7 @@ bool InputSource::Next(std::vector<Row>& rows, std::size_t count, bool mayWait) 
         const std::string_view text = TrimBlanks(line);
         if (!reader_.LineWasCut() && (text.empty() || text.front() == '#')) continue;
         Row row = ReadLine(line);
-        if (row.unreadable.isEmpty()) {
+        if (row.unreadable.empty()) {
             row.startsBlock = !lastBeta_ || !(*lastBeta_ == row.beta);
             lastBeta_ = row.beta;
         }
@@ -145,8 +142,8 @@ bool InputSource::Next(std::vector<Row>& rows, std::size_t count, bool mayWait) 
 }
 
 std::optional<double> InputSource::Fraction(std::uint64_t /*rowsDone*/) const {
-    if (!size_) return std::nullopt;
-    return std::min(1.0, static_cast<double>(reader_.BytesRead()) / static_cast<double>(*size_));
+    if (!input_.size) return std::nullopt;
+    return std::min(1.0, static_cast<double>(reader_.BytesRead()) / static_cast<double>(*input_.size));
 }
 
 }  // namespace kvadrel::tab

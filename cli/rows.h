@@ -2,14 +2,13 @@
 // loop, or the pairs of an input file, one per line.
 #pragma once
 
-#include <QString>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/line_reader.h"
 #include "kvadrel/core.h"
-#include "line_reader.h"
 
 namespace kvadrel::tab {
 
@@ -17,7 +16,7 @@ struct Row {
     Extended alpha = 0;
     Extended beta = 0;
     bool startsBlock = false;  // the first row of a beta block
-    QString unreadable;        // an input line that gave no pair: why (the row is then skipped)
+    std::string unreadable;    // an input line that gave no pair: why (the row is then skipped)
     // Filled in by the calculation.
     bool failed = false;
     Extended rms1 = 0;
@@ -76,10 +75,9 @@ public:
 private:
     Row ReadLine(const std::string& line) const;
 
-    QString name_;        // before the number of a bad line
-    QString quotedName_;  // in a sentence
-    int fd_;
-    std::optional<std::uint64_t> size_;  // of a regular file
+    std::string name_;        // before the number of a bad line
+    std::string quotedName_;  // in a sentence
+    OpenedInput input_;
     LineReader reader_;
     std::uint64_t lineNumber_ = 0;
     std::optional<Extended> lastBeta_;

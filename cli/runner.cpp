@@ -1,13 +1,13 @@
-#include "runner.h"
+#include "cli/runner.h"
 
-#include <QThreadPool>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 
-#include "interrupt.h"
+#include "cli/interrupt.h"
 
 namespace kvadrel::tab {
 
@@ -25,13 +25,13 @@ constexpr auto kPoll = 100ms;
 
 struct Batch {
     std::vector<Row> rows;
-    bool done = false;  // guarded by the window's mutex
+    bool done = false;  // guarded by the queue's mutex
 };
 
 void Compute(std::vector<Row>& rows, const std::atomic<bool>& stop) {
     for (Row& row : rows) {
         if (stop.load(std::memory_order_relaxed) || Interrupted()) return;
-        if (!row.unreadable.isEmpty()) continue;
+        if (!row.unreadable.empty()) continue;
         try {
             const RMSValues values = CalcRMS(row.alpha, row.beta);
             row.rms1 = values.rms1;
@@ -42,30 +42,33 @@ void Compute(std::vector<Row>& rows, const std::atomic<bool>& stop) {
     }
 }
 
-class Window {
+// The batches in flight, oldest first, and the threads that compute them.
+class BatchQueue {
 public:
-    explicit Window(int threads) { pool_.setMaxThreadCount(threads); }
-    ~Window() {
-        stop_ = true;
-        pool_.clear();
-        pool_.waitForDone();
+    explicit BatchQueue(int threads) {
+        for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
     }
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
+    ~BatchQueue() {
+        stopping_ = true;  // batches under way end early
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        waiting_.notify_all();
+        for (std::thread& worker : workers_) worker.join();
+    }
+    BatchQueue(const BatchQueue&) = delete;
+    BatchQueue& operator=(const BatchQueue&) = delete;
 
     std::size_t Size() const { return batches_.size(); }
 
     void Start(std::unique_ptr<Batch> batch) {
-        Batch* started = batch.get();
+        {
+            const std::lock_guard lock(mutex_);
+            unstarted_.push_back(batch.get());
+        }
         batches_.push_back(std::move(batch));
-        pool_.start([this, started] {
-            Compute(started->rows, stop_);
-            {
-                const std::lock_guard lock(mutex_);
-                started->done = true;
-            }
-            finished_.notify_one();  // only the writer waits
-        });
+        waiting_.notify_one();
     }
 
     // The oldest batch once it is done; nothing if a signal comes first or kPoll passes.
@@ -79,35 +82,57 @@ public:
     }
 
 private:
-    QThreadPool pool_;
-    std::atomic<bool> stop_{false};
+    void Work() {
+        for (;;) {
+            Batch* batch = nullptr;
+            {
+                std::unique_lock lock(mutex_);
+                waiting_.wait(lock, [this] { return stop_ || !unstarted_.empty(); });
+                if (stop_) return;
+                batch = unstarted_.front();
+                unstarted_.pop_front();
+            }
+            Compute(batch->rows, stopping_);
+            {
+                const std::lock_guard lock(mutex_);
+                batch->done = true;
+            }
+            finished_.notify_one();  // only the writer waits
+        }
+    }
+
     std::mutex mutex_;
-    std::condition_variable finished_;
-    std::deque<std::unique_ptr<Batch>> batches_;  // in table order
+    std::condition_variable waiting_;   // for the workers: a batch to start, or the end
+    std::condition_variable finished_;  // for the writer
+    std::deque<Batch*> unstarted_;      // guarded by mutex_, in table order
+    bool stop_ = false;                 // guarded by mutex_: no batch is started any more
+    std::atomic<bool> stopping_{false};
+    std::deque<std::unique_ptr<Batch>> batches_;  // in table order; the writer's alone
+    std::vector<std::thread> workers_;            // last: they start once the rest is there
 };
 
 }  // namespace
 
 RunEnd RunTable(RowSource& source, int threads, const std::function<bool(std::vector<Row>&)>& consume,
                 Console& console) {
-    Window window(threads);
+    BatchQueue queue(threads);
     const std::size_t capacity = static_cast<std::size_t>(threads) * kBatchesPerThread;
     std::uint64_t rowsDone = 0;
     bool more = true;
     for (;;) {
         if (Interrupted()) return RunEnd::Interrupted;
         // Wait for input only when there is nothing else to do.
-        while (more && window.Size() < capacity) {
+        while (more && queue.Size() < capacity) {
             auto batch = std::make_unique<Batch>();
-            more = source.Next(batch->rows, kRowsPerBatch, window.Size() == 0);
+            more = source.Next(batch->rows, kRowsPerBatch, queue.Size() == 0);
             if (batch->rows.empty()) break;
-            window.Start(std::move(batch));
+            queue.Start(std::move(batch));
         }
-        if (window.Size() == 0) {
+        if (queue.Size() == 0) {
             if (!more) return RunEnd::Complete;
             continue;
         }
-        std::unique_ptr<Batch> batch = window.TakeOldest();
+        std::unique_ptr<Batch> batch = queue.TakeOldest();
         if (batch) {
             if (Interrupted()) return RunEnd::Interrupted;
             if (!consume(batch->rows)) return RunEnd::Stopped;

@@ -1,13 +1,13 @@
 // Computes the rows of a table on several threads and hands them on in table order. Only a
-// bounded window of rows is in flight at any time, so memory does not grow with the table, and
+// bounded number of rows is in flight at any time, so memory does not grow with the table, and
 // every row's bits come from the core alone, so the table is the same for any number of threads.
 #pragma once
 
 #include <functional>
 #include <vector>
 
-#include "console.h"
-#include "rows.h"
+#include "cli/console.h"
+#include "cli/rows.h"
 
 namespace kvadrel::tab {
 

@@ -52,8 +52,6 @@ add_custom_command(OUTPUT ${changelog}
     DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/packaging/debian-changelog.sh VERBATIM)
 add_custom_target(kvadrel_documents ALL DEPENDS ${kvadrel_compressed} ${changelog})
 install(FILES ${kvadrel_packaging}/copyright ${changelog} DESTINATION ${kvadrel_doc_dir})
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-        RENAME kvadrel)
 
 # The programs have no libraries of their own: the loader finds Qt where the system keeps it, not
 # first beside the binary (qt_standard_project_setup's $ORIGIN). Stripped for the package, they

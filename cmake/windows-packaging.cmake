@@ -37,13 +37,25 @@ endfunction()
 
 set(kvadrel_zip_folder ${CMAKE_CURRENT_BINARY_DIR}/${kvadrel_windows_package})
 kvadrel_windows_readme(${PROJECT_VERSION} ${kvadrel_zip_folder})
+# kvadrel-tab's target is made later, in cli/; generator expressions and DEPENDS find it then.
+set(kvadrel_zip_programs kvadrel)
+if(KVADREL_BUILD_TAB)
+    list(APPEND kvadrel_zip_programs kvadrel-tab)
+endif()
+set(kvadrel_zip_copies "")
+set(kvadrel_zip_files "")
+foreach(program IN LISTS kvadrel_zip_programs)
+    list(APPEND kvadrel_zip_copies COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${program}>
+                                           ${kvadrel_windows_package}/${program}.exe)
+    list(APPEND kvadrel_zip_files ${kvadrel_windows_package}/${program}.exe)
+endforeach()
 add_custom_command(OUTPUT ${KVADREL_DIST_DIR}/${kvadrel_windows_package}.zip
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:kvadrel> ${kvadrel_windows_package}/kvadrel.exe
+    ${kvadrel_zip_copies}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${KVADREL_DIST_DIR}
     COMMAND ${CMAKE_COMMAND} -E rm -f ${KVADREL_DIST_DIR}/${kvadrel_windows_package}.zip
     COMMAND ${CMAKE_COMMAND} -E tar cf ${KVADREL_DIST_DIR}/${kvadrel_windows_package}.zip --format=zip
-            ${kvadrel_windows_package}/kvadrel.exe ${kvadrel_windows_package}/README.txt
-    DEPENDS kvadrel ${kvadrel_zip_folder}/README.txt
+            ${kvadrel_zip_files} ${kvadrel_windows_package}/README.txt
+    DEPENDS ${kvadrel_zip_programs} ${kvadrel_zip_folder}/README.txt
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     COMMENT "Packing ${kvadrel_windows_package}.zip")
 add_custom_target(kvadrel_zip DEPENDS ${KVADREL_DIST_DIR}/${kvadrel_windows_package}.zip)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Static checks over Kvadrel's own sources: formatting (clang-format) and clang-tidy.
 #   lint.sh <build folder with a compile_commands.json from clang> [<MinGW-w64 build folder>]
-# The Windows window (win32/, tests/wine/) is not in a Linux build; with the second folder, clang-tidy
-# reads it as that build compiles it, for Windows, with the cross compiler's C++ library.
+# The Windows window (win32/, tests/wine/) and kvadrel-tab's _mingw files are not in a Linux build;
+# with the second folder, clang-tidy reads them as that build compiles them, for Windows, with the
+# cross compiler's C++ library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$1
@@ -31,6 +32,6 @@ if [ -n "$windows_build" ]; then
     while read -r dir; do
         extra+=(-extra-arg-before="-isystem$dir")
     done < <(echo | "$compiler" -x c++ -E -v - 2>&1 | sed -n '/#include <...> search/,/End of search/p' | grep '/c++')
-    tidy "the Windows build" -p "$windows_build" "${extra[@]}" "$(pwd)/(win32|tests/wine)/.*\.cpp$"
+    tidy "the Windows build" -p "$windows_build" "${extra[@]}" "$(pwd)/((win32|tests/wine)/.*|cli/.*_mingw|cli/plot_unavailable)\.cpp$"
 fi
 echo "lint: clean"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "arguments.h"
-#include "line_reader.h"
-#include "options.h"
-#include "text.h"
+#include "cli/arguments.h"
+#include "cli/line_reader.h"
+#include "cli/options.h"
+#include "cli/text.h"
 
 using kvadrel::Extended;
 using kvadrel::tab::CommandLine;
@@ -114,7 +114,7 @@ private slots:
             ReadRange(text.toStdString());
             QFAIL("no UsageError");
         } catch (const UsageError& error) {
-            QCOMPARE(error.message, message);
+            QCOMPARE(QString::fromStdString(error.message), message);
         }
     }
 
@@ -189,7 +189,7 @@ private slots:
             Parse(arguments);
             QFAIL("no UsageError");
         } catch (const UsageError& error) {
-            QCOMPARE(error.message, message);
+            QCOMPARE(QString::fromStdString(error.message), message);
         }
     }
 
@@ -220,7 +220,7 @@ private slots:
     }
 
     void numbersReadBackExactly() {
-        // The full stop whatever the locale: the process runs under LC_ALL=ru_RU.UTF-8 here.
+        // The full stop whatever the locale: the process runs with LC_NUMERIC=ru_RU.UTF-8 here.
         QCOMPARE(ReadNumber("0.1"), 0.1L);
         QCOMPARE(ReadNumber(" -1.5e2 "), -150.0L);
         QCOMPARE(ReadNumber("1e4932"), 1e4932L);

@@ -5,7 +5,8 @@ against what the core gives, exactly: a decimal text is rounded to the nearest 8
 in integer arithmetic, and compared with the value that core_values prints.
 
     kvadrel_tab_test.py CASE --tool kvadrel-tab --core-values core_values [--version V]
-                        [--lupdate lupdate --source-dir DIR]
+                        [--lupdate lupdate --source-dir DIR [--lupdate-option OPTION]...]
+    kvadrel_tab_test.py --list     the cases, separated by ';'
 """
 import argparse
 import csv
@@ -37,15 +38,34 @@ def check(condition, message):
 def environment(**overrides):
     env = {k: v for k, v in os.environ.items() if not k.startswith('LC_') and k not in ('LANG', 'LANGUAGE')}
     env['LANG'] = 'C.UTF-8'
+    if ARGS.wine:  # as tools/wine_env.sh sets it
+        env.update(WINEPREFIX=os.path.join(os.path.abspath(ARGS.wine), 'prefix'), WINEDEBUG='-all',
+                   WINEDLLOVERRIDES='mscoree,mshtml=')
     env.update(overrides)
     return env
+
+
+def command(arguments):
+    return (['wine'] if ARGS.wine else []) + [ARGS.tool] + arguments
 
 
 def run(arguments, env=None, **options):
     options.setdefault('stdout', subprocess.PIPE)
     options.setdefault('stderr', subprocess.PIPE)
     options.setdefault('timeout', 120)
-    return subprocess.run([ARGS.tool] + arguments, env=env or environment(), **options)
+    return subprocess.run(command(arguments), env=env or environment(), **options)
+
+
+def start_wine():
+    """Wine's services, which the first program of a session starts, keep that program's output
+    open for good: a program of ours that waits for its input starts them first and outlives the
+    case. Returns that program."""
+    runner = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'wine_run.sh')
+    subprocess.run(['bash', runner, ARGS.wine, '--boot'], check=True, timeout=300)
+    keeper = subprocess.Popen(command(['-i', '-']), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, env=environment())
+    keeper.stdout.readline()  # the header: it runs, and so do the services
+    return keeper
 
 
 def extended(text):
@@ -365,6 +385,8 @@ def case_messages():
         with open(os.path.join(folder, 'lines.txt'), 'wb') as f:
             f.write(b'1 2\x1b[2J 3\n' + b'7' * 1000000 + b'\n')
         for name, arguments, expected in QUOTED:
+            if ARGS.wine and sum(len(a) + 1 for a in arguments) > 32000:
+                continue  # beyond the 32767 characters of a Windows command line
             result = run(arguments, cwd=folder)
             errors = result.stderr.decode(errors='replace')
             check(result.returncode in (1, 2, 3) and expected in errors and b'\x1b' not in result.stderr and
@@ -413,6 +435,12 @@ def case_files():
 LONG_RUN = ['-a', '0:1/3000000', '--force', '-j', '2']
 
 
+def interrupted(stop):
+    """The status of a run ended by the signal: under Wine, SIGINT is Ctrl-C, and the program
+    gives the status a shell would show."""
+    return 128 + stop if ARGS.wine else -stop
+
+
 def complete_rows(data):
     lines = data.split(b'\n')
     return lines[-1] == b'' and all(len(line.split(b'\t')) == 4 for line in lines[:-1])
@@ -420,27 +448,28 @@ def complete_rows(data):
 
 def case_interrupt():
     # Rows on a pipe: every row written is whole.
-    process = subprocess.Popen([ARGS.tool] + LONG_RUN, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+    process = subprocess.Popen(command(LONG_RUN), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                env=environment())
     first = process.stdout.readline() + process.stdout.readline()
     process.send_signal(signal.SIGINT)
     rest, errors = process.communicate(timeout=60)
-    check(process.returncode == -signal.SIGINT, 'Ctrl-C: status %r' % process.returncode)
+    check(process.returncode == interrupted(signal.SIGINT), 'Ctrl-C: status %r' % process.returncode)
     check(complete_rows(first + rest) and errors == b'', 'Ctrl-C: broken rows or messages %r' % errors)
 
     # -o: the file is not created, whichever signal stops the run.
-    for stop in [signal.SIGINT, signal.SIGTERM]:
+    # Windows has no SIGTERM: what Wine makes of it, TerminateProcess, cannot be answered.
+    for stop in [signal.SIGINT] if ARGS.wine else [signal.SIGINT, signal.SIGTERM]:
         with tempfile.TemporaryDirectory() as folder:
-            process = subprocess.Popen([ARGS.tool] + LONG_RUN + ['-o', os.path.join(folder, 'r.tsv')],
+            process = subprocess.Popen(command(LONG_RUN + ['-o', os.path.join(folder, 'r.tsv')]),
                                        stderr=subprocess.PIPE, env=environment())
             time.sleep(0.5)  # well into the run, which takes minutes
             process.send_signal(stop)
             _, errors = process.communicate(timeout=60)
-            check(process.returncode == -stop, '%s with -o: status %r' % (stop.name, process.returncode))
+            check(process.returncode == interrupted(stop), '%s with -o: status %r' % (stop.name, process.returncode))
             check(os.listdir(folder) == [] and errors == b'', '%s with -o left %r' % (stop.name, os.listdir(folder)))
 
     # Waiting for input: a pair typed is answered at once, and Ctrl-C ends the wait.
-    process = subprocess.Popen([ARGS.tool, '-i', '-'], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    process = subprocess.Popen(command(['-i', '-']), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                env=environment())
     process.stdin.write(b'3 0\n')
     process.stdin.flush()
@@ -448,19 +477,19 @@ def case_interrupt():
     check(row.startswith(b'3\t0\t0.52254855548'), 'a pair from a pipe still open: %r' % row)
     process.send_signal(signal.SIGINT)
     process.wait(timeout=60)
-    check(process.returncode == -signal.SIGINT, 'Ctrl-C while waiting for input: status %r' % process.returncode)
+    check(process.returncode == interrupted(signal.SIGINT), 'Ctrl-C while waiting for input: status %r' % process.returncode)
 
 
 def case_pipe():
     # kvadrel-tab ... | head -n 3
-    process = subprocess.Popen([ARGS.tool] + LONG_RUN, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+    process = subprocess.Popen(command(LONG_RUN), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                env=environment())
     head = [process.stdout.readline() for _ in range(3)]
     process.stdout.close()
     errors = process.stderr.read()
     process.wait(timeout=60)
     check(len(head) == 3 and head[0] == b'alpha\tbeta\tR1\tR2\n', 'the first lines: %r' % head)
-    check(process.returncode == -signal.SIGPIPE and errors == b'',
+    check(process.returncode == interrupted(signal.SIGPIPE) and errors == b'',
           'a closed pipe: status %r, messages %r' % (process.returncode, errors))
 
 
@@ -488,7 +517,7 @@ def on_terminal(arguments, columns):
     import termios
     master, slave = pty.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack('HHHH', 24, columns, 0, 0))
-    process = subprocess.Popen([ARGS.tool] + arguments, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+    process = subprocess.Popen(command(arguments), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                stderr=slave, env=environment())
     os.close(slave)
     received = b''
@@ -626,7 +655,7 @@ def case_signals():
     for name, arguments in waits:
         for stop in [signal.SIGINT, signal.SIGTERM]:
             with tempfile.TemporaryDirectory() as folder:
-                process = subprocess.Popen([ARGS.tool] + arguments, cwd=folder, stdout=subprocess.PIPE,
+                process = subprocess.Popen(command(arguments), cwd=folder, stdout=subprocess.PIPE,
                                            stderr=subprocess.PIPE, env=environment())
                 time.sleep(0.7)  # in the wait, which lasts seconds or for ever
                 process.send_signal(stop)
@@ -748,6 +777,12 @@ def case_plot():
     for name, options, checker in PLOTS:
         with tempfile.TemporaryDirectory() as folder:
             result = run(PLOT + ['--plot', name] + options, env=env, cwd=folder)
+            if name.endswith('.pdf') and ARGS.wine:
+                # GDI+ draws no PDF: refused before anything is computed, as any bad option is.
+                check(result.returncode == 2 and result.stdout == b'' and result.stderr ==
+                      b'kvadrel-tab: --plot: PDF is not drawn on Windows; use .svg or .png\n' and
+                      os.listdir(folder) == [], 'PDF on Windows: status %d, %r' % (result.returncode, result.stderr))
+                continue
             check(result.returncode == 0 and result.stdout == b'' and result.stderr == b'',
                   '%s %r: status %d, %r' % (name, options, result.returncode, result.stderr))
             if check(os.listdir(folder) == [name], '%s: files %r' % (name, os.listdir(folder))):
@@ -761,12 +796,13 @@ def case_plot():
             _, texts = svg_texts(os.path.join(folder, 'r.svg'))
             labels = [t for t in texts if re.fullmatch(r'-?[0-9][0-9.]*', t)]
             check(result.returncode == 0 and all(t in labels for t in ticks) and
-                  all('β = %s' % b in texts for b in betas), '%r: %r' % (options, texts))
+                  all('R1, β = %s' % b in texts for b in betas), '%r: %r' % (options, texts))
     # A plot that cannot be written is named before the table is computed.
     unwritable = run(PLOT + ['--plot', '/nonexistent/r.svg'])
-    check(unwritable.returncode == 3 and unwritable.stderr.decode() ==
-          "kvadrel-tab: cannot write '/nonexistent/r.svg': No such file or directory\n", 'an unwritable plot: %r'
-          % unwritable.stderr)
+    # The reason is the system's own text: Windows words it otherwise.
+    reason = unwritable.stderr.decode().partition("kvadrel-tab: cannot write '/nonexistent/r.svg': ")[2]
+    check(unwritable.returncode == 3 and reason.count('\n') == 1 and reason.endswith('\n') and
+          (ARGS.wine or reason == 'No such file or directory\n'), 'an unwritable plot: %r' % unwritable.stderr)
     with tempfile.TemporaryDirectory() as folder:
         both = run(PLOT + ['--plot', 'r.svg', '-o', '-'], env=environment(LANG='ru_RU.UTF-8'), cwd=folder)
         check(both.stdout == run(PLOT).stdout, '-o - with --plot writes the table')
@@ -784,8 +820,8 @@ def case_translations():
         copy = os.path.join(folder, 'kvadrel-tab_ru.ts')
         with open(source, 'rb') as f, open(copy, 'wb') as g:
             g.write(f.read())
-        subprocess.run([ARGS.lupdate, '-silent', '-no-obsolete', '-locations', 'none', ARGS.source_dir, '-ts', copy],
-                       check=True, capture_output=True, timeout=120)
+        subprocess.run([ARGS.lupdate, '-silent', '-no-obsolete', '-locations', 'none'] + ARGS.lupdate_option +
+                       [ARGS.source_dir, '-ts', copy], check=True, capture_output=True, timeout=120)
         before = ElementTree.parse(source).getroot()
         after = ElementTree.parse(copy).getroot()
         sources = lambda root: sorted(m.findtext('source') for m in root.iter('message'))
@@ -796,6 +832,28 @@ def case_translations():
         check([c.findtext('name') for c in after.iter('context')] == ['KvadrelTab'], 'one translation context')
 
 
+# Tables of the exe and of the Linux build, byte for byte: every format, digits, the decimal comma
+# and an input file.
+SAME_BYTES = [[]] + [['-f', f] for f in ('csv', 'gnuplot', 'jsonl')] + [
+    ['-d', '5'], ['-d', '18', '-f', 'jsonl'], ['--decimal-comma'], ['-f', 'csv', '--decimal-comma'],
+    ['-f', 'gnuplot', '--decimal-comma', '-d', '3']]
+
+
+def case_same_bytes():
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, 'pairs.txt'), 'wb') as f:
+            f.write(b'# pairs\n0 0\n1e-300 3\r\n3.5 0.1\n\n-7 1e4932\n1e4932 1e4932\nx y\n1e20 0\n')
+        commands = [GRID + options for options in SAME_BYTES] + [['-i', 'pairs.txt', '-f', f] for f in
+                                                                  ('tsv', 'csv', 'gnuplot', 'jsonl')]
+        for arguments in commands:
+            exe = run(arguments, cwd=folder)
+            linux = subprocess.run([ARGS.native_tool] + arguments, capture_output=True, cwd=folder,
+                                   env=environment(), timeout=120)
+            check(exe.stdout == linux.stdout and exe.returncode == linux.returncode and exe.stdout.count(b'\n') > 4,
+                  '%r: %d bytes, status %d; Linux: %d bytes, status %d' % (
+                      arguments, len(exe.stdout), exe.returncode, len(linux.stdout), linux.returncode))
+
+
 def case_links():
     needed = subprocess.run(['readelf', '-d', ARGS.tool], capture_output=True, check=True).stdout.decode()
     libraries = re.findall(r'NEEDED.*\[(.*)\]', needed)
@@ -803,9 +861,31 @@ def case_links():
           'kvadrel-tab links %r' % libraries)
 
 
+# The cases that kvadrel-tab.exe leaves out under Wine, and why.
+ONLY_UNDER_WINE = {'same_bytes'}
+NOT_UNDER_WINE = {
+    'byte_names': 'Windows names are UTF-16 text, never bytes that are no text',
+    'full_disk': "a full disk is made in a mount namespace of Linux's own",
+    'narrow_progress': "a terminal here is Wine's, not a Windows console, whose width it would give",
+    'progress': "a terminal here is Wine's, not a Windows console",
+    'signals': 'SIGTERM and SIGHUP are TerminateProcess under Wine, which no program can answer; Ctrl-C is '
+               'tested by interrupt',
+    'special_files': 'named pipes, devices and links of Linux',
+    'standard_output_by_name': 'Windows has no /dev/stdout',
+    'standard_streams': "Wine's loader takes a descriptor closed at start for a file of its own, so the program "
+                        'is handed that file; Windows hands out no handle',
+    'links': 'of the Linux build; the exe is checked as shipped by exe_as_shipped',
+    'translations': 'the same sources and .ts file as the Linux build, which checks them',
+}
+
+
 def main():
     global ARGS
     cases = {name[len('case_'):]: f for name, f in globals().items() if name.startswith('case_')}
+    if sys.argv[1:2] == ['--list']:  # for CMake: one test per case
+        wine = sys.argv[2:] == ['--wine']
+        print(';'.join(sorted(name for name in cases if name not in (NOT_UNDER_WINE if wine else ONLY_UNDER_WINE))))
+        return 0
     parser = argparse.ArgumentParser()
     parser.add_argument('case', choices=sorted(cases))
     parser.add_argument('--tool', required=True)
@@ -813,8 +893,16 @@ def main():
     parser.add_argument('--version', default='')
     parser.add_argument('--lupdate')
     parser.add_argument('--source-dir')
+    parser.add_argument('--lupdate-option', action='append', default=[])
+    parser.add_argument('--native-tool', help='under Wine: the Linux build, whose bytes the exe must give')
+    parser.add_argument('--wine', help="the tool is a Windows program: Wine's prefix folder, as for wine_run.sh")
     ARGS = parser.parse_args()
+    ARGS.tool = os.path.abspath(ARGS.tool)  # the cases run it in folders of their own
+    keeper = start_wine() if ARGS.wine else None
     cases[ARGS.case]()
+    if keeper:
+        keeper.stdin.close()
+        keeper.wait(timeout=120)
     for failure in FAILURES:
         print('FAIL:', failure)
     print('%s: %s' % (ARGS.case, 'failed' if FAILURES else 'passed'))

@@ -61,13 +61,10 @@ check "the copyright file grants LICENSE's licence in LICENSE's words" \
 check "the copyright file names LICENSE's copyright holder" \
     grep -qx "Copyright: $(sed -n 's/^Copyright (c) //p' "$source/LICENSE")" "$root/usr/share/doc/kvadrel/copyright"
 
-# Debian's hardening, and nothing of the build machine left in the programs. kvadrel-tab has no
-# call that fortify could check (see its lintian override).
-check "kvadrel is PIE, stack-protected, fortified, with RELRO and bind-now" \
-    hardening-check --quiet --nocfprotection "$root/usr/bin/kvadrel"
-check "kvadrel-tab is PIE, stack-protected, with RELRO and bind-now" \
-    hardening-check --quiet --nocfprotection --nofortify "$root/usr/bin/kvadrel-tab"
+# Debian's hardening, and nothing of the build machine left in the programs.
 for program in kvadrel kvadrel-tab; do
+    check "$program is PIE, stack-protected, fortified, with RELRO and bind-now" \
+        hardening-check --quiet --nocfprotection "$root/usr/bin/$program"
     check "$program has no RUNPATH" sh -c "! readelf -d '$root/usr/bin/$program' | grep -qE 'RUNPATH|RPATH'"
     check "$program has no .comment section" sh -c "! readelf -S '$root/usr/bin/$program' | grep -qF .comment"
 done

@@ -12,7 +12,8 @@ resources=$5
 failed=0
 
 imports=$("$objdump" -p "$exe" | awk '/DLL Name:/ { print tolower($3) }' | sort -u)
-system="advapi32.dll comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll shell32.dll user32.dll windowscodecs.dll"
+# GDI+ (gdiplus.dll, kvadrel-tab's PNG renderer) is part of every Windows since XP.
+system="advapi32.dll comctl32.dll comdlg32.dll gdi32.dll gdiplus.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll shell32.dll user32.dll windowscodecs.dll"
 for dll in $imports; do
     if [[ " $system " != *" $dll "* ]]; then
         echo "FAILED: kvadrel.exe needs $dll beside it"

@@ -126,6 +126,10 @@ check "ARPPRODUCTICON names that icon" test "$(property "$msi" ARPPRODUCTICON)" 
 check "the folder is appended to the user's PATH" \
     test "$(path_entries | head -n 1)" = 'C:\Kvadrel test\tools' -a "$(path_entries | wc -l)" = 2
 check "the PATH entry is the folder" has_path_entry
+if [[ " ${programs[*]##*/} " == *" kvadrel-tab.exe "* ]]; then
+    check "kvadrel-tab runs by its name in a new console" \
+        test "$(in_wine cmd /c 'kvadrel-tab --version')" = "kvadrel-tab $version"
+fi
 
 echo "== upgrade to $later_version"
 check "msiexec installs $(basename "$later_msi") over it" msiexec_qn /i "$later_msi"

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# kvadrel-tab.exe under Wine: the same 100 x 100 table as table_bench.sh on one thread and on every
+# core, and the speed-up between the two, beside a run that computes nothing (Wine's start).
+#   table_wine_bench.sh <wine_run.sh> <prefix folder> <kvadrel-tab.exe> [runs]
+set -euo pipefail
+runner=$1
+folder=$2
+exe=$3
+runs=${4:-5}
+cores=$(nproc)
+grid=(-a 0:10/100 -b 0:1.5/100)  # 10^4 rows
+
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/median.sh"
+. "$here/../tools/wine_env.sh"
+
+bash "$runner" "$folder" --boot
+wine_env "$(cd "$folder" && pwd)"
+# Wine's services, started by the first program of a session, keep its output open: a program
+# that waits for input starts them, outside the timing, and keeps them up.
+exec 3> >(wine "$exe" -i - >/dev/null 2>&1)
+trap 'exec 3>&-; wait' EXIT
+wine "$exe" --version >/dev/null
+
+seconds() {
+    local start end
+    for _ in $(seq "$runs"); do
+        start=$(date +%s%N)
+        wine "$exe" "$@" >/dev/null
+        end=$(date +%s%N)
+        echo "$(( end - start ))"
+    done | median | awk '{ printf "%.3f", $1 / 1e9 }'
+}
+
+start=$(seconds --version)
+one=$(seconds "${grid[@]}" -j 1)
+all=$(seconds "${grid[@]}")
+printf '\nkvadrel-tab.exe (%s) under Wine, a 100 x 100 table (10^4 rows), median of %d runs, %d cores:\n' \
+    "$(basename "$(dirname "$(dirname "$exe")")")" "$runs" "$cores"
+awk -v start="$start" -v one="$one" -v all="$all" -v cores="$cores" 'BEGIN {
+    printf "  --version (Wine start)  %6.3f s\n", start
+    printf "  -j 1            %7.3f s   %8.0f rows/s\n", one, 10000 / one
+    printf "  -j %-3d (default) %6.3f s   %8.0f rows/s\n", cores, all, 10000 / all
+    printf "  speed-up        %7.2fx  (%.2fx without Wine'"'"'s start)\n", one / all, (one - start) / (all - start)
+}'

@@ -1,0 +1,8 @@
+#include <string>
+#include <vector>
+
+#include "cli/program.h"
+
+int main(int argc, char* argv[]) {
+    return kvadrel::tab::Main(std::vector<std::string>(argv, argv + argc));
+}

@@ -16,7 +16,10 @@ Axis TicksOf(double min, double max, double step, bool endOnTick, char32_t mark)
     const double last = std::floor(axis.max / step + 1e-6);
     for (double k = std::ceil(min / step - 1e-6); k <= last; ++k) axis.ticks.push_back(k * step);
     const double largest = std::max(std::fabs(axis.min), std::fabs(axis.max));
-    int digits = static_cast<int>(std::floor(std::log10(largest)) - std::floor(std::log10(step) + 1e-9)) + 1;
+    // Digits down to the step's, and at least the whole part's: with fewer, 20 would read 2E1.
+    const int whole = static_cast<int>(std::floor(std::log10(largest))) + 1;
+    int digits =
+        std::max(whole, static_cast<int>(std::floor(std::log10(largest)) - std::floor(std::log10(step) + 1e-9)) + 1);
     for (digits = std::clamp(digits, 1, 18);; ++digits) {
         axis.labels.clear();
         for (const double tick : axis.ticks) {

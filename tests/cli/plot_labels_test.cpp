@@ -53,6 +53,24 @@ private slots:
         }
     }
 
+    // A step as large as the numbers still writes them in full: "20", never "2E1".
+    void wholeTicksInFull_data() {
+        QTest::addColumn<double>("max");
+        QTest::addColumn<double>("length");
+        QTest::newRow("0 to 20 on the smallest plot") << 20.0 << 70.0;
+        QTest::newRow("0 to 2000, narrow") << 2000.0 << 70.0;
+        QTest::newRow("0 to 500000") << 500000.0 << 120.0;
+    }
+    void wholeTicksInFull() {
+        QFETCH(double, max);
+        QFETCH(double, length);
+        const auto width = [](const std::string& label) { return kvadrel::tab::RegularMetrics().Advance(label) * 9; };
+        const kvadrel::tab::Axis axis = ChooseAxis(0, max, AxisLayout{length, 9.0, 45.0, false}, width, U'.');
+        QVERIFY(!axis.labels.empty());
+        for (const std::string& label : axis.labels)
+            QVERIFY2(label.find_first_of("Ee") == std::string::npos, label.c_str());
+    }
+
     void verticalAxisEndsOnATick() {
         const double line = 10;
         const kvadrel::tab::Axis axis = ChooseAxis(

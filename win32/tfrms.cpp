@@ -200,8 +200,10 @@ void TfRMS::ShowIcons(UINT dpi) {
 }
 
 void TfRMS::Layout(UINT dpi) {
-    ShowIcons(dpi);
-    if (picturesShown_) ShowPictures(dpi);
+    if (shown_) {
+        ShowIcons(dpi);
+        ShowPictures(dpi);
+    }
     dpi_ = dpi;
     fonts_ = ChooseFonts(dpi);
     TEXTMETRICW metrics{};
@@ -238,6 +240,9 @@ void TfRMS::ShowCentred(int showCommand) {
         {area.left, area.top, area.right - area.left, area.bottom - area.top}, frame.cx, frame.cy);
     SetWindowPos(window_, nullptr, at.x, at.y, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(window_, showCommand);
+    // The window manager takes the icons at any time; on the screen first, the window comes sooner.
+    shown_ = true;
+    ShowIcons(dpi_);
     UpdateWindow(window_);
     SetFocus(lastFocus_);
     PostMessageW(window_, kShowPictures, 0, 0);
@@ -281,7 +286,6 @@ LRESULT TfRMS::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             MatchDefaultToFocus();
             return 0;
         case kShowPictures:
-            picturesShown_ = true;
             ShowPictures(dpi_);
             return 0;
         case kShowInputLimit:

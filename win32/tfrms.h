@@ -46,8 +46,8 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     void CreateControls();
-    // Sizes, positions, fonts, icons and, once they are shown, pictures for this many pixels per
-    // inch.
+    // Sizes, positions and fonts for this many pixels per inch, and once the window has been
+    // shown, icons and pictures.
     void Layout(UINT dpi);
     // The icons drawn for this dpi.
     void ShowIcons(UINT dpi);
@@ -74,7 +74,7 @@ private:
     UINT dpi_ = kDesignDpi;
     WindowFonts fonts_;
     std::unique_ptr<ComApartment> com_;  // before the pictures: they are decoded through it
-    bool picturesShown_ = false;         // the window has been shown, and the pictures with it
+    bool shown_ = false;                 // on the screen: icons and pictures follow the dpi from now on
     BitmapHandle formula1_;
     BitmapHandle formula2_;
     ImageListHandle closeGlyph_;

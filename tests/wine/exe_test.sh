@@ -21,6 +21,14 @@ for dll in $imports; do
     fi
 done
 echo "imports: $(echo $imports)"
+# COM and the picture decoder are loaded once the window is on the screen: imported, Windows
+# would load them, and the libraries they need, before the program starts.
+for dll in ole32.dll windowscodecs.dll; do
+    if [[ " $(echo $imports) " == *" $dll "* ]]; then
+        echo "FAILED: kvadrel.exe imports $dll, which delays its window"
+        failed=1
+    fi
+done
 
 # The resource's strings are UTF-16: each name is followed by its value.
 strings=$(strings -el "$exe")

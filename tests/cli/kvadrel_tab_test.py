@@ -49,11 +49,23 @@ def command(arguments):
     return (['wine'] if ARGS.wine else []) + [ARGS.tool] + arguments
 
 
+def wine_did_not_start(result):
+    """The start failure of Wine's that tools/wine_run.sh runs again (see there): the program
+    never ran. The cases run the exe without that script, as they need its standard streams."""
+    said = [text for text in (result.stdout, result.stderr) if text]
+    return ARGS.wine and result.returncode != 0 and any(
+        ('ShellExecuteEx' if isinstance(text, str) else b'ShellExecuteEx') in text for text in said)
+
+
 def run(arguments, env=None, **options):
     options.setdefault('stdout', subprocess.PIPE)
     options.setdefault('stderr', subprocess.PIPE)
     options.setdefault('timeout', 120)
-    return subprocess.run(command(arguments), env=env or environment(), **options)
+    for attempt in range(3):
+        result = subprocess.run(command(arguments), env=env or environment(), **options)
+        if attempt == 2 or not wine_did_not_start(result):
+            return result
+        print('Wine could not start it (ShellExecuteEx failed); running it again', file=sys.stderr)
 
 
 def start_wine():

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QStyle>
 #include <algorithm>
 
 namespace kvadrel::app {
@@ -58,21 +59,34 @@ public:
     using QMessageBox::QMessageBox;
 
 protected:
-    // QMessageBox sizes itself when shown and on every layout request.
+    // QMessageBox sizes itself when shown and on every layout request; the window manager may
+    // place it anew once it is mapped, centred over a window partly off the screen.
     bool event(QEvent* event) override {
         const bool handled = QMessageBox::event(event);
-        if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest) {
-            const QRect area = AvailableArea();
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::LayoutRequest && type != QEvent::Move) return handled;
+        const QRect area = AvailableArea();
+        if (type != QEvent::Move) {
             // The widest the rule lets any box be.
             const int room = frontend::ErrorBoxSizeFor(area.width(), 0, area.width(), kQtDpi).width;
             if (width() > room) {
                 setFixedSize(room, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(room) : height());
             }
-            // The frame may not be known yet: the rule's border stands for it on either side.
-            const int border = frontend::ErrorBoxBorder(kQtDpi);
-            const int left = std::clamp(geometry().left(), area.left() + border, area.right() + 1 - border - width());
-            if (left != geometry().left()) move(pos() + QPoint(left - geometry().left(), 0));
         }
+        // Until the frame is known, the rule's border stands for it on either side, and the
+        // style's title bar above.
+        const int border = frontend::ErrorBoxBorder(kQtDpi);
+        QRect frame = frameGeometry();
+        if (frame == geometry()) {
+            frame.adjust(-border, -(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + border), border,
+                         border);
+        }
+        const auto within = [](int start, int length, int first, int end) {
+            return std::max(first, std::min(start, end - length));
+        };
+        const QPoint shift(within(frame.left(), frame.width(), area.left(), area.right() + 1) - frame.left(),
+                           within(frame.top(), frame.height(), area.top(), area.bottom() + 1) - frame.top());
+        if (!shift.isNull()) move(pos() + shift);
         return handled;
     }
 };

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "cli/text.h"
 
@@ -44,15 +44,6 @@ Count ReadCount(std::string_view text) {
     return count;
 }
 
-std::vector<std::string_view> SplitAtColons(std::string_view text) {
-    std::vector<std::string_view> parts;
-    for (std::size_t colon; (colon = text.find(':')) != std::string_view::npos; text.remove_prefix(colon + 1)) {
-        parts.push_back(text.substr(0, colon));
-    }
-    parts.push_back(text);
-    return parts;
-}
-
 }  // namespace
 
 Extended ReadNumber(std::string_view text) {
@@ -78,25 +69,10 @@ Extended ReadNumber(std::string_view text) {
 }
 
 ValueRange ReadRange(std::string_view text) {
-    const std::vector<std::string_view> parts = SplitAtColons(text);
-    const std::string_view last = parts.back();
-    const std::size_t slash = last.find('/');
-    const bool counted = slash != std::string_view::npos;
-    if (parts.size() > 3 || (counted && parts.size() != 2)) throw UsageError{NotARange()};
-    // The parts are read left to right, so that the first bad one is named; the core then works
-    // from the texts themselves.
+    const std::optional<RangeText> parts = SplitRangeText(text);
+    if (!parts) throw UsageError{NotARange()};
     try {
-        if (parts.size() == 1) return ValueRange::Single(ReadNumber(parts[0]));
-        ReadNumber(parts[0]);
-        if (counted) {
-            const std::string_view stop = last.substr(0, slash);
-            ReadNumber(stop);
-            return ValueRange::Spaced(parts[0], stop, ReadCount(last.substr(slash + 1)), U'.');
-        }
-        const std::string_view step = parts.size() == 3 ? parts[1] : std::string_view("1");
-        ReadNumber(step);
-        ReadNumber(last);
-        return ValueRange::Stepped(parts[0], step, last, U'.');
+        return MakeRange(*parts, ReadNumber, ReadCount, U'.');
     } catch (const RangeError& error) {
         throw UsageError{RangeProblem(error.reason())};
     }

@@ -122,7 +122,7 @@ constexpr OptionDefinition kOptions[] = {
      KVADREL_TRANSLATE_NOOP(
          "KvadrelTab",
          "Draw R1 and R2 against α, a pair of curves for each β (at most %1), into FILE.svg, .png or "
-         ".pdf. The table is then written only with -o."),
+         ".pdf (not on Windows). The table is then written only with -o."),
      [] { return std::uint64_t{kMaxPlotBetas}; }},
     {kSize, "size", "WxH",
      KVADREL_TRANSLATE_NOOP("KvadrelTab", "The plot's size in pixels (points for PDF); the default is 800x500.")},
@@ -480,6 +480,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             throw UsageError{Fill(Text::tr("--plot: %1 does not end in .svg, .png or .pdf"), {QuotedUserText(o.plot)})};
         }
         o.plotFormat = *format;
+        CheckPlotFormat(o.plotFormat);
         CheckPlot(o);
     }
     CheckTable(o);

@@ -1,5 +1,5 @@
-// The plot: R1 and R2 against alpha, one pair of curves per beta, drawn by QPainter into SVG,
-// PNG or PDF without a display.
+// The plot: R1 and R2 against alpha, one pair of curves per beta, laid out by plot_geometry and
+// written as SVG by our own writer, or drawn as PNG or PDF by the system's renderer.
 #pragma once
 
 #include <memory>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/output.h"
+#include "cli/plot_geometry.h"
 #include "cli/rows.h"
 
 namespace kvadrel::tab {
@@ -17,44 +18,11 @@ enum class PlotFormat { Svg, Png, Pdf };
 
 // From the file name's ending; nothing for any other.
 std::optional<PlotFormat> PlotFormatOf(std::string_view path);
-
-// A handful of curves pairs stay apart by colour; more would not.
-inline constexpr std::size_t kMaxPlotBetas = 6;
-// More points than any plot has pixels across.
-inline constexpr std::uint64_t kMaxPlotPoints = 10000;
+// Throws UsageError for a format this system's renderer cannot draw.
+void CheckPlotFormat(PlotFormat format);
 
 // Throws UsageError when every alpha of the ranges is the same: the plot would have no width.
 void CheckPlotAlphas(const std::vector<ValueRange>& alphas);
-
-class PlotData {
-public:
-    // Rows in table order; a row that starts a block starts the curves of a new beta.
-    void Add(const Row& row);
-
-    struct Point {
-        double alpha;
-        double rms1;  // NaN where the calculation failed
-        double rms2;
-    };
-    struct Curves {
-        Extended beta;
-        std::vector<Point> points;
-    };
-    const std::vector<Curves>& Betas() const { return betas_; }
-
-private:
-    std::vector<Curves> betas_;
-};
-
-struct PlotSize {
-    int width;
-    int height;
-};
-
-struct PlotStyle {
-    PlotSize size{800, 500};  // pixels for PNG and SVG, points for PDF
-    bool decimalComma = false;
-};
 
 // Opened before the table is computed, so that a file that cannot be written is named at once.
 // Throws FileError.

@@ -16,13 +16,15 @@ Axis TicksOf(double min, double max, double step, bool endOnTick, char32_t mark)
     const double last = std::floor(axis.max / step + 1e-6);
     for (double k = std::ceil(min / step - 1e-6); k <= last; ++k) axis.ticks.push_back(k * step);
     const double largest = std::max(std::fabs(axis.min), std::fabs(axis.max));
-    int digits = static_cast<int>(std::floor(std::log10(largest)) - std::floor(std::log10(step) + 1e-9)) + 1;
+    // Digits down to the step's, and at least the whole part's: with fewer, 20 would read 2E1.
+    const int whole = static_cast<int>(std::floor(std::log10(largest))) + 1;
+    int digits =
+        std::max(whole, static_cast<int>(std::floor(std::log10(largest)) - std::floor(std::log10(step) + 1e-9)) + 1);
     for (digits = std::clamp(digits, 1, 18);; ++digits) {
         axis.labels.clear();
         for (const double tick : axis.ticks) {
-            axis.labels.push_back(std::fabs(tick) < step * 1e-6
-                                      ? QStringLiteral("0")
-                                      : QString::fromStdString(FormatSignificant(tick, digits, mark)));
+            axis.labels.push_back(std::fabs(tick) < step * 1e-6 ? std::string("0")
+                                                                : FormatSignificant(tick, digits, mark));
         }
         const bool apart = std::adjacent_find(axis.labels.begin(), axis.labels.end()) == axis.labels.end();
         if (apart || digits == 18) return axis;
@@ -60,20 +62,20 @@ Axis ChooseAxis(double min, double max, const AxisLayout& layout, const LabelExt
     return single ? *single : Axis{min, max, span, {}, {}};
 }
 
-std::vector<QString> BetaLabels(const std::vector<Extended>& betas, char32_t mark) {
-    std::vector<QString> labels(betas.size());
+std::vector<std::string> BetaLabels(const std::vector<Extended>& betas, char32_t mark) {
+    std::vector<std::string> labels(betas.size());
     const std::set<Extended> distinct(betas.begin(), betas.end());
     for (int digits = 5; digits <= 18; ++digits) {
-        std::set<QString> seen;
+        std::set<std::string> seen;
         for (std::size_t i = 0; i < betas.size(); ++i) {
             const std::string shortest = FormatShortest(betas[i], mark);
             const std::string rounded = FormatSignificant(betas[i], digits, mark);
-            labels[i] = QString::fromStdString(rounded.size() < shortest.size() ? rounded : shortest);
+            labels[i] = rounded.size() < shortest.size() ? rounded : shortest;
             seen.insert(labels[i]);
         }
         if (seen.size() == distinct.size()) return labels;
     }
-    for (std::size_t i = 0; i < betas.size(); ++i) labels[i] = QString::fromStdString(FormatShortest(betas[i], mark));
+    for (std::size_t i = 0; i < betas.size(); ++i) labels[i] = FormatShortest(betas[i], mark);
     return labels;
 }
 

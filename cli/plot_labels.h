@@ -2,9 +2,9 @@
 // the values of beta in the legend.
 #pragma once
 
-#include <QString>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "kvadrel/core.h"
@@ -16,12 +16,12 @@ struct Axis {
     double max = 1;
     double step = 1;
     std::vector<double> ticks;
-    std::vector<QString> labels;  // one for each tick
+    std::vector<std::string> labels;  // one for each tick, UTF-8
 };
 
 // How much of the axis's length a label takes: its width along a horizontal axis, its height along
 // a vertical one.
-using LabelExtent = std::function<double(const QString&)>;
+using LabelExtent = std::function<double(const std::string&)>;
 
 struct AxisLayout {
     double length;      // of the axis, in the units of the extents
@@ -37,6 +37,6 @@ Axis ChooseAxis(double min, double max, const AxisLayout& layout, const LabelExt
 
 // The legend's texts for the betas: five significant digits, or as many more as tell different
 // values apart, and never more than the shortest text that reads back exactly.
-std::vector<QString> BetaLabels(const std::vector<Extended>& betas, char32_t mark);
+std::vector<std::string> BetaLabels(const std::vector<Extended>& betas, char32_t mark);
 
 }  // namespace kvadrel::tab

@@ -212,37 +212,19 @@ py::object Calculated(const py::object& alpha, const py::object& beta, int threa
 // core from the texts themselves. The parts are read left to right first, so that the first bad
 // one is named, as kvadrel-tab names it.
 kvadrel::ValueRange RangeOf(std::string_view text) {
-    std::vector<std::string_view> parts;
-    for (std::size_t colon; (colon = text.find(':')) != std::string_view::npos; text.remove_prefix(colon + 1)) {
-        parts.push_back(text.substr(0, colon));
-    }
-    parts.push_back(text);
-    const std::string_view last = parts.back();
-    const std::size_t slash = last.find('/');
-    const bool counted = slash != std::string_view::npos;
-    if (parts.size() > 3 || (counted && parts.size() != 2)) {
-        throw py::value_error("not a range: X, START:STEP:STOP, START:STOP or START:STOP/N");
-    }
+    const std::optional<kvadrel::RangeText> parts = kvadrel::SplitRangeText(text);
+    if (!parts) throw py::value_error("not a range: X, START:STEP:STOP, START:STOP or START:STOP/N");
     const auto number = [](std::string_view part) { return kvadrel::ParseNumber(part, U'.'); };
-    if (parts.size() == 1) return kvadrel::ValueRange::Single(number(parts[0]));
-    number(parts[0]);
-    if (counted) {
-        const std::string_view stop = last.substr(0, slash);
-        number(stop);
-        std::string_view n = last.substr(slash + 1);
-        n.remove_prefix(std::min(n.find_first_not_of(" \t"), n.size()));
-        n.remove_suffix(n.size() - std::min(n.find_last_not_of(" \t") + 1, n.size()));
+    const auto count = [](std::string_view n) {
+        n = kvadrel::TrimBlanks(n);  // as ParseNumber trims a number
         std::uint64_t values = 0;
         const auto read = std::from_chars(n.data(), n.data() + n.size(), values);
         if (n.empty() || read.ec != std::errc{} || read.ptr != n.data() + n.size()) {
             throw py::value_error("'" + std::string(n) + "' is not a whole number of values");
         }
-        return kvadrel::ValueRange::Spaced(parts[0], stop, values, U'.');
-    }
-    const std::string_view step = parts.size() == 3 ? parts[1] : std::string_view("1");
-    number(step);
-    number(last);
-    return kvadrel::ValueRange::Stepped(parts[0], step, last, U'.');
+        return values;
+    };
+    return kvadrel::MakeRange(*parts, number, count, U'.');
 }
 
 // The core's errors as Python's. pybind11 takes translators of this very type, by value.

@@ -5,7 +5,9 @@ x_session_start() {
     local work display_file size=${1:-1024x768}
     work=$(mktemp -d)
     display_file="$work/display"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$display_file" >"$work/xvfb.log" 2>&1 &
+    # -noreset: by default the server resets when its last client leaves, and a client that
+    # connects meanwhile (openbox, just after the xprop below) is refused.
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$display_file" >"$work/xvfb.log" 2>&1 &
     X_SESSION_PIDS=($!)
     trap x_session_stop EXIT
     # One try, however busy the machine: Wine's runs are the only thing retried (in wine_run.sh).

@@ -7,12 +7,35 @@
 
 namespace kvadrel::win32 {
 
-ComApartment::ComApartment() : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
-    if (!initialised_) throw std::runtime_error("COM cannot be initialised, so the pictures cannot be decoded");
+namespace {
+
+template <typename Function>
+Function Find(HMODULE module, const char* name) {
+    // GetProcAddress gives every function the same type; void (*)() is the cast that says so.
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+}  // namespace
+
+ComApartment::ComApartment() {
+    // Stays loaded to the end, as a linked library would.
+    const HMODULE ole32 = LoadLibraryW(L"ole32.dll");
+    if (!ole32) throw std::runtime_error("COM is missing, so the pictures cannot be decoded");
+    using InitialiseFunction = HRESULT(WINAPI*)(void*, DWORD);
+    const auto initialise = Find<InitialiseFunction>(ole32, "CoInitializeEx");
+    create_ = Find<CreateFunction>(ole32, "CoCreateInstance");
+    uninitialise_ = Find<UninitialiseFunction>(ole32, "CoUninitialize");
+    if (!initialise || !create_ || !uninitialise_ || FAILED(initialise(nullptr, COINIT_APARTMENTTHREADED))) {
+        throw std::runtime_error("COM cannot be initialised, so the pictures cannot be decoded");
+    }
 }
 
 ComApartment::~ComApartment() {
-    if (initialised_) CoUninitialize();
+    uninitialise_();
+}
+
+HRESULT ComApartment::Create(REFCLSID type, REFIID iid, void** object) const {
+    return create_(type, nullptr, CLSCTX_INPROC_SERVER, iid, object);
 }
 
 void InitialiseCommonControls() {

@@ -2,11 +2,15 @@
 // common controls, the stand-in font, the user's decimal separator, and the message loop.
 #pragma once
 
+#include <objbase.h>
 #include <windows.h>
 
 namespace kvadrel::win32 {
 
-// COM for this thread while it lives (the picture decoder is a COM object).
+// COM for this thread while it lives (the picture decoder is a COM object). ole32 is loaded here
+// rather than linked: linked, it and the libraries it needs would be loaded before the window
+// could open, and the pictures are decoded only once it has. Throws std::runtime_error if COM is
+// missing or refuses.
 class ComApartment {
 public:
     ComApartment();
@@ -14,8 +18,15 @@ public:
     ComApartment(const ComApartment&) = delete;
     ComApartment& operator=(const ComApartment&) = delete;
 
+    // CoCreateInstance, for an object in this process.
+    HRESULT Create(REFCLSID type, REFIID iid, void** object) const;
+
 private:
-    bool initialised_;
+    using CreateFunction = HRESULT(WINAPI*)(REFCLSID, IUnknown*, DWORD, REFIID, void**);
+    using UninitialiseFunction = void(WINAPI*)();
+
+    CreateFunction create_ = nullptr;
+    UninitialiseFunction uninitialise_ = nullptr;
 };
 
 // Registers the standard controls of version 6, which the manifest asks for. Throws

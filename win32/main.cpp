@@ -11,7 +11,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
     namespace win32 = kvadrel::win32;
     int exitCode = 1;  // if the window cannot even be made; the box has said why
     win32::RunHandler(nullptr, [&] {
-        const win32::ComApartment com;
         win32::InitialiseCommonControls();
         win32::AddStandInFont(instance, KVADREL_FONT_STAND_IN);
         win32::TfRMS fRMS(instance, win32::UserDecimalSeparator());

@@ -25,12 +25,11 @@ void Check(HRESULT result, const char* step, int resourceId) {
 }
 
 // The picture at this size.
-BitmapHandle Decode(HINSTANCE instance, int resourceId, SIZE size) {
+BitmapHandle Decode(const ComApartment& com, HINSTANCE instance, int resourceId, SIZE size) {
     const std::span<const std::byte> bytes = ResourceBytes(instance, resourceId);
 
     ComPtr<IWICImagingFactory> factory;
-    Check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory)),
-          "creating the imaging factory", resourceId);
+    Check(com.Create(CLSID_WICImagingFactory, IID_PPV_ARGS(&factory)), "creating the imaging factory", resourceId);
     ComPtr<IWICStream> stream;
     Check(factory->CreateStream(&stream), "creating a stream", resourceId);
     // WIC only reads through the pointer.
@@ -80,9 +79,9 @@ BitmapHandle Decode(HINSTANCE instance, int resourceId, SIZE size) {
 
 }  // namespace
 
-BitmapHandle LoadPicture(HINSTANCE instance, int resourceId, SIZE sizeAt96, UINT dpi) {
+BitmapHandle LoadPicture(const ComApartment& com, HINSTANCE instance, int resourceId, SIZE sizeAt96, UINT dpi) {
     const int drawnFor = static_cast<int>(frontend::PictureScaleFor(static_cast<int>(dpi)));
-    return Decode(instance, resourceId + drawnFor * KVADREL_PICTURE_SCALE_STEP,
+    return Decode(com, instance, resourceId + drawnFor * KVADREL_PICTURE_SCALE_STEP,
                   SIZE{Scaled(sizeAt96.cx, dpi), Scaled(sizeAt96.cy, dpi)});
 }
 

@@ -1,5 +1,5 @@
-// The pictures built into the program (JPEG and PNG), decoded when the window opens and when its dpi
-// changes.
+// The pictures built into the program (JPEG and PNG), decoded once the window is on the screen, and
+// when its dpi changes.
 //
 // Windows Imaging Component decodes both formats, the PNG's transparency included, straight from
 // the bytes in memory, and is part of every Windows since Vista. GDI+ would need a start-up token
@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include "win32/application.h"
 #include "win32/handles.h"
 
 namespace kvadrel::win32 {
@@ -15,9 +16,9 @@ namespace kvadrel::win32 {
 // A 32-bit top-down bitmap, premultiplied alpha (as AlphaBlend and image lists take it), of the
 // picture for a screen of this dpi, at the size given at 96 dpi scaled to it: the one drawn for
 // the nearest scale at or above the dpi, scaled down to that size where the two differ.
-// resourceId is the 100 % picture's. Needs COM on the calling thread. Throws std::runtime_error if
-// the resource is missing or cannot be decoded.
-BitmapHandle LoadPicture(HINSTANCE instance, int resourceId, SIZE sizeAt96, UINT dpi);
+// resourceId is the 100 % picture's. com: this thread's. Throws std::runtime_error if the resource
+// is missing or cannot be decoded.
+BitmapHandle LoadPicture(const ComApartment& com, HINSTANCE instance, int resourceId, SIZE sizeAt96, UINT dpi);
 
 SIZE PictureSize(HBITMAP picture);
 

@@ -73,10 +73,10 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
 }
 
 // The close glyph for every state of the button, the greyed one for the disabled state.
-ImageListHandle MakeCloseGlyph(HINSTANCE instance, UINT dpi) {
+ImageListHandle MakeCloseGlyph(const ComApartment& com, HINSTANCE instance, UINT dpi) {
     const SIZE size{frontend::kCloseGlyphSide, frontend::kCloseGlyphSide};
-    const BitmapHandle normal = LoadPicture(instance, KVADREL_PICTURE_CLOSE, size, dpi);
-    const BitmapHandle disabled = LoadPicture(instance, KVADREL_PICTURE_CLOSE_DISABLED, size, dpi);
+    const BitmapHandle normal = LoadPicture(com, instance, KVADREL_PICTURE_CLOSE, size, dpi);
+    const BitmapHandle disabled = LoadPicture(com, instance, KVADREL_PICTURE_CLOSE_DISABLED, size, dpi);
     const SIZE drawn = PictureSize(normal.get());
     ImageListHandle list(ImageList_Create(drawn.cx, drawn.cy, ILC_COLOR32, 6, 0));
     if (!list) throw std::runtime_error("cannot make the close glyph's image list");
@@ -93,7 +93,7 @@ SIZE SizeAt96(int control) {
 }
 
 // The pictures are decoration, and the window works without them: where Windows Imaging Component
-// is missing (a stripped-down Windows, Wine without windowscodecs) the program starts with empty
+// or COM is missing (a stripped-down Windows, Wine without windowscodecs) the program goes on with empty
 // pictures rather than not at all, or with a box the user can do nothing about.
 template <typename Load>
 auto Decoration(Load load) -> decltype(load()) {
@@ -166,10 +166,17 @@ void TfRMS::CreateControls() {
     }
 }
 
+const ComApartment& TfRMS::Com() {
+    if (!com_) com_ = std::make_unique<ComApartment>();
+    return *com_;
+}
+
 void TfRMS::ShowPictures(UINT dpi) {
-    formula1_ = Decoration([&] { return LoadPicture(instance_, KVADREL_PICTURE_FORMULA_RMS1, SizeAt96(Image3), dpi); });
-    formula2_ = Decoration([&] { return LoadPicture(instance_, KVADREL_PICTURE_FORMULA_RMS2, SizeAt96(Image4), dpi); });
-    ImageListHandle closeGlyph = Decoration([&] { return MakeCloseGlyph(instance_, dpi); });
+    formula1_ =
+        Decoration([&] { return LoadPicture(Com(), instance_, KVADREL_PICTURE_FORMULA_RMS1, SizeAt96(Image3), dpi); });
+    formula2_ =
+        Decoration([&] { return LoadPicture(Com(), instance_, KVADREL_PICTURE_FORMULA_RMS2, SizeAt96(Image4), dpi); });
+    ImageListHandle closeGlyph = Decoration([&] { return MakeCloseGlyph(Com(), instance_, dpi); });
     BUTTON_IMAGELIST glyph{};
     glyph.himl = closeGlyph.get();
     glyph.margin = {Scaled(4, dpi), 0, 0, 0};
@@ -177,7 +184,10 @@ void TfRMS::ShowPictures(UINT dpi) {
     if (closeGlyph) SendMessageW(Control(bbClose), BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&glyph));
     // The button has let go of the old list now.
     closeGlyph_ = std::move(closeGlyph);
+    for (const int id : {Image3, Image4, bbClose}) InvalidateRect(Control(id), nullptr, FALSE);
+}
 
+void TfRMS::ShowIcons(UINT dpi) {
     // The big icon, on the taskbar button and in the task switcher, is the program's own; the
     // small one, in the title bar and on the system menu, is the window's. Each is the icon file's
     // image for this dpi's icon size. Shared icons: Windows keeps them for the module's lifetime.
@@ -190,7 +200,10 @@ void TfRMS::ShowPictures(UINT dpi) {
 }
 
 void TfRMS::Layout(UINT dpi) {
-    if (dpi != dpi_ || !formula1_) ShowPictures(dpi);
+    if (shown_) {
+        ShowIcons(dpi);
+        ShowPictures(dpi);
+    }
     dpi_ = dpi;
     fonts_ = ChooseFonts(dpi);
     TEXTMETRICW metrics{};
@@ -227,8 +240,12 @@ void TfRMS::ShowCentred(int showCommand) {
         {area.left, area.top, area.right - area.left, area.bottom - area.top}, frame.cx, frame.cy);
     SetWindowPos(window_, nullptr, at.x, at.y, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(window_, showCommand);
+    // The window manager takes the icons at any time; on the screen first, the window comes sooner.
+    shown_ = true;
+    ShowIcons(dpi_);
     UpdateWindow(window_);
     SetFocus(lastFocus_);
+    PostMessageW(window_, kShowPictures, 0, 0);
 }
 
 LRESULT CALLBACK TfRMS::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
@@ -267,6 +284,9 @@ LRESULT TfRMS::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case kMatchDefault:
             MatchDefaultToFocus();
+            return 0;
+        case kShowPictures:
+            ShowPictures(dpi_);
             return 0;
         case kShowInputLimit:
             ReportNotice(window_, frontend::InputLimitText());

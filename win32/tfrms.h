@@ -4,8 +4,10 @@
 #include <windows.h>
 
 #include <array>
+#include <memory>
 
 #include "kvadrel/core.h"
+#include "win32/application.h"
 #include "win32/dpi.h"
 #include "win32/fonts.h"
 #include "win32/handles.h"
@@ -36,15 +38,23 @@ private:
     static constexpr UINT kShowInputLimit = WM_APP + 1;
     // Gives the default frame to the button that Enter presses now.
     static constexpr UINT kMatchDefault = WM_APP + 2;
+    // Decodes the pictures once the window is on the screen: it opens a good deal sooner without
+    // waiting for them, and they follow within a frame.
+    static constexpr UINT kShowPictures = WM_APP + 3;
 
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     void CreateControls();
-    // Sizes, positions, fonts and pictures for this many pixels per inch.
+    // Sizes, positions and fonts for this many pixels per inch, and once the window has been
+    // shown, icons and pictures.
     void Layout(UINT dpi);
-    // The formulas, the close glyph and the icons drawn for this dpi.
+    // The icons drawn for this dpi.
+    void ShowIcons(UINT dpi);
+    // The formulas and the close glyph drawn for this dpi.
     void ShowPictures(UINT dpi);
+    // COM for the picture decoder, from the first picture on. Throws what ComApartment throws.
+    const ComApartment& Com();
     HWND Control(int id) const;
     void OnCommand(int id, int notification);
     void OnNextControl(WPARAM wParam, LPARAM lParam);
@@ -63,6 +73,8 @@ private:
     HWND lastFocus_ = nullptr;  // where the focus goes back to when the window is activated again
     UINT dpi_ = kDesignDpi;
     WindowFonts fonts_;
+    std::unique_ptr<ComApartment> com_;  // before the pictures: they are decoded through it
+    bool shown_ = false;                 // on the screen: icons and pictures follow the dpi from now on
     BitmapHandle formula1_;
     BitmapHandle formula2_;
     ImageListHandle closeGlyph_;

@@ -84,8 +84,8 @@
         <translation>Считать в N потоков; по умолчанию %1 — число ядер этой машины.</translation>
     </message>
     <message>
-        <source>Draw R1 and R2 against α, a pair of curves for each β (at most %1), into FILE.svg, .png or .pdf. The table is then written only with -o.</source>
-        <translation>Нарисовать R1 и R2 в зависимости от α, по паре кривых на каждое β (не больше %1), в FILE.svg, .png или .pdf. Таблица тогда пишется только с -o.</translation>
+        <source>Draw R1 and R2 against α, a pair of curves for each β (at most %1), into FILE.svg, .png or .pdf (not on Windows). The table is then written only with -o.</source>
+        <translation>Нарисовать R1 и R2 в зависимости от α, по паре кривых на каждое β (не больше %1), в FILE.svg, .png или .pdf (не в Windows). Таблица тогда пишется только с -o.</translation>
     </message>
     <message>
         <source>The plot&apos;s size in pixels (points for PDF); the default is 800x500.</source>
@@ -341,8 +341,8 @@ START:STOP — то же с шагом 1; START:STOP/N — N значений о
         <translation>Писать R1 и R2 с N значащими цифрами (от 1 до 18); -d 5 даёт тексты окна; любое другое N округляется один раз от точного значения.</translation>
     </message>
     <message>
-        <source>--plot: plots are not available in this build of kvadrel-tab yet</source>
-        <translation>--plot: в этой сборке kvadrel-tab графиков пока нет</translation>
+        <source>--plot: PDF is not drawn on Windows; use .svg or .png</source>
+        <translation>--plot: в Windows PDF не рисуется; используйте .svg или .png</translation>
     </message>
 </context>
 </TS>

@@ -127,4 +127,22 @@ Extended ValueRange::At(std::uint64_t index) const {
     return exact_->At(index);
 }
 
+std::optional<RangeText> SplitRangeText(std::string_view text) {
+    std::string_view parts[3];
+    std::size_t count = 0;
+    for (std::size_t colon; (colon = text.find(':')) != std::string_view::npos; text.remove_prefix(colon + 1)) {
+        if (count == 2) return std::nullopt;
+        parts[count++] = text.substr(0, colon);
+    }
+    parts[count++] = text;
+    const std::string_view last = parts[count - 1];
+    const std::size_t slash = last.find('/');
+    if (slash != std::string_view::npos) {
+        if (count != 2) return std::nullopt;
+        return RangeText{RangeText::Form::Spaced, parts[0], {}, last.substr(0, slash), last.substr(slash + 1)};
+    }
+    if (count == 1) return RangeText{RangeText::Form::Single, parts[0], {}, {}, {}};
+    return RangeText{RangeText::Form::Stepped, parts[0], count == 3 ? parts[1] : std::string_view("1"), last, {}};
+}
+
 }  // namespace kvadrel

@@ -49,11 +49,23 @@ def command(arguments):
     return (['wine'] if ARGS.wine else []) + [ARGS.tool] + arguments
 
 
+def wine_did_not_start(result):
+    """The start failure of Wine's that tools/wine_run.sh runs again (see there): the program
+    never ran. The cases run the exe without that script, as they need its standard streams."""
+    said = [text for text in (result.stdout, result.stderr) if text]
+    return ARGS.wine and result.returncode != 0 and any(
+        ('ShellExecuteEx' if isinstance(text, str) else b'ShellExecuteEx') in text for text in said)
+
+
 def run(arguments, env=None, **options):
     options.setdefault('stdout', subprocess.PIPE)
     options.setdefault('stderr', subprocess.PIPE)
     options.setdefault('timeout', 120)
-    return subprocess.run(command(arguments), env=env or environment(), **options)
+    for attempt in range(3):
+        result = subprocess.run(command(arguments), env=env or environment(), **options)
+        if attempt == 2 or not wine_did_not_start(result):
+            return result
+        print('Wine could not start it (ShellExecuteEx failed); running it again', file=sys.stderr)
 
 
 def start_wine():
@@ -302,18 +314,13 @@ REFUSED = [
 ]
 
 
-# What the Windows builds say to --plot once its options pass, while they draw no plot.
-PLOT_UNAVAILABLE = '--plot: plots are not available in this build of kvadrel-tab yet'
-
-
 def case_refusals():
     with tempfile.TemporaryDirectory() as folder:
         for arguments, message in REFUSED:
             result = run(arguments, cwd=folder)
             lines = result.stderr.decode().splitlines()
-            messages = [message] + ([PLOT_UNAVAILABLE] if ARGS.wine and '--plot' in arguments else [])
             check(result.returncode == 2 and result.stdout == b'' and len(lines) == 1 and
-                  lines[0].startswith('kvadrel-tab: ') and any(m in lines[0] for m in messages),
+                  lines[0].startswith('kvadrel-tab: ') and message in lines[0],
                   '%r: status %d, standard error %r' % (arguments, result.returncode, result.stderr))
             check(os.listdir(folder) == [], '%r left %r behind' % (arguments, os.listdir(folder)))
 
@@ -783,6 +790,12 @@ def case_plot():
     for name, options, checker in PLOTS:
         with tempfile.TemporaryDirectory() as folder:
             result = run(PLOT + ['--plot', name] + options, env=env, cwd=folder)
+            if name.endswith('.pdf') and ARGS.wine:
+                # GDI+ draws no PDF: refused before anything is computed, as any bad option is.
+                check(result.returncode == 2 and result.stdout == b'' and result.stderr ==
+                      b'kvadrel-tab: --plot: PDF is not drawn on Windows; use .svg or .png\n' and
+                      os.listdir(folder) == [], 'PDF on Windows: status %d, %r' % (result.returncode, result.stderr))
+                continue
             check(result.returncode == 0 and result.stdout == b'' and result.stderr == b'',
                   '%s %r: status %d, %r' % (name, options, result.returncode, result.stderr))
             if check(os.listdir(folder) == [name], '%s: files %r' % (name, os.listdir(folder))):
@@ -796,12 +809,13 @@ def case_plot():
             _, texts = svg_texts(os.path.join(folder, 'r.svg'))
             labels = [t for t in texts if re.fullmatch(r'-?[0-9][0-9.]*', t)]
             check(result.returncode == 0 and all(t in labels for t in ticks) and
-                  all('β = %s' % b in texts for b in betas), '%r: %r' % (options, texts))
+                  all('R1, β = %s' % b in texts for b in betas), '%r: %r' % (options, texts))
     # A plot that cannot be written is named before the table is computed.
     unwritable = run(PLOT + ['--plot', '/nonexistent/r.svg'])
-    check(unwritable.returncode == 3 and unwritable.stderr.decode() ==
-          "kvadrel-tab: cannot write '/nonexistent/r.svg': No such file or directory\n", 'an unwritable plot: %r'
-          % unwritable.stderr)
+    # The reason is the system's own text: Windows words it otherwise.
+    reason = unwritable.stderr.decode().partition("kvadrel-tab: cannot write '/nonexistent/r.svg': ")[2]
+    check(unwritable.returncode == 3 and reason.count('\n') == 1 and reason.endswith('\n') and
+          (ARGS.wine or reason == 'No such file or directory\n'), 'an unwritable plot: %r' % unwritable.stderr)
     with tempfile.TemporaryDirectory() as folder:
         both = run(PLOT + ['--plot', 'r.svg', '-o', '-'], env=environment(LANG='ru_RU.UTF-8'), cwd=folder)
         check(both.stdout == run(PLOT).stdout, '-o - with --plot writes the table')
@@ -866,7 +880,6 @@ NOT_UNDER_WINE = {
     'byte_names': 'Windows names are UTF-16 text, never bytes that are no text',
     'full_disk': "a full disk is made in a mount namespace of Linux's own",
     'narrow_progress': "a terminal here is Wine's, not a Windows console, whose width it would give",
-    'plot': 'the Windows builds draw no plot yet',
     'progress': "a terminal here is Wine's, not a Windows console",
     'signals': 'SIGTERM and SIGHUP are TerminateProcess under Wine, which no program can answer; Ctrl-C is '
                'tested by interrupt',

@@ -1,10 +1,10 @@
 // The plot's ticks and legend texts, measured with the plot's own font.
-#include <QFont>
-#include <QFontMetricsF>
 #include <QtTest>
+#include <string>
 #include <vector>
 
 #include "cli/arguments.h"
+#include "cli/plot_font.h"
 #include "cli/plot_labels.h"
 
 using kvadrel::tab::AxisLayout;
@@ -32,10 +32,9 @@ private slots:
         QFETCH(double, max);
         QFETCH(double, length);
         QFETCH(int, em);
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(em);
-        const QFontMetricsF metrics(font);
-        const auto width = [&metrics](const QString& label) { return metrics.horizontalAdvance(label); };
+        const auto width = [em](const std::string& label) {
+            return kvadrel::tab::RegularMetrics().Advance(label) * em;
+        };
         const kvadrel::tab::Axis axis =
             ChooseAxis(min, max, AxisLayout{length, 1.0 * em, 5.0 * em, false}, width, U'.');
         QVERIFY2(axis.ticks.size() >= 2, qPrintable(QString::number(axis.ticks.size())));
@@ -44,32 +43,51 @@ private slots:
             const double at = (axis.ticks[i] - min) / (max - min) * length;
             QVERIFY(at >= -1e-3 && at <= length + 1e-3);  // within a thousandth of a pixel
             // Each label reads back to its tick, nearer than to any other.
-            const double read = static_cast<double>(kvadrel::tab::ReadNumber(axis.labels[i].toStdString()));
-            QVERIFY2(std::fabs(read - axis.ticks[i]) < axis.step / 2, qPrintable(axis.labels[i]));
+            const double read = static_cast<double>(kvadrel::tab::ReadNumber(axis.labels[i]));
+            QVERIFY2(std::fabs(read - axis.ticks[i]) < axis.step / 2, axis.labels[i].c_str());
             if (i == 0) continue;
             // The label boxes, centred on their ticks, keep a gap between them.
             const double before = (axis.ticks[i - 1] - min) / (max - min) * length;
             const double clear = at - width(axis.labels[i]) / 2 - (before + width(axis.labels[i - 1]) / 2);
-            QVERIFY2(clear >= em, qPrintable(axis.labels[i - 1] + QStringLiteral(" and ") + axis.labels[i]));
+            QVERIFY2(clear >= em, (axis.labels[i - 1] + " and " + axis.labels[i]).c_str());
         }
+    }
+
+    // A step as large as the numbers still writes them in full: "20", never "2E1".
+    void wholeTicksInFull_data() {
+        QTest::addColumn<double>("max");
+        QTest::addColumn<double>("length");
+        QTest::newRow("0 to 20 on the smallest plot") << 20.0 << 70.0;
+        QTest::newRow("0 to 2000, narrow") << 2000.0 << 70.0;
+        QTest::newRow("0 to 500000") << 500000.0 << 120.0;
+    }
+    void wholeTicksInFull() {
+        QFETCH(double, max);
+        QFETCH(double, length);
+        const auto width = [](const std::string& label) { return kvadrel::tab::RegularMetrics().Advance(label) * 9; };
+        const kvadrel::tab::Axis axis = ChooseAxis(0, max, AxisLayout{length, 9.0, 45.0, false}, width, U'.');
+        QVERIFY(!axis.labels.empty());
+        for (const std::string& label : axis.labels)
+            QVERIFY2(label.find_first_of("Ee") == std::string::npos, label.c_str());
     }
 
     void verticalAxisEndsOnATick() {
         const double line = 10;
         const kvadrel::tab::Axis axis = ChooseAxis(
-            0, 0.72, AxisLayout{60, 5, 20, true}, [line](const QString&) { return line; }, U',');
+            0, 0.72, AxisLayout{60, 5, 20, true}, [line](const std::string&) { return line; }, U',');
         QCOMPARE(axis.ticks.back(), axis.max);
         QVERIFY(axis.max >= 0.72);
         QVERIFY(axis.ticks.size() >= 2);
         QVERIFY(60 / (axis.max / axis.step) >= 20);
-        QVERIFY(!axis.labels.back().contains(QLatin1Char('.')));
+        QVERIFY(axis.labels.back().find('.') == std::string::npos);
     }
 
     void betasApartInTheLegend() {
         const std::vector<kvadrel::Extended> betas = {0.1L, 0.100001L, 0.1000011L, 1.5708L, 0.1L};
-        const std::vector<QString> labels = kvadrel::tab::BetaLabels(betas, U'.');
-        QCOMPARE(labels, (std::vector<QString>{"0.1", "0.100001", "0.1000011", "1.5708", "0.1"}));
-        QCOMPARE(kvadrel::tab::BetaLabels({0.0L, 1.0471975511965977L}, U','), (std::vector<QString>{"0", "1,0472"}));
+        const std::vector<std::string> labels = kvadrel::tab::BetaLabels(betas, U'.');
+        QCOMPARE(labels, (std::vector<std::string>{"0.1", "0.100001", "0.1000011", "1.5708", "0.1"}));
+        QCOMPARE(kvadrel::tab::BetaLabels({0.0L, 1.0471975511965977L}, U','),
+                 (std::vector<std::string>{"0", "1,0472"}));
     }
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,60 @@ TEST(ValueRange, TheWidestSpanAllowedIsStillWorkedOut) {
     ASSERT_EQ(range.Count(), 20000u);
     EXPECT_EQ(BitsOf(range.At(3)), BitsOf(1.5L));
     EXPECT_EQ(BitsOf(range.At(0)), BitsOf(0.0L));
+}
+
+TEST(SplitRangeText, TheFourFormsAndNoOther) {
+    using Form = RangeText::Form;
+    struct Case {
+        const char* text;
+        bool range;
+        Form form;
+        const char *start, *step, *stop, *count;
+    };
+    const Case cases[] = {
+        {"2.5", true, Form::Single, "2.5", "", "", ""},
+        {"0:0.1:1", true, Form::Stepped, "0", "0.1", "1", ""},
+        {"1:-0.1:0", true, Form::Stepped, "1", "-0.1", "0", ""},
+        {"0:3", true, Form::Stepped, "0", "1", "3", ""},
+        {"0:1.5708/5", true, Form::Spaced, "0", "", "1.5708", "5"},
+        {" 0 : 1 / 5 ", true, Form::Spaced, " 0 ", "", " 1 ", " 5 "},  // blanks are the readers'
+        {"::", true, Form::Stepped, "", "", "", ""},                   // and so are empty parts
+        {"0:1:2:3", false, Form::Single, "", "", "", ""},
+        {"1/5", false, Form::Single, "", "", "", ""},
+        {"0:1:2/5", false, Form::Single, "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::optional<RangeText> parts = SplitRangeText(c.text);
+        ASSERT_EQ(parts.has_value(), c.range) << c.text;
+        if (!parts) continue;
+        EXPECT_EQ(parts->form, c.form) << c.text;
+        EXPECT_EQ(parts->start, c.start) << c.text;
+        EXPECT_EQ(parts->step, c.step) << c.text;
+        EXPECT_EQ(parts->stop, c.stop) << c.text;
+        EXPECT_EQ(parts->count, c.count) << c.text;
+    }
+}
+
+TEST(MakeRange, ReadsThePartsLeftToRightThenWorksFromTheTexts) {
+    std::string read;
+    const auto number = [&read](std::string_view part) {
+        read += std::string(part) + ";";
+        return ParseNumber(part, U'.');
+    };
+    const auto count = [&read](std::string_view n) {
+        read += "N" + std::string(n) + ";";
+        return std::uint64_t{4};
+    };
+    const ValueRange spaced = MakeRange(*SplitRangeText("0.1:0.7/4"), number, count, U'.');
+    EXPECT_EQ(read, "0.1;0.7;N4;");
+    EXPECT_EQ(BitsOf(spaced.At(1)), BitsOf(ParseNumber("0.3", U'.')));
+    read.clear();
+    const ValueRange stepped = MakeRange(*SplitRangeText("0:0.01:0.1"), number, count, U'.');
+    EXPECT_EQ(read, "0;0.01;0.1;");
+    EXPECT_EQ(BitsOf(stepped.At(5)), BitsOf(ParseNumber("0.05", U'.')));
+    read.clear();
+    EXPECT_THROW(MakeRange(*SplitRangeText("0:x:y"), number, count, U'.'), ConversionError);
+    EXPECT_EQ(read, "0;x;");  // the first bad part is the one named
 }
 
 }  // namespace

@@ -119,7 +119,13 @@ xdotool key Return
 box=$(wait_for_window "$error_caption" 10 || true)
 check "the error box opens on the small screen" test -n "$box"
 if [ -n "$box" ]; then
-    read -r bx by bw bh < <(frame_geometry "$box")
+    # Mapped first where the window manager puts it, the box then moves itself onto the screen:
+    # on a busy machine the move can come a little later.
+    for _ in $(seq 50); do
+        read -r bx by bw bh < <(frame_geometry "$box")
+        inside_screen "$bx" "$by" "$bw" "$bh" 320 200 && break
+        sleep 0.1
+    done
     check "the error box ($bw x $bh at $bx, $by) is within the screen" inside_screen "$bx" "$by" "$bw" "$bh" 320 200
     focus_window "$box" || true
     xdotool key Return

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# kvadrel.exe as it is shipped: one file that needs no DLL beside it (it imports only Windows' own),
-# whose version resource carries the project's version and licence, and whose icons hold an image
-# for every size Windows asks for, the 32 x 32 one being the 16-colour picture.
+# kvadrel.exe and kvadrel-tab.exe as they are shipped: one file that needs no DLL beside it (it
+# imports only Windows' own), whose version resource carries the project's version and licence,
+# and whose icons hold an image for every size Windows asks for, the 32 x 32 one being the
+# 16-colour picture.
 #   exe_test.sh <objdump> <kvadrel.exe> <version> <LICENSE> <resources folder>
 set -uo pipefail
 objdump=$1
@@ -12,7 +13,8 @@ resources=$5
 failed=0
 
 imports=$("$objdump" -p "$exe" | awk '/DLL Name:/ { print tolower($3) }' | sort -u)
-system="advapi32.dll comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll shell32.dll user32.dll windowscodecs.dll"
+# GDI+ (gdiplus.dll, kvadrel-tab's PNG renderer) is part of every Windows since XP.
+system="advapi32.dll comctl32.dll comdlg32.dll gdi32.dll gdiplus.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll shell32.dll user32.dll windowscodecs.dll"
 for dll in $imports; do
     if [[ " $system " != *" $dll "* ]]; then
         echo "FAILED: kvadrel.exe needs $dll beside it"
@@ -20,6 +22,17 @@ for dll in $imports; do
     fi
 done
 echo "imports: $(echo $imports)"
+# The window loads COM and the picture decoder once it is on the screen: imported, Windows
+# would load them, and the libraries they need, before the program starts. (kvadrel-tab's GDI+
+# needs COM's streams, and has no window to show.)
+if [ "$(basename "$exe")" = kvadrel.exe ]; then
+    for dll in ole32.dll windowscodecs.dll; do
+        if [[ " $(echo $imports) " == *" $dll "* ]]; then
+            echo "FAILED: kvadrel.exe imports $dll, which delays its window"
+            failed=1
+        fi
+    done
+fi
 
 # The resource's strings are UTF-16: each name is followed by its value.
 strings=$(strings -el "$exe")

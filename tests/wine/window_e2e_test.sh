@@ -341,6 +341,27 @@ pixels_unlike() {  # pixels_unlike <x> <y> <width> <height> <picture file>
     compare -metric AE -fuzz 6% "$shown" "$5" null: 2>&1 || true
 }
 
+# A control's rectangle in a layout from the probe: x y width height.
+rect_of() { awk -v name="$1" '$1 == name { print $2, $3, $4, $5 }' <<<"$2"; }  # rect_of <control> <layout>
+# Whether what is drawn covers the whole rectangle.
+fills() { [ "$(drawn_box "$@")" = "$3x$4+1+1" ]; }  # fills <x> <y> <width> <height>
+# The bounding box of the close glyph's green sign in a rectangle, and whether its width is the 12
+# pixels of 96 dpi scaled to a dpi.
+close_sign() { drawn_box "$@" "rgb(0,160,0)"; }  # close_sign <x> <y> <width> <height>
+sign_fits() {  # sign_fits <bounding box> <dpi>
+    awk -v w="${1%%x*}" -v want=$(($2 * 12 / 96)) 'BEGIN { exit !(w >= want - 1 && w <= want + 1) }'
+}
+# Whether both pictures and the close glyph are drawn yet, at this dpi.
+pictures_drawn() {  # pictures_drawn <layout> <dpi>
+    local name x y w h
+    for name in Image3 Image4; do
+        read -r x y w h < <(rect_of "$name" "$1")
+        fills "$x" "$y" "$w" "$h" || return 1
+    done
+    read -r x y w h < <(rect_of bbClose "$1")
+    sign_fits "$(close_sign "$x" "$y" "$w" "$h")" "$2"
+}
+
 # --- screens of 144 and 192 dpi: the layout scales by 1.5 and 2, and each picture is the one drawn
 # for that scale, at its control's scaled size
 for dpi in 144 192; do
@@ -353,19 +374,20 @@ for dpi in 144 192; do
     done < <(awk -v dpi="$dpi" '$1 == "client" || $1 ~ /^(eCalc|eAlfa|Image3|Image4|gbInf)$/ {
             for (i = 2; i <= ($1 == "client" ? 3 : 5); ++i) $i = int(($i * dpi + 48) / 96); print }' <<<"$expected_layout")
     suffix=$([ "$dpi" = 144 ] && echo @1.5x || echo @2x)
+    # The pictures follow the window within a frame: what is checked below is waited for first.
+    until_true 5 pictures_drawn "$scaled" "$dpi" || true
     for picture in Image3:formula_rms1 Image4:formula_rms2; do
-        read -r x y w h < <(awk -v name="${picture%%:*}" '$1 == name { print $2, $3, $4, $5 }' <<<"$scaled")
+        read -r x y w h < <(rect_of "${picture%%:*}" "$scaled")
         check "at $dpi dpi ${picture%%:*}'s picture fills its ${w}x$h control (drawn: $(drawn_box "$x" "$y" "$w" "$h"))" \
-            test "$(drawn_box "$x" "$y" "$w" "$h")" = "${w}x$h+1+1"
+            fills "$x" "$y" "$w" "$h"
         file=$here/../../resources/${picture#*:}$suffix.jpg
         check "at $dpi dpi ${picture%%:*} shows $(basename "$file") (pixels unlike it: $(pixels_unlike "$x" "$y" "$w" "$h" "$file"))" \
             test "$(pixels_unlike "$x" "$y" "$w" "$h" "$file")" = 0
     done
     # The close glyph's green sign, 12 pixels wide at 96 dpi.
-    read -r x y w h < <(awk '$1 == "bbClose" { print $2, $3, $4, $5 }' <<<"$scaled")
-    sign=$(drawn_box "$x" "$y" "$w" "$h" "rgb(0,160,0)")
-    check "at $dpi dpi the close glyph is drawn for it (its sign: $sign)" \
-        awk -v w="${sign%%x*}" -v want=$((12 * dpi / 96)) 'BEGIN { exit !(w >= want - 1 && w <= want + 1) }'
+    read -r x y w h < <(rect_of bbClose "$scaled")
+    sign=$(close_sign "$x" "$y" "$w" "$h")
+    check "at $dpi dpi the close glyph is drawn for it (its sign: $sign)" sign_fits "$sign" "$dpi"
     icon_sizes=$(xprop -id "$window" -notype 32c _NET_WM_ICON | tr -d ',' | awk '{
         for (i = 3; i <= NF; i += 2 + $i * $(i + 1)) printf "%sx%s ", $i, $(i + 1) }' || true)
     big=$((32 * dpi / 96))
@@ -391,7 +413,13 @@ small_screen_error_box() {  # small_screen_error_box <where>
     probe fill eAlfa 12 7 300 x
     xdotool key Return
     box=$(wait_for_window "$error_caption" 10 || true)
-    facts=$(probe errorbox || true)
+    # The box is widened and moved onto the screen once it has laid itself out: on a busy machine
+    # that can come after it is first visible.
+    box_facts_on_screen() {
+        facts=$(probe errorbox || true)
+        grep -qx "on the screen yes" <<<"$facts" && grep -qx "ok on the screen yes" <<<"$facts"
+    }
+    until_true 5 box_facts_on_screen || true
     check "$1 the error box is on it ($(sed -n 's/^size //p' <<<"$facts"))" grep -qx "on the screen yes" <<<"$facts"
     check "$1 so is its OK button" grep -qx "ok on the screen yes" <<<"$facts"
     check "$1 the box quotes the text shortened" \

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -66,5 +67,37 @@ private:
     Extended last_;
     std::shared_ptr<const Exact> exact_;  // none for a single value
 };
+
+// A range as kvadrel-tab's -a and the Python module's range() take it: X, START:STEP:STOP,
+// START:STOP (a step of 1) or START:STOP/N. Only split here: each front end reads the parts with
+// its own messages.
+struct RangeText {
+    enum class Form { Single, Stepped, Spaced };
+    Form form;
+    std::string_view start;  // X for a single value
+    std::string_view step;   // "1" for START:STOP; empty for START:STOP/N
+    std::string_view stop;
+    std::string_view count;  // N
+};
+
+// The parts of `text`, or nothing where it has none of the forms.
+std::optional<RangeText> SplitRangeText(std::string_view text);
+
+// The range of `parts`. `number` reads a number's text and throws for a bad one; the parts are
+// read left to right, so the first bad one is named, and the range is then made from the texts
+// themselves. `count` reads N. Throws what those throw, ConversionError and RangeError.
+template <typename ReadNumber, typename ReadCount>
+ValueRange MakeRange(const RangeText& parts, const ReadNumber& number, const ReadCount& count,
+                     char32_t decimalSeparator) {
+    if (parts.form == RangeText::Form::Single) return ValueRange::Single(number(parts.start));
+    number(parts.start);
+    if (parts.form == RangeText::Form::Spaced) {
+        number(parts.stop);
+        return ValueRange::Spaced(parts.start, parts.stop, count(parts.count), decimalSeparator);
+    }
+    number(parts.step);
+    number(parts.stop);
+    return ValueRange::Stepped(parts.start, parts.step, parts.stop, decimalSeparator);
+}
 
 }  // namespace kvadrel

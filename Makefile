@@ -91,7 +91,7 @@ test: lint check
 	@echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer, and $(FUZZ_TEST_SECONDS) s of fuzzing per target"
 	@$(SANITIZER_ENV) ctest --test-dir $(CHECK_BUILD) --output-on-failure -j$$(nproc)
 	@start=$$(date +%s); \
-	$(MAKE) --no-print-directory windows-build && \
+	$(MAKE) --no-print-directory windows-build || exit 1; \
 	for a in $(WINDOWS_ARCHES); do \
 	    echo "== Windows $$a under Wine: the core's and the front end's tests, the bits against Linux's, the window, kvadrel-tab.exe"; \
 	    ctest --test-dir build-windows-$$a --output-on-failure -j$$(nproc) || exit 1; \

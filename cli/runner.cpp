@@ -15,9 +15,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A batch is about 3 ms of work: small enough for an even spread and a prompt stop, large enough
-// that handing it over costs nothing.
-constexpr std::size_t kRowsPerBatch = 8;
+// A batch is about 10 ms of work: small enough for an even spread and a prompt stop, large enough
+// that handing it over costs nothing, even under Wine, where each wait and wake-up is a call to
+// its server (8 rows gave 8x on 15 cores there, 32 rows 10x; Linux is the same with either).
+constexpr std::size_t kRowsPerBatch = 32;
 // Batches in flight per thread: enough that no thread waits for the writer.
 constexpr std::size_t kBatchesPerThread = 4;
 // How often the writer looks at the clock (progress) and at the signal flag while it waits.

@@ -460,8 +460,9 @@ def complete_rows(data):
 
 def case_interrupt():
     # Rows on a pipe: every row written is whole.
+    # Unbuffered: communicate() reads the pipe itself and would miss what a buffer took ahead.
     process = subprocess.Popen(command(LONG_RUN), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               env=environment())
+                               env=environment(), bufsize=0)
     first = process.stdout.readline() + process.stdout.readline()
     process.send_signal(signal.SIGINT)
     rest, errors = process.communicate(timeout=60)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What a newcomer types: `make run` or `make test`. Both install whatever is missing first.
 BUILD ?= build
 CHECK_BUILD ?= build-check

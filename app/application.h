@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application shell around the main window: what has to be in place before it opens.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application's error report: every error that escapes one of our event handlers ends up here
 // and is shown in a modal box; the program then goes on.
 #pragma once

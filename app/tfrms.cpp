@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/tfrms.h"
 
 #include <QApplication>

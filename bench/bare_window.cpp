@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardsticks for the program's start-up time and memory: an empty Qt window of the same size,
 // and with "text" as argument the same with one line of text, which is what starts the font
 // machinery (fontconfig reading its configuration and the font list). Built with the same

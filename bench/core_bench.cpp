@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How fast one Calculate is, against the algorithm written out plainly and against the cost of
 // the FSINCOS instructions alone.
 #include <benchmark/benchmark.h>

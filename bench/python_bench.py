@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The Python module's speed beside the core's: pairs per second of kvadrel.rms on one thread and
 on every core, against one Calculate of the core benchmark, and what a call costs beyond the core:
 the time of one on no pairs (the conversions, broadcasting and the GIL's release).

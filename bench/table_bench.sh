@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # kvadrel-tab on big tables: rows per second for a 100 x 100 table on one thread and on every
 # core, the speed-up between the two, and the peak memory of a 10^6-row table against a
 # 10^3-row one. Every row is an ordinary pair (alpha up to 10, beta up to 1.5), computed in full.

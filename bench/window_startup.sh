@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Time from start to a visible window, and peak memory, of kvadrel and of a bare Qt window with and
 # without a line of text, in a private X server. Prints medians over several starts.
 #   window_startup.sh <kvadrel> <bare window> <kvadrel_window_description> [starts]

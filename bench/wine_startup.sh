@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Time from start to a visible window of kvadrel.exe under Wine, in a private X server, and of a
 # window with one button built with the same MinGW-w64, the floor that any Win32 window under
 # Wine has. Prints medians over several starts, and their ratio. The prefix is booted, and each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numbers and ranges that the command line and input files give, read the same way in
 // every locale: the full stop is the decimal mark.
 #pragma once

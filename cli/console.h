@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard error: one line per message, and a progress bar with the time left that only a
 // terminal sees, and only once a run has taken longer than a moment.
 #pragma once

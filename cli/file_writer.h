@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the bytes of the table and of the plot go, with the reason of a failure as the platform's
 // error number (see SystemErrorText).
 #pragma once

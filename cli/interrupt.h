@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ctrl-C, a closed terminal or kill end the program at once, whatever it is doing (waiting for
 // input, drawing, blocked on a full pipe): the temporary files are removed, and the program
 // ends by the same signal, so that the calling shell sees that it was interrupted (status 130

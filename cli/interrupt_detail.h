@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the platform's signal watcher shares with the portable part of interrupt.h.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signals are blocked in every thread and taken by sigwait on a thread of their own, so
 // that no read, write or drawing has to notice them.
 #include <pthread.h>

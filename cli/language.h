@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whose words the messages are in.
 #pragma once
 

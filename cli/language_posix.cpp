@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/language.h"
 
 #include "kvadrel/frontend.h"

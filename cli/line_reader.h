@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lines of a file or a pipe, read in large blocks. It can tell whether a line is at hand without
 // waiting, so that pairs already typed or piped in are computed and written before the program
 // waits for more.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: what the options mean, their checks before any work starts, and the help.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the table or the plot goes: standard output, a file that appears under its name only
 // when it is complete, or nowhere (a plot alone).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plot: R1 and R2 against alpha, one pair of curves per beta, laid out by plot_geometry and
 // written as SVG by our own writer, or drawn as PNG or PDF by the system's renderer.
 #pragma once

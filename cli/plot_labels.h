@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plot's texts that depend on the numbers: where the ticks go and what their labels say, and
 // the values of beta in the legend.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvadrel-tab from its arguments to its exit status.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/row_format.h"
 
 #include "kvadrel/project.h"

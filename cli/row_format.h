@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a table is written: its header and one line per row, in each of the four formats. The
 // table's texts never depend on the locale (only on --decimal-comma), so that the same command
 // gives the same bytes everywhere.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the rows of a table come from: every (alpha, beta) pair of the ranges, beta in the outer
 // loop, or the pairs of an input file, one per line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Computes the rows of a table on several threads and hands them on in table order. Only a
 // bounded number of rows is in flight at any time, so memory does not grow with the table, and
 // every row's bits come from the core alone, so the table is the same for any number of threads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program started with standard input, output or error closed would otherwise find the first
 // file it opens in their place.
 #pragma once

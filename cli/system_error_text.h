@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Why the system refused: its own words, in the user's language where it has them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard error as a person sees it: a terminal of some width, or a file, and the line the
 // progress bar takes.
 #pragma once

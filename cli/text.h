@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts people read: every message, the help and the plot's labels are translated in one
 // context, and the two kinds of error that end a run before or while it works carry them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Russian texts, generated at build time from translations/kvadrel-tab_ru.ts by
 // tools/ts_to_cpp.py.
 #pragma once

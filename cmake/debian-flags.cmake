@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The native build takes Debian's build flags from dpkg-buildflags (stack protector, fortify,
 # RELRO), with bind-now on top, so that the programs built and tested here are the hardened ones
 # the package ships. Not in the sanitizer tree, whose instrumentation is its own, and not in the

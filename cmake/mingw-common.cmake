@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What both MinGW-w64 toolchain files share; each sets CMAKE_SYSTEM_PROCESSOR and
 # KVADREL_MINGW_TRIPLET first. The -posix compilers: the win32 thread model has no std::thread or
 # std::mutex.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-building kvadrel.exe for 32-bit Windows with Debian's MinGW-w64:
 #   cmake -S . -B build-windows-i686 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DKVADREL_BUILD_APP=OFF \
 #         -DKVADREL_BUILD_TAB=OFF -DKVADREL_BUILD_BENCH=OFF -DKVADREL_BUILD_WINDOWS_APP=ON

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-building kvadrel.exe for 64-bit Windows with Debian's MinGW-w64:
 #   cmake -S . -B build-windows-x86_64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DKVADREL_BUILD_APP=OFF \
 #         -DKVADREL_BUILD_TAB=OFF -DKVADREL_BUILD_BENCH=OFF -DKVADREL_BUILD_WINDOWS_APP=ON

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package: `make package` (cpack with the DEB generator) writes
 # dist/kvadrel_<version>_amd64.deb with the programs, the desktop files, the manual pages and the
 # documents Debian asks for. Its dependencies come from the binaries (dpkg-shlibdeps).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The releases, from CHANGELOG.md: its top entry must be the version the build carries, and the
 # list goes into the AppStream description.
 #   KVADREL_RELEASE_DATE   the date of this release

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows packages of a MinGW-w64 tree, included by win32/CMakeLists.txt:
 #   dist/kvadrel-<version>-windows-<processor>.zip   the programs and a short README (kvadrel_zip)
 #   dist/kvadrel-<version>-windows-<processor>.msi   the per-user installer (kvadrel_msi)

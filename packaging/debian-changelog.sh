@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes CHANGELOG.md's releases as a Debian changelog, newest first, the form dpkg and lintian
 # read in /usr/share/doc/kvadrel/changelog.gz, for the Debian release the package is built for
 # (bookworm). Each item is one bullet, wrapped to 76 columns.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Type stubs of the extension module kvadrel, for editors and type checkers.
 from typing import Tuple, Union, overload
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `import kvadrel`: the core's calculation and number texts for Python, every value in numpy's
 // longdouble, which on x86-64 Linux is the x87 80-bit format the core computes in.
 #include <pybind11/numpy.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds python3-kvadrel, the module's Debian package: the module and its stubs in Debian's
 # dist-packages, the copyright file and the changelog. The libraries it needs come from
 # dpkg-shlibdeps, as for the main package; file dates are the release's, so that a rebuild

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # python3-kvadrel, the module's Debian package: `make package` writes it into dist/ beside
 # kvadrel's. Built by a script of its own (make_deb.sh), as its files and place differ from the
 # main package's; the script this writes takes the output folder and knows the rest.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Static checks over Kvadrel's own sources: formatting (clang-format) and clang-tidy.
 #   lint.sh <build folder with a compile_commands.json from clang> [<MinGW-w64 build folder>]
 # The Windows window (win32/, tests/wine/) and kvadrel-tab's _mingw files are not in a Linux build;
@@ -11,6 +12,16 @@ windows_build=${2:-}
 mapfile -t sources < <(git ls-files -co --exclude-standard -- '*.cpp' '*.h')
 echo "lint: clang-format over ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"
+
+# Every source says its licence in its first lines.
+mapfile -t licensed < <(git ls-files -co --exclude-standard -- '*.cpp' '*.h' '*.in' '*.py' '*.pyi' '*.sh' '*.cmake' \
+    'CMakeLists.txt' '*/CMakeLists.txt' Makefile '*.ui' | grep -v '/README.txt.in$\|/copyright.in$')
+unlicensed=$(for f in "${licensed[@]}"; do head -n 3 "$f" | grep -q 'SPDX-License-Identifier: MIT' || echo "$f"; done)
+if [ -n "$unlicensed" ]; then
+    echo "lint: no SPDX-License-Identifier line in the first lines of:"
+    echo "$unlicensed"
+    exit 1
+fi
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
@@ -32,6 +43,6 @@ if [ -n "$windows_build" ]; then
     while read -r dir; do
         extra+=(-extra-arg-before="-isystem$dir")
     done < <(echo | "$compiler" -x c++ -E -v - 2>&1 | sed -n '/#include <...> search/,/End of search/p' | grep '/c++')
-    tidy "the Windows build" -p "$windows_build" "${extra[@]}" "$(pwd)/((win32|tests/wine)/.*|cli/.*_mingw|cli/plot_unavailable)\.cpp$"
+    tidy "the Windows build" -p "$windows_build" "${extra[@]}" "$(pwd)/((win32|tests/wine)/.*|cli/.*_mingw)\.cpp$"
 fi
 echo "lint: clean"

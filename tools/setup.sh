@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs whatever the build and the tests need and is not there yet: the Debian packages of
 # tools/debian-packages.txt (the 32-bit Wine among them, which needs the i386 architecture), and
 # the ru_RU.UTF-8 and en_US.UTF-8 locales that the comma-locale and full-stop-locale tests run under.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a Windows program under Wine in a prefix of its own: CTest's emulator in the cross-built trees.
 #   wine_run.sh <prefix folder> <program.exe> [arguments]
 #   wine_run.sh <prefix folder> --boot     only makes sure that the prefix is ready

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the end-to-end test and the start-up benchmark: starts a private X server with a window manager, and stops both on exit.
 # Sets DISPLAY. Needs Xvfb, openbox and the X utilities.
 #   x_session_start [screen size, default 1024x768]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program needs in place around the main window: COM for the picture decoder, the
 // common controls, the stand-in font, the user's decimal separator, and the message loop.
 #pragma once

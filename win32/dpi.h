@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixels per inch, per monitor. The layout is drawn at 96 dpi and scales from there. The functions
 // that know a window's own dpi came with Windows 10; before it there is only the system's.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's fonts, as the shared description's font rules choose them with Windows' own font
 // lookup.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Owners for the Windows handles the window makes by hand: fonts, bitmaps, device contexts, the
 // image list of the close glyph.
 #pragma once

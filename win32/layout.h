@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's controls as Windows knows them: each control of the shared description gets an
 // identifier, in the description's order from kFirstControlId on. None is IDOK (1) or IDCANCEL (2):
 // those are what the dialog keys send.

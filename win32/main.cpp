@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kvadrel.exe: the main window on Windows' own controls.
 #include <windows.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures built into the program (JPEG and PNG), decoded once the window is on the screen, and
 // when its dpi changes.
 //

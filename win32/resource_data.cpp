@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "win32/resource_data.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes of a resource built into the program (RCDATA): pictures and the stand-in font.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resources built into kvadrel.exe (kvadrel.rc), by number; plain macros, as the resource
 // compiler reads this file too.
 #pragma once

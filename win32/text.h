@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows speaks UTF-16, the core and the shared texts UTF-8: the window converts at its edge.
 #pragma once
 

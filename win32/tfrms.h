@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: alpha and beta in, R1 and R2 out, on Windows' own controls.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Calculate command without a window: texts in, texts out.
 #include "kvadrel/calculation.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one step of reading a number that the platform's C library does for us.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows has neither newlocale nor strtold_l. MinGW-w64's own strtold (David Gay's gdtoa, not the
 // Microsoft run-time's, which knows no 80-bit format) rounds correctly and reads the locale only for
 // the decimal mark, which the text does not have. It clamps exponents beyond 19999, which the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // glibc rounds correctly at any length, subnormals included. The "C" locale keeps the process
 // locale out of it, although the text has no decimal mark for a locale to change.
 #include <clocale>

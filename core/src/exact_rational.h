@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exact arithmetic for the values of a range: the decimals as the user wrote them, fractions of
 // big integers, and the extended value nearest to a fraction.
 #pragma once

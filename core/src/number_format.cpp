@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing R1 and R2. The window's five digits are rounded in two steps: the value is first written
 // with 18 significant digits, and only that text is rounded to the digits shown, which differs
 // from rounding the binary value once when the digits after the fifth are 4999... Tables round

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading alpha and beta. The grammar is checked by hand; the value comes from the C library on a
 // normalised digit string of bounded length, so that neither the process locale nor the input's
 // length (a pasted megabyte, an exponent with a thousand digits) can change the result, and the

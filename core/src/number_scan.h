@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grammar of a number text, shared by ParseNumber and the exact arithmetic of ranges.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shortest exact text of a value, for tables that must read back bit for bit. libstdc++'s
 // std::to_chars without a precision gives the fewest characters that read back to the same
 // extended value (in the "C" locale's form); only the decimal mark is ours to put in.

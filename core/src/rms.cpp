@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The midpoint rule for R1 and R2 in one pass. Per node the algorithm is
 //   x = (i + 0.5) * Step,  u = sin(x) * alpha + beta,
 //   t = (((cos x * Step) * cos x) * S(u)) * S(u),  sum = t + sum,

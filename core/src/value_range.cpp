@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The values along a table's axis. The texts are read as exact decimals, and each value is an
 // exact fraction of big integers rounded once, so that 0:0.01:0.1 has 0.05 itself and
 // 0:0.001:1 ends at 1.

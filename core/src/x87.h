@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Direct use of the x87 unit: its control word, and its sine and cosine instructions.
 // glibc's sinl/cosl are software routines whose last bits differ from FSIN/FCOS, and the
 // results have to match the hardware instructions bit for bit.

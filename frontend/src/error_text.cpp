@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error report's text. A message may quote whatever the user pasted: a NUL, a tab, a megabyte
 // without a space. What the box shows must be the user's text, visibly, and must fit on the screen.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "kvadrel/window_layout.h"
 
 #include <string>

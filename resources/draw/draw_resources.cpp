@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws Kvadrel's pictures: the two formula pictures and the close-button glyph at 100 % and at
 // every larger display scale the windows pick from, and the two icons at every size (as PNG, SVG
 // and Windows ICO).

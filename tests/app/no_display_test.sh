@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Started where there is no display to open the window on, the program says so in one line and
 # exits with status 1, instead of Qt's abort and its paragraph about reinstalling.
 #   no_display_test.sh <path to kvadrel>

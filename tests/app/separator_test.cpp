@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which decimal separator the program takes from the environment it is started in. CTest runs
 // this once per environment and tells it what to expect.
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window and the error report, driven through the keyboard as a user would.
 #include <QAction>
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints what the core makes of a fixed set of inputs, bit for bit: R1 and R2 of the Calculate
 // table and of a few thousand pseudo-random alpha and beta, the values of pseudo-random number
 // texts (some of them a digit away from a point halfway between two extended values), and the

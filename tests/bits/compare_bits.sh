@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The cross-built core must print what the native one prints, byte for byte.
 #   compare_bits.sh <native kvadrel_bits> <emulator and its arguments...> <cross-built kvadrel_bits>
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line, its RANGE arguments and numbers, and the lines of an input file, as
 // kvadrel-tab reads them.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the core gives for each "alpha beta" line of standard input, exactly, so that the tests
 // can check kvadrel-tab's tables with a reader of their own. Each value is written as a signed
 // integer m and an exponent e with value = m * 2^e; then FormatResult of R1 and R2 with the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """kvadrel-tab as its users run it. Tables are read back with readers of this script's own
 (Python's csv and json modules, a whitespace split for gnuplot) and every number is checked
 against what the core gives, exactly: a decimal text is rounded to the nearest 80-bit value here,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plot's ticks and legend texts, measured with the plot's own font.
 #include <QtTest>
 #include <string>

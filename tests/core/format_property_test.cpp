@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FormatResult over the whole extended range: every text has a result's shape, and reading it
 // back gives the value to within the five-digit rounding.
 #include <gtest/gtest.h>

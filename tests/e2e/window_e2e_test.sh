@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real program in a real X server: the window opens with its caption and size, Enter computes,
 # a bad number brings the error box, Escape does nothing, and both ways of closing exit with 0.
 # Then on a screen smaller than the window: its title bar and a long error box stay on the screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a fuzz input is taken apart: its first byte picks the decimal separator, the rest is text.
 #pragma once
 

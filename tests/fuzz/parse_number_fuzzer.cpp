@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ParseNumber on any text: a finite value, or a ConversionError that quotes the trimmed text;
 // and an accepted value survives FormatResult and back within the five-digit rounding.
 #include <cfloat>

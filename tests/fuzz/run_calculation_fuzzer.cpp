@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RunCalculation on any pair of texts (split at the first newline): two result texts, or the
 // error of the first step that fails, exactly as converting alpha and beta one by one predicts.
 #include <string>

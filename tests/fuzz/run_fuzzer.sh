@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs one fuzz target for a while: first over the committed corpus (every regression case in it
 # must pass), then on new inputs.
 #   run_fuzzer.sh <fuzzer> <seconds> <committed corpus> <work folder>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The manual page of kvadrel-tab says what its --help says, word for word where they overlap:
 each option's description, the paragraphs on ranges, files and numbers, and the exit statuses.
 

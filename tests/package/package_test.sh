@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Debian package as a user gets it: built, unpacked into a throw-away root, and the programs,
 # the desktop files and the manual pages used from there; lintian finds no tag in it that is not
 # overridden with its reason.

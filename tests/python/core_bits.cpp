@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the core computes for pairs given by their bits, for the Python module's tests to compare
 // with. Each line of standard input is "alpha beta", each value as sign-and-exponent:significand in
 // hexadecimal ("3fff:8000000000000000" is 1); each line out is "R1 R2" (CalcRMS1 and CalcRMS2) in

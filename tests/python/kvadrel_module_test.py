@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The Python module kvadrel as a notebook uses it.
 
     kvadrel_module_test.py <case> --core-bits <kvadrel_python_core_bits> --version <version>

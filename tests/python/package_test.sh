@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # python3-kvadrel as a user gets it: built, unpacked into a throw-away root and imported from
 # there; lintian finds no error in it, and the main package holds none of the module.
 #   package_test.sh <make_deb.sh of the build> <version> <python> <build folder>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # tools/setup.sh's judgement of dpkg's package states, and its wait for another package manager's
 # lock, on a lock file of the test's own.
 #   setup_test.sh <source folder>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Extended values compared and printed by their bits, so that a test failure names the last-place
 // difference that decimal printing would hide.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Calculate command's table, which every front end's tests run: the texts typed into the
 // boxes and the texts that come out, with ',' as the separator.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the shell tests: each check prints one line, ok or FAILED, and check_summary ends the
 # test with the count and a status that says whether all passed.
 passed=0

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exact decimal value of (2m + 1) * 2^exponent2, as "<digits>e<exponent>": the texts of the
 // points halfway between neighbouring extended values, which need up to 11515 digits. Written out with
 // schoolbook arithmetic on base-10^9 limbs, independently of any conversion under test.

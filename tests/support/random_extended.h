@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random extended values for property tests: every finite bit pattern is equally likely, so
 // subnormals, the largest values and both signs all come up.
 #pragma once

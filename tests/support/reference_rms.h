@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The RMS integrals written out node by node exactly as the algorithm states them, with FSIN and
 // FCOS called for every use and R1 and R2 in separate passes: slow, but plainly right. The core's
 // one-pass version is checked bit for bit against it and timed against it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a result text may look like, written independently of the formatter: at most five
 // significant digits, no trailing zeros, the given separator, and the exponent form exactly
 // outside the fixed range (below 0.0001, from 100000 up).

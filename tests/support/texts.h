@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decimal separators the tests run under, and what the tests do to texts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints the shared description of the main window, for the tests and benchmarks written in shell
 // to take their expectations from instead of a copy of their own. UTF-8, one fact per line:
 //

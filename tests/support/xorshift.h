@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tests' random numbers: a fixed sequence, the same on every run and every platform.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # kvadrel.exe and kvadrel-tab.exe as they are shipped: one file that needs no DLL beside it (it
 # imports only Windows' own), whose version resource carries the project's version and licence,
 # and whose icons hold an image for every size Windows asks for, the 32 x 32 one being the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The installer under Wine's msiexec, in a fresh prefix of the test's own: installed per user into
 # %LOCALAPPDATA%\Programs\Kvadrel with the built programs, a Start menu shortcut with the icon,
 # one uninstall entry and the folder appended to the user's PATH; upgraded by a later version to

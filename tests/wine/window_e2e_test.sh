@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # kvadrel.exe under Wine in a private X server with a window manager: the window opens with its
 # caption, size and layout, centred, the focus on Calculate; Enter computes under a comma and a
 # full-stop locale; Tab runs eCalc -> bbClose -> eAlfa -> eBeta; a bad number brings the error

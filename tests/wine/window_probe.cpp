@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the running kvadrel.exe's window from outside, for the end-to-end test: what xdotool
 // cannot see (an edit box's text, which control has the focus, where each control sits, what the
 // error box says). Prints UTF-8, one fact per line.

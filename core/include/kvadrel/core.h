@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kvadrel's calculation core: the two RMS integrals, the number texts and the Calculate command,
 // and the ranges of values that kvadrel-tab steps through. No window and no Qt; all texts are
 // UTF-8. What the front ends include; each job has a header of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8, the encoding of every text the core reads and writes: the decimal separator arrives as
 // one code point and is matched against UTF-8 texts, and the front ends read the user's texts
 // character by character.

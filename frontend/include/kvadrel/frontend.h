@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every front end of Kvadrel shows alike, whatever it is built on: the program's names, the
 // text of the error report, and where the window first opens. No Qt and no Windows; texts are UTF-8.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window, described once for every front end that draws it: each control's name, kind,
 // parent, rectangle at 96 dpi, text, place in the Tab chain and the name a screen reader gives it;
 // the client size; and the rules for the fonts. No Qt and no Windows; texts are UTF-8.

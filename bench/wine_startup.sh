@@ -19,17 +19,28 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../tools/wine_env.sh"
 . "$here/median.sh"
 x_session_start >/dev/null
-trap '"$wine_run" "$prefix" --stop; x_session_stop' EXIT
+said=$(mktemp)
+trap '"$wine_run" "$prefix" --stop; x_session_stop; rm -f "$said"' EXIT
 "$wine_run" "$prefix" --boot
 wine_env "$prefix"
 
 start_once() {  # start_once <window name> <LANG> <program>: prints the milliseconds to a visible window
-    local name=$1 lang=$2 start end pid
+    local name=$1 lang=$2 start end pid attempt
     shift 2
-    start=$(date +%s%N)
-    LANG=$lang wine "$@" >/dev/null 2>&1 &
-    pid=$!
-    wait_for_window "$name" 30 >/dev/null || { echo "no window from $*" >&2; exit 1; }
+    # A start that Wine did not make at all (wine_run.sh's first rule) is no start of the program's:
+    # it is made again, untimed.
+    for attempt in 1 2 3; do
+        start=$(date +%s%N)
+        LANG=$lang wine "$@" >"$said" 2>&1 &
+        pid=$!
+        wait_for_window "$name" 30 >/dev/null && break
+        if [ "$attempt" = 3 ] || ! grep -qF ShellExecuteEx "$said"; then
+            echo "no window from $*:" >&2
+            tr -d '\r' <"$said" >&2
+            exit 1
+        fi
+        wait "$pid" 2>/dev/null || true
+    done
     end=$(date +%s%N)
     kill "$pid"
     wait "$pid" 2>/dev/null || true

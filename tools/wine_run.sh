@@ -54,9 +54,10 @@ err=$(mktemp "$prefix/err.XXXXXX")
 trap 'rm -f "$out" "$err"' EXIT
 # Under heavy CPU load Wine itself now and then fails a run, and such a run is made again, up to
 # three runs in all. This is the one place where anything of Wine's is retried; the tests,
-# the benchmarks and the X session try nothing twice, but for kvadrel-tab's end-to-end cases:
-# they need the exe's own standard streams, so they run it without this script and make the
-# first of the two checks below themselves (tests/cli/kvadrel_tab_test.py).
+# the benchmarks and the X session try nothing twice, but for two that need the program's own
+# process and streams and so run wine without this script: kvadrel-tab's end-to-end cases
+# (tests/cli/kvadrel_tab_test.py) and the Wine start-up benchmark, which make the first of the
+# two checks below themselves.
 # - Wine fails to start the program, which so never ran, and says in English:
 #   "Application could not be started, or no application associated with the specified file.
 #   ShellExecuteEx failed: Internal error." Wine translates this into the locale's language, all

@@ -78,6 +78,11 @@ def start_wine():
     keeper = subprocess.Popen(command(['-i', '-']), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL, env=environment())
     keeper.stdout.readline()  # the header: it runs, and so do the services
+    # The first drawing starts Wine's desktop process (GDI+ asks for the desktop), which would keep
+    # that case's output open in its turn: one drawing that has no output to keep starts it.
+    with tempfile.TemporaryDirectory() as folder:
+        subprocess.run(command(['-a', '0:1', '--plot', os.path.join(folder, 'p.png')]), stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=environment(), timeout=300)
     return keeper
 
 

@@ -23,4 +23,20 @@ std::size_t WholeLines(std::string_view bytes, std::size_t limit) {
     return end == std::string_view::npos ? bytes.size() : end + 1;
 }
 
+FileWriter::Result ChunkedWriter::Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::size_t chunk = WholeLines(bytes, limit_);
+        if (!WriteChunk(bytes.substr(0, chunk))) return ReaderGone() ? Result::Closed : Result::Failed;
+        bytes.remove_prefix(chunk);
+    }
+    return Result::Written;
+}
+
+bool ChunkedWriter::Finish() {
+    // A handle open for writing can still report a deferred error when closed.
+    if (!owned_) return true;
+    owned_ = false;
+    return Close();
+}
+
 }  // namespace kvadrel::tab::detail

@@ -40,6 +40,26 @@ std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path);
 
 namespace detail {
 
+// A file, pipe or device written straight through, in chunks of whole lines of at most `limit`
+// bytes; each system writes a chunk and closes the handle its own way.
+class ChunkedWriter : public FileWriter {
+public:
+    Result Write(std::string_view bytes) final;
+    bool Finish() final;
+
+protected:
+    ChunkedWriter(bool owned, std::size_t limit) : owned_(owned), limit_(limit) {}
+    // Each sets error_ where it fails.
+    virtual bool WriteChunk(std::string_view chunk) = 0;
+    virtual bool Close() = 0;
+    // Whether error_ says the reader has gone.
+    virtual bool ReaderGone() const = 0;
+    bool owned_;  // closed by Finish() or else by the destructor
+
+private:
+    std::size_t limit_;
+};
+
 // What both platforms' writers share. A name beside `target` for its temporary file.
 std::string TemporaryName(const std::string& target);
 // How much of `bytes` to write in one piece: whole lines up to `limit` bytes, or one longer line.

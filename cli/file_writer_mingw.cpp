@@ -16,7 +16,7 @@ namespace kvadrel::tab {
 namespace {
 
 // The errors by which a pipe says that its reader has gone.
-bool ReaderGone(DWORD error) {
+bool MeansReaderGone(DWORD error) {
     return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
 }
 
@@ -47,40 +47,28 @@ bool WriteAll(HANDLE handle, std::string_view bytes, int& error) {
 // Chunks of whole lines, each written while the end after Ctrl-C waits for it: no line is cut.
 constexpr std::size_t kChunkBytes = 4096;
 
-class HandleWriter : public FileWriter {
+class HandleWriter : public detail::ChunkedWriter {
 public:
-    HandleWriter(HANDLE handle, bool owned) : handle_(handle), owned_(owned) {}
+    HandleWriter(HANDLE handle, bool owned) : ChunkedWriter(owned, kChunkBytes), handle_(handle) {}
     ~HandleWriter() override {
         if (owned_) CloseHandle(handle_);
     }
     HandleWriter(const HandleWriter&) = delete;
     HandleWriter& operator=(const HandleWriter&) = delete;
 
-    Result Write(std::string_view bytes) override {
-        while (!bytes.empty()) {
-            const std::size_t chunk = detail::WholeLines(bytes, kChunkBytes);
-            bool written = false;
-            {
-                const std::lock_guard lock(detail::LineWriting());
-                written = WriteAll(handle_, bytes.substr(0, chunk), error_);
-            }
-            if (!written) return ReaderGone(static_cast<DWORD>(error_)) ? Result::Closed : Result::Failed;
-            bytes.remove_prefix(chunk);
-        }
-        return Result::Written;
+private:
+    bool WriteChunk(std::string_view chunk) override {
+        const std::lock_guard lock(detail::LineWriting());
+        return WriteAll(handle_, chunk, error_);
     }
-
-    bool Finish() override {
-        if (!owned_) return true;
-        owned_ = false;
+    bool Close() override {
         if (CloseHandle(handle_)) return true;
         error_ = static_cast<int>(GetLastError());
         return false;
     }
+    bool ReaderGone() const override { return MeansReaderGone(static_cast<DWORD>(error_)); }
 
-private:
     HANDLE handle_;
-    bool owned_;
 };
 
 // A new file beside the target, moved over it by Finish().

@@ -31,37 +31,25 @@ bool WriteAll(int fd, std::string_view bytes, int& error) {
 
 // A pipe takes up to PIPE_BUF bytes in one piece: in chunks of whole lines no longer than that,
 // a run ended by a signal while the pipe is full leaves no line cut.
-class DescriptorWriter : public FileWriter {
+class DescriptorWriter : public detail::ChunkedWriter {
 public:
-    DescriptorWriter(int fd, bool owned) : fd_(fd), owned_(owned) {}
+    DescriptorWriter(int fd, bool owned) : ChunkedWriter(owned, PIPE_BUF), fd_(fd) {}
     ~DescriptorWriter() override {
         if (owned_) close(fd_);
     }
     DescriptorWriter(const DescriptorWriter&) = delete;
     DescriptorWriter& operator=(const DescriptorWriter&) = delete;
 
-    Result Write(std::string_view bytes) override {
-        while (!bytes.empty()) {
-            const std::size_t chunk = detail::WholeLines(bytes, PIPE_BUF);
-            if (!WriteAll(fd_, bytes.substr(0, chunk), error_))
-                return error_ == EPIPE ? Result::Closed : Result::Failed;
-            bytes.remove_prefix(chunk);
-        }
-        return Result::Written;
-    }
-
-    bool Finish() override {
-        // A file descriptor open for writing can still report a deferred error when closed.
-        if (!owned_) return true;
-        owned_ = false;
+private:
+    bool WriteChunk(std::string_view chunk) override { return WriteAll(fd_, chunk, error_); }
+    bool Close() override {
         if (close(fd_) == 0) return true;
         error_ = errno;
         return false;
     }
+    bool ReaderGone() const override { return error_ == EPIPE; }
 
-private:
     int fd_;
-    bool owned_;
 };
 
 class AtomicFileWriter : public FileWriter {

@@ -485,6 +485,14 @@ def case_interrupt():
             process.send_signal(stop)
             _, errors = process.communicate(timeout=60)
             check(process.returncode == interrupted(stop), '%s with -o: status %r' % (stop.name, process.returncode))
+            if ARGS.wine:
+                # The temporary file is deleted while still open, and goes when its handle is
+                # closed: Wine's server closes the handles of an ended process only after the
+                # process itself has gone, a moment later on a busy machine.
+                for _ in range(50):
+                    if not os.listdir(folder):
+                        break
+                    time.sleep(0.1)
             check(os.listdir(folder) == [] and errors == b'', '%s with -o left %r' % (stop.name, os.listdir(folder)))
 
     # Waiting for input: a pair typed is answered at once, and Ctrl-C ends the wait.

@@ -18,16 +18,18 @@ here=$(cd "$(dirname "$0")" && pwd)
 bash "$runner" "$folder" --boot
 wine_env "$(cd "$folder" && pwd)"
 # Wine's services, started by the first program of a session, keep its output open: a program
-# that waits for input starts them, outside the timing, and keeps them up.
+# that waits for input starts them, outside the timing, and keeps them up. No other program gets
+# its input's other end (3>&-): a service started by one would keep it open, and the end below
+# would wait for ever.
 exec 3> >(wine "$exe" -i - >/dev/null 2>&1)
 trap 'exec 3>&-; wait' EXIT
-wine "$exe" --version >/dev/null
+wine "$exe" --version >/dev/null 3>&-
 
 seconds() {
     local start end
     for _ in $(seq "$runs"); do
         start=$(date +%s%N)
-        wine "$exe" "$@" >/dev/null
+        wine "$exe" "$@" >/dev/null 3>&-
         end=$(date +%s%N)
         echo "$(( end - start ))"
     done | median | awk '{ printf "%.3f", $1 / 1e9 }'

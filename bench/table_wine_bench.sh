@@ -22,7 +22,8 @@ wine_env "$(cd "$folder" && pwd)"
 # its input's other end (3>&-): a service started by one would keep it open, and the end below
 # would wait for ever.
 exec 3> >(wine "$exe" -i - >/dev/null 2>&1)
-trap 'exec 3>&-; wait' EXIT
+# At the end the prefix stops too: its session has no display, which the next benchmark needs.
+trap 'exec 3>&-; bash "$runner" "$folder" --stop; wait' EXIT
 wine "$exe" --version >/dev/null 3>&-
 
 seconds() {

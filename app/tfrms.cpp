@@ -115,6 +115,9 @@ void TfRMS::showEvent(QShowEvent* event) {
 
 void TfRMS::ShowPictures() {
     const qreal ratio = devicePixelRatioF();
+    // Shown at construction and again on every show: decoded anew only for another ratio.
+    if (ratio == picturesRatio_) return;
+    picturesRatio_ = ratio;
     const auto show = [ratio](QLabel* label, const QString& name) {
         label->setPixmap(app::DrawnForEveryScale(name, QStringLiteral("jpg")).pixmap(label->size(), ratio));
     };

@@ -39,6 +39,7 @@ private:
 
     std::unique_ptr<Ui::TfRMS> ui_;
     bool screenWatched_ = false;
+    qreal picturesRatio_ = 0;  // of the pictures shown
     char32_t decimalSeparator_;
     CalculationState state_;  // Alfa and Beta
     bool inputLimitShown_ = false;

@@ -127,7 +127,7 @@ package: build
 
 # Draws the pictures and icons in resources/ anew (they are committed; the build only reads them).
 resources: build
-	@$(BUILD)/resources/draw/kvadrel_draw_resources resources
+	@$(BUILD)/tools/draw/kvadrel_draw_resources resources
 
 clean:
 	@rm -rf $(BUILD) $(CHECK_BUILD) $(foreach a,$(WINDOWS_ARCHES),$(call WINDOWS_BUILD,$(a))) dist

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/application.h"
+#include "application.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/pictures.h"
 #include "kvadrel/frontend.h"
+#include "pictures.h"
 
 namespace kvadrel::app {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/error_report.h"
+#include "error_report.h"
 
 #include <QApplication>
 #include <QEvent>

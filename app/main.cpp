@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <QApplication>
 
-#include "app/application.h"
-#include "app/tfrms.h"
+#include "application.h"
+#include "tfrms.h"
 
 int main(int argc, char* argv[]) {
     kvadrel::app::HoldStartupMessages();

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/pictures.h"
+#include "pictures.h"
 
 #include "kvadrel/picture_scales.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/tfrms.h"
+#include "tfrms.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -9,10 +9,10 @@
 #include <QWindow>
 #include <string_view>
 
-#include "app/error_report.h"
-#include "app/pictures.h"
+#include "error_report.h"
 #include "kvadrel/frontend.h"
 #include "kvadrel/window_layout.h"
+#include "pictures.h"
 #include "ui_fRMS.h"
 
 namespace kvadrel {

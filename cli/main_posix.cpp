@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/program.h"
+#include "program.h"
 
 int main(int argc, char* argv[]) {
     return kvadrel::tab::Main(std::vector<std::string>(argv, argv + argc));

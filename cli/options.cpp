@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "cli/options.h"
+#include "options.h"
 
 #include <getopt.h>
 
@@ -12,137 +12,16 @@
 #include <string_view>
 #include <thread>
 
-#include "cli/arguments.h"
-#include "cli/rows.h"
-#include "cli/text.h"
+#include "help_text.h"
 #include "kvadrel/project.h"
+#include "kvadrel/table/arguments.h"
+#include "kvadrel/table/rows.h"
+#include "kvadrel/table/text.h"
+#include "option_table.h"
 
 namespace kvadrel::tab {
 
 namespace {
-
-int Cores() {
-    return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-}
-
-Message Synopsis() {
-    return Text::tr(
-        "Tables and plots of Kvadrel's R1 and R2 over ranges of α and β.\n"
-        "\n"
-        "  kvadrel-tab [options] -a RANGE [-a RANGE]... [-b RANGE]...\n"
-        "  kvadrel-tab [options] -i FILE\n"
-        "  kvadrel-tab --help | --version");
-}
-
-Message Epilog() {
-    return Fill(Text::tr("\n"
-                         "RANGE is one value X; START:STEP:STOP, the values START + i*STEP for\n"
-                         "i = 0, 1, ... up to STOP, as in Octave (0:0.1:1 is 0, 0.1, ..., 1; a negative\n"
-                         "STEP counts down), each the exact decimal rounded once (0:0.01:0.1 has 0.05\n"
-                         "itself, 0:0.001:1 ends at 1); START:STOP, with a step of 1; or START:STOP/N,\n"
-                         "N values from START to STOP, both included. The table has a row for every\n"
-                         "pair (α, β), β in the outer loop. Tables of more than %1 rows need --force.\n"
-                         "\n"
-                         "FILE holds one pair \"α β\" per line, separated by blanks; blank lines and lines\n"
-                         "that start with # are skipped; \"-\" is standard input.\n"
-                         "\n"
-                         "Numbers are read and written with a full stop as the decimal mark, whatever\n"
-                         "the locale, and the table does not depend on -j: the same command gives the\n"
-                         "same bytes everywhere. By default every number is the shortest text that reads\n"
-                         "back to the exact 80-bit value; -d changes R1 and R2 only. tsv and csv begin\n"
-                         "with the header alpha, beta, R1, R2; gnuplot begins with # comments and leaves\n"
-                         "a blank line between β blocks; jsonl has an object per row. A row whose\n"
-                         "calculation fails keeps its place with R1 and R2 missing: NaN in tsv and\n"
-                         "gnuplot, an empty field in csv, null in jsonl.\n"
-                         "\n"
-                         "Exit status:\n"
-                         "  0    every row was computed and written\n"
-                         "  1    some rows failed (R1 and R2 missing) or some input lines could not be\n"
-                         "       read (skipped); each is named on standard error\n"
-                         "  2    usage error: a bad option or range, or a table refused; nothing done\n"
-                         "  3    a file could not be read or written (a full disk, for example)\n"
-                         "  130  interrupted (Ctrl-C): the rows written are complete, and a file named\n"
-                         "       with -o or --plot is not created\n"
-                         "A closed output pipe (| head) ends the run quietly, as it ends other tools.\n"),
-                {kRowLimit});
-}
-
-// The keys getopt_long returns: an option's letter, or for a long option alone a number above
-// every letter.
-enum Key : int {
-    kHelp = 'h',
-    kVersion = 'v',
-    kAlpha = 'a',
-    kBeta = 'b',
-    kInput = 'i',
-    kFormat = 'f',
-    kDigits = 'd',
-    kOutput = 'o',
-    kJobs = 'j',
-    kDecimalComma = 256,  // the first of the long options alone
-    kPlot,
-    kSize,
-    kForce,
-};
-
-struct OptionDefinition {
-    int key;
-    const char* name;                       // the long name
-    const char* value;                      // the value's name in the help; nullptr for an option without one
-    const char* help;                       // translated where it is shown
-    std::uint64_t (*argument)() = nullptr;  // fills the help's %1
-};
-
-// The one list of the options: the parser and the help are both made from it.
-constexpr OptionDefinition kOptions[] = {
-    {kHelp, "help", nullptr, KVADREL_TRANSLATE_NOOP("KvadrelTab", "Show this help and exit.")},
-    {kVersion, "version", nullptr, KVADREL_TRANSLATE_NOOP("KvadrelTab", "Show the version and exit.")},
-    {kAlpha, "alpha", "RANGE",
-     KVADREL_TRANSLATE_NOOP("KvadrelTab",
-                            "Values of α: X, START:STEP:STOP, START:STOP or START:STOP/N. May be repeated.")},
-    {kBeta, "beta", "RANGE",
-     KVADREL_TRANSLATE_NOOP("KvadrelTab", "Values of β, as for -a; the default is 0. May be repeated.")},
-    {kInput, "input", "FILE",
-     KVADREL_TRANSLATE_NOOP("KvadrelTab", "Read the pairs \"α β\" from FILE instead (\"-\": standard input).")},
-    {kFormat, "format", "FORMAT",
-     KVADREL_TRANSLATE_NOOP("KvadrelTab", "Output format: tsv (the default), csv, gnuplot or jsonl.")},
-    {kDigits, "digits", "N",
-     KVADREL_TRANSLATE_NOOP("KvadrelTab",
-                            "Write R1 and R2 with N significant digits (1 to 18); -d 5 gives the window's texts; "
-                            "every other N is rounded once from the exact value.")},
-    {kDecimalComma, "decimal-comma", nullptr,
-     KVADREL_TRANSLATE_NOOP("KvadrelTab",
-                            "Write a comma as the decimal mark, and ';' between csv fields (not with jsonl).")},
-    {kOutput, "output", "FILE",
-     KVADREL_TRANSLATE_NOOP(
-         "KvadrelTab", "Write the table to FILE, which appears only once it is complete (\"-\": standard output).")},
-    {kJobs, "jobs", "N",
-     KVADREL_TRANSLATE_NOOP("KvadrelTab", "Compute on N threads; the default is %1, the number of cores here."),
-     [] { return std::uint64_t{static_cast<unsigned>(Cores())}; }},
-    {kPlot, "plot", "FILE",
-     KVADREL_TRANSLATE_NOOP(
-         "KvadrelTab",
-         "Draw R1 and R2 against α, a pair of curves for each β (at most %1), into FILE.svg, .png or "
-         ".pdf (not on Windows). The table is then written only with -o."),
-     [] { return std::uint64_t{kMaxPlotBetas}; }},
-    {kSize, "size", "WxH",
-     KVADREL_TRANSLATE_NOOP("KvadrelTab", "The plot's size in pixels (points for PDF); the default is 800x500.")},
-    {kForce, "force", nullptr, KVADREL_TRANSLATE_NOOP("KvadrelTab", "Compute tables of more than %1 rows."),
-     [] { return std::uint64_t{kRowLimit}; }},
-};
-
-bool HasLetter(const OptionDefinition& option) {
-    return option.key < kDecimalComma;
-}
-
-// The name messages give an option: its letter where it has one, as the other messages do.
-Message NameOf(int key) {
-    for (const OptionDefinition& option : kOptions) {
-        if (option.key != key) continue;
-        return HasLetter(option) ? std::string{'-', static_cast<char>(option.key)} : std::string("--") + option.name;
-    }
-    return {};
-}
 
 // The long options that a name given after "--" stands for, as getopt_long reads it: the one
 // named in full, or else every one it abbreviates.
@@ -238,56 +117,6 @@ Scanned Scan(const std::vector<std::string>& arguments) {
     return scanned;
 }
 
-// The layout the help has always had: names padded to the longest, descriptions wrapped at
-// word ends within 79 columns.
-Message OptionList() {
-    std::vector<std::string> names;
-    std::size_t width = 0;
-    for (const OptionDefinition& option : kOptions) {
-        std::string name = std::string("--") + option.name;
-        if (HasLetter(option)) name.insert(0, NameOf(option.key) + ", ");
-        if (option.value != nullptr) name += std::string(" <") + option.value + ">";
-        width = std::max(width, name.size() + 1);
-        names.push_back(name);
-    }
-    const std::size_t room = 79 - (2 + width + 1);
-    std::string text;
-    for (std::size_t i = 0; i < std::size(kOptions); ++i) {
-        const OptionDefinition& option = kOptions[i];
-        std::string help = Text::tr(option.help);
-        if (option.argument != nullptr) help = Fill(help, {option.argument()});
-        std::string line;
-        std::string name = names[i];
-        auto flush = [&] {
-            name.resize(std::max(name.size(), width), ' ');  // the names are ASCII
-            text += "  ";
-            text += name;
-            text += ' ';
-            text += line;
-            text += '\n';
-            name.clear();
-            line.clear();
-        };
-        std::string_view rest = help;
-        while (!rest.empty()) {
-            const std::size_t end = std::min(rest.find(' '), rest.size());
-            const std::string_view word = rest.substr(0, end);
-            rest.remove_prefix(std::min(end + 1, rest.size()));
-            if (word.empty()) continue;
-            if (!line.empty() && Characters(line) + 1 + Characters(word) > room) flush();
-            if (!line.empty()) line += ' ';
-            line += word;
-        }
-        flush();
-    }
-    return text;
-}
-
-Message HelpText() {
-    return Text::tr("Usage: kvadrel-tab [options]") + '\n' + Synopsis() + "\n\n" + Text::tr("Options:") + '\n' +
-           OptionList() + Epilog();
-}
-
 int ReadWholeNumber(const std::string& option, const std::string& bytes, int low, int high) {
     // A sign and decimal digits; white space around them is allowed.
     std::string_view text = bytes;
@@ -336,6 +165,9 @@ int ReadSide(std::string_view text) {
     return value;
 }
 
+// lupdate takes a qualified return type for the class of a member.
+using plot::PlotSize;
+
 PlotSize ReadSize(const std::string& bytes) {
     const std::size_t x = bytes.find('x');
     const std::string_view text = bytes;
@@ -373,14 +205,14 @@ void CheckPlot(const Options& options) {
         throw UsageError{Text::tr("-o and --plot name the same file")};
     }
     const std::uint64_t betas = TotalCount(options.betas);
-    if (betas > kMaxPlotBetas) {
+    if (betas > plot::kMaxPlotBetas) {
         throw UsageError{
-            Fill(Text::tr("--plot draws at most %1 values of β, and this table has %2"), {kMaxPlotBetas, betas})};
+            Fill(Text::tr("--plot draws at most %1 values of β, and this table has %2"), {plot::kMaxPlotBetas, betas})};
     }
     const std::uint64_t alphas = TotalCount(options.alphas);
-    if (alphas < 2 || alphas > kMaxPlotPoints) {
-        throw UsageError{
-            Fill(Text::tr("--plot draws from 2 to %1 values of α, and this table has %2"), {kMaxPlotPoints, alphas})};
+    if (alphas < 2 || alphas > plot::kMaxPlotPoints) {
+        throw UsageError{Fill(Text::tr("--plot draws from 2 to %1 values of α, and this table has %2"),
+                              {plot::kMaxPlotPoints, alphas})};
     }
     CheckPlotAlphas(options.alphas);
 }

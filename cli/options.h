@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/plot.h"
-#include "cli/row_format.h"
 #include "kvadrel/core.h"
+#include "kvadrel/table/plot_file.h"
+#include "kvadrel/table/row_format.h"
 
 namespace kvadrel::tab {
 
@@ -35,7 +35,7 @@ struct Options {
     int jobs = 1;
     std::string plot;
     PlotFormat plotFormat = PlotFormat::Svg;
-    PlotStyle plotStyle;
+    plot::PlotStyle plotStyle;
     bool force = false;
 
     // Whether the table is written to standard output (a plot alone writes it nowhere).

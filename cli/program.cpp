@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "cli/program.h"
+#include "program.h"
 
 #include <clocale>
 #include <memory>
@@ -7,18 +7,18 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/console.h"
-#include "cli/interrupt.h"
-#include "cli/options.h"
-#include "cli/output.h"
-#include "cli/plot.h"
-#include "cli/row_format.h"
-#include "cli/rows.h"
-#include "cli/runner.h"
-#include "cli/standard_streams.h"
-#include "cli/terminal.h"
-#include "cli/text.h"
+#include "kvadrel/platform/interrupt.h"
+#include "kvadrel/platform/standard_streams.h"
+#include "kvadrel/platform/terminal.h"
 #include "kvadrel/project.h"
+#include "kvadrel/table/console.h"
+#include "kvadrel/table/output.h"
+#include "kvadrel/table/plot_file.h"
+#include "kvadrel/table/row_format.h"
+#include "kvadrel/table/rows.h"
+#include "kvadrel/table/runner.h"
+#include "kvadrel/table/text.h"
+#include "options.h"
 
 namespace kvadrel::tab {
 
@@ -44,7 +44,7 @@ int WriteTable(const Options& options, Console& console) {
     std::unique_ptr<Output> output = OpenOutput(options);
     std::unique_ptr<Output> plotFile = options.plot.empty() ? nullptr : OpenPlotFile(options.plot);
     RowFormatter formatter(options.format);
-    PlotData plot;
+    plot::PlotData curves;
     bool someRowsFailed = false;
 
     Output::Result written = output->Write(formatter.Header());
@@ -63,7 +63,7 @@ int WriteTable(const Options& options, Console& console) {
                 someRowsFailed = true;
             }
             formatter.Append(text, row);
-            if (!options.plot.empty()) plot.Add(row);
+            if (!options.plot.empty()) AddToPlot(curves, row);
         }
         written = output->Write(text);
         return written == Output::Result::Written;
@@ -72,26 +72,26 @@ int WriteTable(const Options& options, Console& console) {
         written == Output::Result::Written ? RunTable(*source, options.jobs, consume, console) : RunEnd::Stopped;
     console.Done();
 
-    if (end == RunEnd::Interrupted || Interrupted() || written == Output::Result::Closed) {
+    if (end == RunEnd::Interrupted || platform::Interrupted() || written == Output::Result::Closed) {
         // Neither the -o file nor the plot is created.
         output.reset();
         plotFile.reset();
-        if (written == Output::Result::Closed) EndByClosedPipe();
-        EndByInterruption();
+        if (written == Output::Result::Closed) platform::EndByClosedPipe();
+        platform::EndByInterruption();
     }
     if (written == Output::Result::Failed || !output->Finish()) {
         console.Message(output->ErrorText());
         return kFileError;
     }
-    if (plotFile) WritePlot(*plotFile, options.plotFormat, plot, options.plotStyle);
+    if (plotFile) WritePlot(*plotFile, options.plotFormat, curves, options.plotStyle);
     return someRowsFailed ? kSomeRowsFailed : kAllRowsWritten;
 }
 
 }  // namespace
 
 int Main(const std::vector<std::string>& arguments) {
-    GuardStandardStreams();
-    InstallSignalHandlers();
+    platform::GuardStandardStreams();
+    platform::InstallSignalHandlers();
 #ifndef _WIN32
     // The C library's error texts in the user's language; numbers never go through the locale.
     std::setlocale(LC_ALL, "");
@@ -101,7 +101,7 @@ int Main(const std::vector<std::string>& arguments) {
     try {
         const CommandLine line = ParseCommandLine(arguments);
         if (line.request != CommandLine::Request::Run) {
-            WriteTextToStandardOutput(line.text);
+            platform::WriteTextToStandardOutput(line.text);
             return kAllRowsWritten;
         }
         console.StartRun(Console::ProgressWanted(line.options.TableOnStandardOutput()));
@@ -111,7 +111,7 @@ int Main(const std::vector<std::string>& arguments) {
         return kUsageError;
     } catch (const FileError& error) {
         console.Done();
-        if (Interrupted()) EndByInterruption();
+        if (platform::Interrupted()) platform::EndByInterruption();
         console.Message(error.message);
         return kFileError;
     }

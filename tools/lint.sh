@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Static checks over Kvadrel's own sources: formatting (clang-format) and clang-tidy.
 #   lint.sh <build folder with a compile_commands.json from clang> [<MinGW-w64 build folder>]
-# The Windows window (win32/, tests/wine/) and kvadrel-tab's _mingw files are not in a Linux build;
+# The Windows window (win32/, tests/wine/) and the platform's Windows half are not in a Linux build;
 # with the second folder, clang-tidy reads them as that build compiles them, for Windows, with the
 # cross compiler's C++ library.
 set -euo pipefail
@@ -23,6 +23,15 @@ if [ -n "$unlicensed" ]; then
     exit 1
 fi
 
+# A target sees only the include/ folders of what it links, so an include that runs sideways or up
+# does not build; a path that climbs out of its folder would get round that.
+climbing=$(git grep -nE '#include "\.\./' -- '*.cpp' '*.h' || true)
+if [ -n "$climbing" ]; then
+    echo "lint: an include that climbs out of its folder; include the layer's kvadrel/... header instead:"
+    echo "$climbing"
+    exit 1
+fi
+
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 tidy() {  # tidy <what> <run-clang-tidy arguments...>
@@ -34,7 +43,7 @@ tidy() {  # tidy <what> <run-clang-tidy arguments...>
         exit 1
     fi
 }
-tidy "the Linux build" -p "$build" "$(pwd)/(core|frontend|app|cli|python|tests|bench|resources)/.*\.cpp$"
+tidy "the Linux build" -p "$build" "$(pwd)/(core|frontend|platform|plot|table|app|cli|python|tests|bench|tools)/.*\.cpp$"
 if [ -n "$windows_build" ]; then
     compiler=$(sed -n 's/^ *"command": "\([^ ]*g++[^ ]*\) .*/\1/p' "$windows_build/compile_commands.json" | head -n1)
     triple=$(basename "$compiler" | sed 's/-g++.*//')
@@ -43,6 +52,6 @@ if [ -n "$windows_build" ]; then
     while read -r dir; do
         extra+=(-extra-arg-before="-isystem$dir")
     done < <(echo | "$compiler" -x c++ -E -v - 2>&1 | sed -n '/#include <...> search/,/End of search/p' | grep '/c++')
-    tidy "the Windows build" -p "$windows_build" "${extra[@]}" "$(pwd)/((win32|tests/wine)/.*|cli/.*_mingw)\.cpp$"
+    tidy "the Windows build" -p "$windows_build" "${extra[@]}" "$(pwd)/((win32|tests/wine|platform/src/windows)/.*|plot/src/render_gdiplus|cli/main_windows)\.cpp$"
 fi
 echo "lint: clean"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "win32/application.h"
+#include "application.h"
 
 #include <commctrl.h>
 #include <objbase.h>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "win32/error_report.h"
+#include "error_report.h"
 
 #include <algorithm>
 #include <string>
 
+#include "dpi.h"
+#include "handles.h"
 #include "kvadrel/frontend.h"
-#include "win32/dpi.h"
-#include "win32/handles.h"
-#include "win32/text.h"
+#include "text.h"
 
 namespace kvadrel::win32 {
 

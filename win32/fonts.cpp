@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "win32/fonts.h"
+#include "fonts.h"
 
 #include <stdexcept>
 #include <vector>
 
+#include "dpi.h"
 #include "kvadrel/window_layout.h"
-#include "win32/dpi.h"
-#include "win32/resource_data.h"
-#include "win32/text.h"
+#include "resource_data.h"
+#include "text.h"
 
 namespace kvadrel::win32 {
 

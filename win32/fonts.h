@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "win32/handles.h"
+#include "handles.h"
 
 namespace kvadrel::win32 {
 

@@ -2,11 +2,11 @@
 // kvadrel.exe: the main window on Windows' own controls.
 #include <windows.h>
 
-#include "win32/application.h"
-#include "win32/error_report.h"
-#include "win32/fonts.h"
-#include "win32/resource_ids.h"
-#include "win32/tfrms.h"
+#include "application.h"
+#include "error_report.h"
+#include "fonts.h"
+#include "resource_ids.h"
+#include "tfrms.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int showCommand) {
     namespace win32 = kvadrel::win32;

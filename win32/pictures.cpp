@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "win32/pictures.h"
+#include "pictures.h"
 
 #include <wincodec.h>
 #include <wrl/client.h>
@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "dpi.h"
 #include "kvadrel/picture_scales.h"
-#include "win32/dpi.h"
-#include "win32/resource_data.h"
-#include "win32/resource_ids.h"
+#include "resource_data.h"
+#include "resource_ids.h"
 
 namespace kvadrel::win32 {
 

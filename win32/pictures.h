@@ -9,8 +9,8 @@
 
 #include <windows.h>
 
-#include "win32/application.h"
-#include "win32/handles.h"
+#include "application.h"
+#include "handles.h"
 
 namespace kvadrel::win32 {
 

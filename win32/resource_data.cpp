@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "win32/resource_data.h"
+#include "resource_data.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: MIT
-// Windows speaks UTF-16, the core and the shared texts UTF-8: the window converts at its edge.
+// The window's texts: UTF-16 for Windows, UTF-8 for the core and the shared texts.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
-#include <string_view>
+
+#include "kvadrel/platform/utf16.h"
 
 namespace kvadrel::win32 {
 
-// Unpaired surrogates, which an edit box may hold, become U+FFFD.
-std::string Utf8(std::wstring_view text);
-std::wstring Utf16(std::string_view text);
+using platform::Utf16;
+using platform::Utf8;
 
 // The text of a window of this program: its caption, or what a control holds.
 std::wstring WindowText(HWND window);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "win32/tfrms.h"
+#include "tfrms.h"
 
 #include <commctrl.h>
 
@@ -8,13 +8,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "application.h"
+#include "error_report.h"
 #include "kvadrel/frontend.h"
 #include "kvadrel/window_layout.h"
-#include "win32/application.h"
-#include "win32/error_report.h"
-#include "win32/pictures.h"
-#include "win32/resource_ids.h"
-#include "win32/text.h"
+#include "pictures.h"
+#include "resource_ids.h"
+#include "text.h"
 
 namespace kvadrel::win32 {
 

@@ -7,12 +7,12 @@
 #include <array>
 #include <memory>
 
+#include "application.h"
+#include "dpi.h"
+#include "fonts.h"
+#include "handles.h"
 #include "kvadrel/core.h"
-#include "win32/application.h"
-#include "win32/dpi.h"
-#include "win32/fonts.h"
-#include "win32/handles.h"
-#include "win32/layout.h"
+#include "layout.h"
 
 namespace kvadrel::win32 {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/application.h"
+#include "application.h"
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);

@@ -21,15 +21,15 @@
 #include <string_view>
 #include <vector>
 
-#include "app/application.h"
-#include "app/error_report.h"
-#include "app/tfrms.h"
+#include "application.h"
 #include "calculation_table.h"
+#include "error_report.h"
 #include "kvadrel/core.h"
 #include "kvadrel/frontend.h"
 #include "kvadrel/picture_scales.h"
 #include "kvadrel/window_layout.h"
 #include "texts.h"
+#include "tfrms.h"
 
 using kvadrel::TfRMS;
 namespace app = kvadrel::app;

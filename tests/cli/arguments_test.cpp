@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "cli/arguments.h"
-#include "cli/line_reader.h"
-#include "cli/options.h"
-#include "cli/text.h"
+#include "kvadrel/platform/line_reader.h"
+#include "kvadrel/table/arguments.h"
+#include "kvadrel/table/text.h"
+#include "options.h"
 
 using kvadrel::Extended;
+using kvadrel::platform::LineReader;
 using kvadrel::tab::CommandLine;
-using kvadrel::tab::LineReader;
 using kvadrel::tab::ReadNumber;
 using kvadrel::tab::ReadRange;
 using kvadrel::tab::UsageError;

@@ -6,7 +6,7 @@ against what the core gives, exactly: a decimal text is rounded to the nearest 8
 in integer arithmetic, and compared with the value that core_values prints.
 
     kvadrel_tab_test.py CASE --tool kvadrel-tab --core-values core_values [--version V]
-                        [--lupdate lupdate --source-dir DIR [--lupdate-option OPTION]...]
+                        [--lupdate lupdate --ts FILE --source-dir DIR... [--lupdate-option OPTION]...]
     kvadrel_tab_test.py --list     the cases, separated by ';'
 """
 import argparse
@@ -842,13 +842,13 @@ def case_plot():
 
 def case_translations():
     # Every text of the sources is in the .ts file and translated: lupdate finds nothing new.
-    source = os.path.join(ARGS.source_dir, 'translations', 'kvadrel-tab_ru.ts')
+    source = ARGS.ts
     with tempfile.TemporaryDirectory() as folder:
         copy = os.path.join(folder, 'kvadrel-tab_ru.ts')
         with open(source, 'rb') as f, open(copy, 'wb') as g:
             g.write(f.read())
         subprocess.run([ARGS.lupdate, '-silent', '-no-obsolete', '-locations', 'none'] + ARGS.lupdate_option +
-                       [ARGS.source_dir, '-ts', copy], check=True, capture_output=True, timeout=120)
+                       ARGS.source_dir + ['-ts', copy], check=True, capture_output=True, timeout=120)
         before = ElementTree.parse(source).getroot()
         after = ElementTree.parse(copy).getroot()
         sources = lambda root: sorted(m.findtext('source') for m in root.iter('message'))
@@ -919,7 +919,8 @@ def main():
     parser.add_argument('--core-values')
     parser.add_argument('--version', default='')
     parser.add_argument('--lupdate')
-    parser.add_argument('--source-dir')
+    parser.add_argument('--ts')
+    parser.add_argument('--source-dir', action='append', default=[])
     parser.add_argument('--lupdate-option', action='append', default=[])
     parser.add_argument('--native-tool', help='under Wine: the Linux build, whose bytes the exe must give')
     parser.add_argument('--wine', help="the tool is a Windows program: Wine's prefix folder, as for wine_run.sh")

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/arguments.h"
-#include "cli/plot_font.h"
-#include "cli/plot_labels.h"
+#include "kvadrel/plot/font.h"
+#include "kvadrel/plot/labels.h"
+#include "kvadrel/table/arguments.h"
 
-using kvadrel::tab::AxisLayout;
-using kvadrel::tab::ChooseAxis;
+using kvadrel::plot::AxisLayout;
+using kvadrel::plot::ChooseAxis;
 
 class PlotLabelsTest : public QObject {
     Q_OBJECT
@@ -34,9 +34,9 @@ private slots:
         QFETCH(double, length);
         QFETCH(int, em);
         const auto width = [em](const std::string& label) {
-            return kvadrel::tab::RegularMetrics().Advance(label) * em;
+            return kvadrel::plot::RegularMetrics().Advance(label) * em;
         };
-        const kvadrel::tab::Axis axis =
+        const kvadrel::plot::Axis axis =
             ChooseAxis(min, max, AxisLayout{length, 1.0 * em, 5.0 * em, false}, width, U'.');
         QVERIFY2(axis.ticks.size() >= 2, qPrintable(QString::number(axis.ticks.size())));
         QCOMPARE(axis.labels.size(), axis.ticks.size());
@@ -65,8 +65,8 @@ private slots:
     void wholeTicksInFull() {
         QFETCH(double, max);
         QFETCH(double, length);
-        const auto width = [](const std::string& label) { return kvadrel::tab::RegularMetrics().Advance(label) * 9; };
-        const kvadrel::tab::Axis axis = ChooseAxis(0, max, AxisLayout{length, 9.0, 45.0, false}, width, U'.');
+        const auto width = [](const std::string& label) { return kvadrel::plot::RegularMetrics().Advance(label) * 9; };
+        const kvadrel::plot::Axis axis = ChooseAxis(0, max, AxisLayout{length, 9.0, 45.0, false}, width, U'.');
         QVERIFY(!axis.labels.empty());
         for (const std::string& label : axis.labels)
             QVERIFY2(label.find_first_of("Ee") == std::string::npos, label.c_str());
@@ -74,7 +74,7 @@ private slots:
 
     void verticalAxisEndsOnATick() {
         const double line = 10;
-        const kvadrel::tab::Axis axis = ChooseAxis(
+        const kvadrel::plot::Axis axis = ChooseAxis(
             0, 0.72, AxisLayout{60, 5, 20, true}, [line](const std::string&) { return line; }, U',');
         QCOMPARE(axis.ticks.back(), axis.max);
         QVERIFY(axis.max >= 0.72);
@@ -85,9 +85,9 @@ private slots:
 
     void betasApartInTheLegend() {
         const std::vector<kvadrel::Extended> betas = {0.1L, 0.100001L, 0.1000011L, 1.5708L, 0.1L};
-        const std::vector<std::string> labels = kvadrel::tab::BetaLabels(betas, U'.');
+        const std::vector<std::string> labels = kvadrel::plot::BetaLabels(betas, U'.');
         QCOMPARE(labels, (std::vector<std::string>{"0.1", "0.100001", "0.1000011", "1.5708", "0.1"}));
-        QCOMPARE(kvadrel::tab::BetaLabels({0.0L, 1.0471975511965977L}, U','),
+        QCOMPARE(kvadrel::plot::BetaLabels({0.0L, 1.0471975511965977L}, U','),
                  (std::vector<std::string>{"0", "1,0472"}));
     }
 };

@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "cli/plot_render.h"
-#include "cli/plot_svg.h"
+#include "kvadrel/plot/render.h"
+#include "kvadrel/plot/svg.h"
 #include "sample_plot.h"
 
 int main(int argc, char** argv) {
-    using namespace kvadrel::tab;
+    using namespace kvadrel::plot;
     int width = 0;
     int height = 0;
     if (argc != 3 || std::sscanf(argv[2], "%dx%d", &width, &height) != 2) {

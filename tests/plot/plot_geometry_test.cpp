@@ -8,12 +8,12 @@
 #include <variant>
 #include <vector>
 
-#include "cli/plot_font.h"
-#include "cli/plot_geometry.h"
-#include "cli/plot_svg.h"
+#include "kvadrel/plot/font.h"
+#include "kvadrel/plot/geometry.h"
+#include "kvadrel/plot/svg.h"
 #include "sample_plot.h"
 
-namespace kvadrel::tab {
+namespace kvadrel::plot {
 namespace {
 
 // Liberation Sans is metric-compatible with Arial, so these are Arial's published advance widths
@@ -197,4 +197,4 @@ TEST(PlotSvg, Document) {
 }
 
 }  // namespace
-}  // namespace kvadrel::tab
+}  // namespace kvadrel::plot

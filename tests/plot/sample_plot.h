@@ -5,10 +5,10 @@
 
 #include <limits>
 
-#include "cli/plot_geometry.h"
 #include "kvadrel/core.h"
+#include "kvadrel/plot/geometry.h"
 
-namespace kvadrel::tab::testing {
+namespace kvadrel::plot::testing {
 
 inline PlotData SamplePlot() {
     constexpr double kFailed = std::numeric_limits<double>::quiet_NaN();
@@ -31,4 +31,4 @@ inline PlotTexts EnglishTexts() {
     return {"R1 and R2 against α", "R1, β = %1", "R2, β = %1"};
 }
 
-}  // namespace kvadrel::tab::testing
+}  // namespace kvadrel::plot::testing

@@ -36,9 +36,9 @@
 #include <string>
 #include <vector>
 
-#include "win32/layout.h"
-#include "win32/text.h"
-#include "win32/tfrms.h"
+#include "layout.h"
+#include "text.h"
+#include "tfrms.h"
 
 namespace {
 

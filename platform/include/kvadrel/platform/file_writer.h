@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// Where the bytes of the table and of the plot go, with the reason of a failure as the platform's
+// error number (see SystemErrorText).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kvadrel::platform {
+
+class FileWriter {
+public:
+    virtual ~FileWriter() = default;
+
+    enum class Result {
+        Written,
+        Closed,  // the reader has gone (a closed pipe)
+        Failed,  // Error() says why
+    };
+    // Writes all of `bytes`, or fails. On a pipe, whole lines at a time.
+    virtual Result Write(std::string_view bytes) = 0;
+    // Makes the output final: a file appears under its name. False on failure. A writer
+    // destroyed unfinished leaves nothing behind.
+    virtual bool Finish() = 0;
+    int Error() const { return error_; }
+
+protected:
+    int error_ = 0;
+};
+
+// Standard output (not closed by the writer).
+std::unique_ptr<FileWriter> StandardOutputWriter();
+
+// A regular file (new or old) is written to a new temporary file in its folder and renamed over
+// it by Finish(), keeping an old file's permissions; a named pipe or a device is written to
+// directly. A symbolic link is followed: what it points to is written, and it stays a link.
+// `path` is bytes (UTF-8 on Windows). Throws std::system_error with the platform's error number.
+std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path);
+
+namespace detail {
+
+// A file, pipe or device written straight through, in chunks of whole lines of at most `limit`
+// bytes; each system writes a chunk and closes the handle its own way.
+class ChunkedWriter : public FileWriter {
+public:
+    Result Write(std::string_view bytes) final;
+    bool Finish() final;
+
+protected:
+    ChunkedWriter(bool owned, std::size_t limit) : owned_(owned), limit_(limit) {}
+    // Each sets error_ where it fails.
+    virtual bool WriteChunk(std::string_view chunk) = 0;
+    virtual bool Close() = 0;
+    // Whether error_ says the reader has gone.
+    virtual bool ReaderGone() const = 0;
+    bool owned_;  // closed by Finish() or else by the destructor
+
+private:
+    std::size_t limit_;
+};
+
+// What both platforms' writers share. A name beside `target` for its temporary file.
+std::string TemporaryName(const std::string& target);
+// How much of `bytes` to write in one piece: whole lines up to `limit` bytes, or one longer line.
+std::size_t WholeLines(std::string_view bytes, std::size_t limit);
+
+}  // namespace detail
+
+}  // namespace kvadrel::platform

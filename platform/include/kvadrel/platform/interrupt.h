@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+// Ctrl-C, a closed terminal or kill end the program at once, whatever it is doing (waiting for
+// input, drawing, blocked on a full pipe): the temporary files are removed, and the program
+// ends by the same signal, so that the calling shell sees that it was interrupted (status 130
+// for Ctrl-C). A closed output pipe is seen as EPIPE and ends the program as SIGPIPE would have,
+// once the -o and plot files are cleaned up.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace kvadrel::platform {
+
+// Before any thread is started: SIGINT, SIGTERM and SIGHUP go to a watcher thread of their own
+// (a signal ignored at start, as under nohup, stays ignored); SIGPIPE is ignored.
+void InstallSignalHandlers();
+
+// Whether one of those signals has arrived. Safe from any thread.
+bool Interrupted();
+
+// Runs `step` under the lock that the clean-up after a signal takes, unless a signal has come;
+// false if it has. A temporary file is added, dropped or renamed only in such a step, so that
+// none is left behind and none is renamed into place once the run is interrupted.
+bool UnlessInterrupted(const std::function<void()>& step);
+// Within UnlessInterrupted: the files that a signal removes.
+void AddTemporaryFile(const std::string& path);
+void DropTemporaryFile(const std::string& path);
+
+// Whether standard error shows a progress bar that a signal should take away.
+void SetProgressShown(bool shown);
+
+// Ends the program by the signal that interrupted it.
+[[noreturn]] void EndByInterruption();
+
+// Ends the program as a write to a closed pipe does by default: quietly, by SIGPIPE.
+[[noreturn]] void EndByClosedPipe();
+
+}  // namespace kvadrel::platform

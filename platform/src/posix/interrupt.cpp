@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+// The signals are blocked in every thread and taken by sigwait on a thread of their own, so
+// that no read, write or drawing has to notice them.
+#include <pthread.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <thread>
+
+#include "interrupt_detail.h"
+#include "kvadrel/platform/interrupt.h"
+
+namespace kvadrel::platform {
+
+namespace {
+
+[[noreturn]] void EndBy(int signal) {
+    std::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+    _exit(128 + signal);  // only if the signal could not end the program
+}
+
+void Watch(sigset_t signals) {
+    int signal = 0;
+    while (sigwait(&signals, &signal) != 0) {}
+    if (detail::CleanUpAfterSignal()) {
+        static constexpr char kClearLine[] = "\r\x1b[K";
+        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kClearLine, sizeof kClearLine - 1);
+    }
+    EndBy(signal);
+}
+
+}  // namespace
+
+namespace detail {
+
+void RemoveFile(const std::string& path) {
+    unlink(path.c_str());
+}
+
+}  // namespace detail
+
+void InstallSignalHandlers() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction previous {};
+        sigaction(signal, nullptr, &previous);
+        if (previous.sa_handler != SIG_IGN) sigaddset(&signals, signal);
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    if (sigisemptyset(&signals)) return;
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::thread(Watch, signals).detach();
+}
+
+void EndByInterruption() {
+    detail::WaitForTheEnd();
+}
+
+void EndByClosedPipe() {
+    EndBy(SIGPIPE);
+}
+
+}  // namespace kvadrel::platform

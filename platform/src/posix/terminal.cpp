@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "kvadrel/platform/terminal.h"
+
+namespace kvadrel::platform {
+
+namespace {
+
+void WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+bool SameFile(int a, int b) {
+    struct stat first {};
+    struct stat second {};
+    return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+}  // namespace
+
+void WriteToStandardError(std::string_view text) {
+    WriteAll(STDERR_FILENO, text);
+}
+
+void WriteTextToStandardOutput(std::string_view text) {
+    WriteAll(STDOUT_FILENO, text);
+}
+
+bool StandardErrorIsOwnTerminal(bool tableOnStandardOutput) {
+    if (!isatty(STDERR_FILENO)) return false;
+    return !(tableOnStandardOutput && isatty(STDOUT_FILENO) && SameFile(STDOUT_FILENO, STDERR_FILENO));
+}
+
+int TerminalColumns() {
+    winsize size{};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 80;
+}
+
+void DrawProgressLine(std::string_view text) {
+    std::string bytes = "\r";
+    bytes += text;
+    bytes += "\x1b[K";  // clears what a longer line left
+    WriteAll(STDERR_FILENO, bytes);
+}
+
+void ClearProgressLine() {
+    WriteAll(STDERR_FILENO, "\r\x1b[K");
+}
+
+}  // namespace kvadrel::platform

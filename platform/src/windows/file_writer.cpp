@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: MIT
+// Handles are written with WriteFile, raw bytes and no text mode, so that a table's bytes are
+// those of the Linux build; a console alone gets UTF-16.
+#include <windows.h>
+
+#include <mutex>
+#include <system_error>
+
+#include "interrupt_detail.h"
+#include "kvadrel/platform/file_writer.h"
+#include "kvadrel/platform/interrupt.h"
+#include "kvadrel/platform/utf16.h"
+
+namespace kvadrel::platform {
+
+namespace {
+
+// The errors by which a pipe says that its reader has gone.
+bool MeansReaderGone(DWORD error) {
+    return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
+}
+
+bool IsConsole(HANDLE handle) {
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) != 0;
+}
+
+bool WriteAll(HANDLE handle, std::string_view bytes, int& error) {
+    if (IsConsole(handle)) {
+        const std::wstring wide = Utf16(bytes);
+        DWORD written = 0;
+        if (WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) return true;
+        error = static_cast<int>(GetLastError());
+        return false;
+    }
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
+            error = static_cast<int>(GetLastError());
+            return false;
+        }
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+// Chunks of whole lines, each written while the end after Ctrl-C waits for it: no line is cut.
+constexpr std::size_t kChunkBytes = 4096;
+
+class HandleWriter : public detail::ChunkedWriter {
+public:
+    HandleWriter(HANDLE handle, bool owned) : ChunkedWriter(owned, kChunkBytes), handle_(handle) {}
+    ~HandleWriter() override {
+        if (owned_) CloseHandle(handle_);
+    }
+    HandleWriter(const HandleWriter&) = delete;
+    HandleWriter& operator=(const HandleWriter&) = delete;
+
+private:
+    bool WriteChunk(std::string_view chunk) override {
+        const std::lock_guard lock(detail::LineWriting());
+        return WriteAll(handle_, chunk, error_);
+    }
+    bool Close() override {
+        if (CloseHandle(handle_)) return true;
+        error_ = static_cast<int>(GetLastError());
+        return false;
+    }
+    bool ReaderGone() const override { return MeansReaderGone(static_cast<DWORD>(error_)); }
+
+    HANDLE handle_;
+};
+
+// A new file beside the target, moved over it by Finish().
+class AtomicFileWriter : public FileWriter {
+public:
+    explicit AtomicFileWriter(std::string target) : target_(std::move(target)) {
+        const bool made = UnlessInterrupted([this] {
+            for (int attempt = 0; attempt < 100 && handle_ == INVALID_HANDLE_VALUE; ++attempt) {
+                temporary_ = detail::TemporaryName(target_);
+                // Shared for deletion: the clean-up after Ctrl-C deletes it while it is open.
+                handle_ = CreateFileW(Utf16(temporary_).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+                error_ = handle_ == INVALID_HANDLE_VALUE ? static_cast<int>(GetLastError()) : 0;
+                if (error_ != ERROR_FILE_EXISTS && error_ != ERROR_ALREADY_EXISTS) break;
+            }
+            if (handle_ != INVALID_HANDLE_VALUE) AddTemporaryFile(temporary_);
+        });
+        if (!made) EndByInterruption();
+        if (handle_ == INVALID_HANDLE_VALUE) throw std::system_error(error_, std::system_category());
+    }
+    ~AtomicFileWriter() override {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+        if (!temporary_.empty()) UnlessInterrupted([this] { Remove(); });
+    }
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    Result Write(std::string_view bytes) override {
+        return WriteAll(handle_, bytes, error_) ? Result::Written : Result::Failed;
+    }
+
+    bool Finish() override {
+        const HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        // A full disk can show only when the cache is written out.
+        const bool flushed = FlushFileBuffers(handle) != 0;
+        if (!flushed) error_ = static_cast<int>(GetLastError());
+        if (!CloseHandle(handle) && flushed) error_ = static_cast<int>(GetLastError());
+        if (error_ != 0) return false;
+        bool renamed = false;
+        if (!UnlessInterrupted([&] {
+                renamed = MoveFileExW(Utf16(temporary_).c_str(), Utf16(target_).c_str(),
+                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+                error_ = renamed ? 0 : static_cast<int>(GetLastError());
+                if (!renamed) detail::RemoveFile(temporary_);
+                DropTemporaryFile(temporary_);
+                temporary_.clear();
+            })) {
+            EndByInterruption();
+        }
+        return renamed;
+    }
+
+private:
+    void Remove() {
+        detail::RemoveFile(temporary_);
+        DropTemporaryFile(temporary_);
+        temporary_.clear();
+    }
+
+    std::string target_;
+    std::string temporary_;  // empty once moved or removed
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+// Whether `path` is a device such as NUL or CON, or a named pipe, which is written to as it is.
+bool IsDevice(const std::wstring& path) {
+    // Opening a pipe, even only to look, would take one of its instances.
+    if (path.starts_with(L"\\\\.\\") || path.starts_with(L"//./")) return true;
+    const HANDLE probe = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) return false;
+    const DWORD type = GetFileType(probe);
+    CloseHandle(probe);
+    return type != FILE_TYPE_DISK;
+}
+
+}  // namespace
+
+std::unique_ptr<FileWriter> StandardOutputWriter() {
+    return std::make_unique<HandleWriter>(GetStdHandle(STD_OUTPUT_HANDLE), false);
+}
+
+std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path) {
+    const std::wstring wide = Utf16(path);
+    if (!IsDevice(wide)) {
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            throw std::system_error(ERROR_ACCESS_DENIED, std::system_category());
+        }
+        return std::make_unique<AtomicFileWriter>(path);
+    }
+    const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+    return std::make_unique<HandleWriter>(handle, true);
+}
+
+}  // namespace kvadrel::platform

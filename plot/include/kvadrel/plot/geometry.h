@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+// Where everything of the plot goes: axes, ticks, curves, legend, title, measured with the
+// embedded font's own metrics so that the layout is the same on every system.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kvadrel/core.h"
+#include "kvadrel/plot/scene.h"
+
+namespace kvadrel::plot {
+
+// A handful of curves pairs stay apart by colour; more would not.
+inline constexpr std::size_t kMaxPlotBetas = 6;
+// More points than any plot has pixels across.
+inline constexpr std::uint64_t kMaxPlotPoints = 10000;
+
+// The curves of each beta, in the order they are drawn and listed in the legend.
+class PlotData {
+public:
+    struct Point {
+        double alpha;
+        double rms1;  // NaN where the calculation failed
+        double rms2;
+    };
+    struct Curves {
+        Extended beta;
+        std::vector<Point> points;
+    };
+    const std::vector<Curves>& Betas() const { return betas_; }
+    void AddCurves(Curves curves) { betas_.push_back(std::move(curves)); }
+    Curves& LastCurves() { return betas_.back(); }
+
+private:
+    std::vector<Curves> betas_;
+};
+
+struct PlotSize {
+    int width;
+    int height;
+};
+
+struct PlotStyle {
+    PlotSize size{800, 500};  // pixels for PNG and SVG, points for PDF
+    bool decimalComma = false;
+};
+
+// The plot's translated texts, UTF-8; "%1" in the legend's stands for the value of beta.
+struct PlotTexts {
+    std::string title;
+    std::string legendR1;
+    std::string legendR2;
+};
+
+Scene LayOutPlot(const PlotData& data, const PlotStyle& style, const PlotTexts& texts);
+
+}  // namespace kvadrel::plot

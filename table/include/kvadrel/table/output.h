@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// Where the table or the plot goes: standard output, a file that appears under its name only
+// when it is complete, or nowhere (a plot alone).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "kvadrel/platform/file_writer.h"
+
+namespace kvadrel::tab {
+
+class Output {
+public:
+    using Result = platform::FileWriter::Result;
+
+    // writer: nothing for no output at all. name: for the messages.
+    Output(std::unique_ptr<platform::FileWriter> writer, std::string name);
+
+    Result Write(std::string_view bytes);
+    // A file named with -o or --plot appears under its name. False on failure. An output
+    // destroyed unfinished leaves nothing behind.
+    bool Finish();
+    std::string ErrorText() const;
+    const std::string& Name() const { return name_; }
+
+private:
+    std::unique_ptr<platform::FileWriter> writer_;
+    std::string name_;
+};
+
+// Throws FileError when standard output was closed at start.
+std::unique_ptr<Output> StandardOutput();
+std::unique_ptr<Output> NoOutput();
+// See OpenFileWriter. `path` is bytes, as the system takes them. Throws FileError.
+std::unique_ptr<Output> FileOutput(const std::string& path);
+
+}  // namespace kvadrel::tab

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#include "kvadrel/table/output.h"
+
+#include <system_error>
+
+#include "kvadrel/platform/standard_streams.h"
+#include "kvadrel/platform/system_error_text.h"
+#include "kvadrel/table/text.h"
+
+namespace kvadrel::tab {
+
+namespace {
+
+Message CannotWrite(const std::string& name, int error) {
+    return Fill(Text::tr("cannot write %1: %2"), {name, platform::SystemErrorText(error)});
+}
+
+}  // namespace
+
+Output::Output(std::unique_ptr<platform::FileWriter> writer, std::string name)
+    : writer_(std::move(writer)), name_(std::move(name)) {}
+
+Output::Result Output::Write(std::string_view bytes) {
+    return writer_ ? writer_->Write(bytes) : Result::Written;
+}
+
+bool Output::Finish() {
+    return !writer_ || writer_->Finish();
+}
+
+std::string Output::ErrorText() const {
+    return CannotWrite(name_, writer_ ? writer_->Error() : 0);
+}
+
+std::unique_ptr<Output> StandardOutput() {
+    if (platform::StandardStreamClosed(1)) throw FileError{Text::tr("standard output is closed")};
+    return std::make_unique<Output>(platform::StandardOutputWriter(), Text::tr("standard output"));
+}
+
+std::unique_ptr<Output> NoOutput() {
+    return std::make_unique<Output>(nullptr, std::string());
+}
+
+std::unique_ptr<Output> FileOutput(const std::string& path) {
+    try {
+        return std::make_unique<Output>(platform::OpenFileWriter(path), QuotedUserText(path));
+    } catch (const std::system_error& error) {
+        throw FileError{CannotWrite(QuotedUserText(path), error.code().value())};
+    }
+}
+
+}  // namespace kvadrel::tab

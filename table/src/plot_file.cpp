@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: MIT
+#include "kvadrel/table/plot_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+#include "kvadrel/platform/interrupt.h"
+#include "kvadrel/plot/render.h"
+#include "kvadrel/plot/svg.h"
+#include "kvadrel/project.h"
+#include "kvadrel/table/text.h"
+
+namespace kvadrel::tab {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// lupdate takes a qualified return type for the class of a member.
+using plot::PlotTexts;
+
+// Every text of the plot that is translated.
+PlotTexts TranslatedPlotTexts() {
+    return {Text::tr("R1 and R2 against α"), Text::tr("R1, β = %1"), Text::tr("R2, β = %1")};
+}
+
+}  // namespace
+
+std::optional<PlotFormat> PlotFormatOf(std::string_view path) {
+    // The ending is ASCII, whatever bytes the rest of the name is.
+    std::string ending(path.substr(path.size() - std::min<std::size_t>(path.size(), 4)));
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ending == ".svg") return PlotFormat::Svg;
+    if (ending == ".png") return PlotFormat::Png;
+    if (ending == ".pdf") return PlotFormat::Pdf;
+    return std::nullopt;
+}
+
+void CheckPlotFormat(PlotFormat format) {
+    if (format == PlotFormat::Pdf && !plot::kPdfPlots) {
+        throw UsageError{Text::tr("--plot: PDF is not drawn on Windows; use .svg or .png")};
+    }
+}
+
+void CheckPlotAlphas(const std::vector<ValueRange>& alphas) {
+    // A range's values run from its first to its last; the plot has them as doubles.
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (const ValueRange& range : alphas) {
+        for (const std::uint64_t i : {std::uint64_t{0}, range.Count() - 1}) {
+            low = std::min(low, static_cast<double>(range.At(i)));
+            high = std::max(high, static_cast<double>(range.At(i)));
+        }
+    }
+    if (!(low < high)) {
+        throw UsageError{Fill(Text::tr("--plot needs different values of α, and every α here is %1"),
+                              {FormatShortest(alphas.front().At(0), U'.')})};
+    }
+}
+
+void AddToPlot(plot::PlotData& data, const Row& row) {
+    if (!row.unreadable.empty()) return;
+    if (row.startsBlock || data.Betas().empty()) data.AddCurves({row.beta, {}});
+    data.LastCurves().points.push_back({static_cast<double>(row.alpha),
+                                        row.failed ? kNaN : static_cast<double>(row.rms1),
+                                        row.failed ? kNaN : static_cast<double>(row.rms2)});
+}
+
+std::unique_ptr<Output> OpenPlotFile(const std::string& path) {
+    return FileOutput(path);
+}
+
+// In memory first: a plot cut short by a full disk must not be kept.
+void WritePlot(Output& file, PlotFormat format, const plot::PlotData& data, const plot::PlotStyle& style) {
+    const plot::PlotTexts texts = TranslatedPlotTexts();
+    const plot::Scene scene = plot::LayOutPlot(data, style, texts);
+    const std::string creator = "kvadrel-tab " KVADREL_VERSION;
+    const plot::Stopped stopped = [] { return platform::Interrupted(); };
+    std::optional<std::string> bytes;
+    switch (format) {
+        case PlotFormat::Svg:
+            bytes = plot::WriteSvg(scene, texts.title, creator);
+            break;
+        case PlotFormat::Png:
+            bytes = plot::RenderPng(scene, stopped);
+            break;
+        case PlotFormat::Pdf:
+            bytes = plot::RenderPdf(scene, texts.title, creator, stopped);
+            break;
+    }
+    if (platform::Interrupted()) platform::EndByInterruption();
+    if (!bytes) throw FileError{Fill(Text::tr("cannot write %1: %2"), {file.Name(), Text::tr("drawing failed")})};
+    if (file.Write(*bytes) != Output::Result::Written || !file.Finish()) throw FileError{file.ErrorText()};
+}
+
+}  // namespace kvadrel::tab

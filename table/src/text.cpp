@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+#include "kvadrel/table/text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <tuple>
+
+#include "kvadrel/frontend.h"
+#include "kvadrel/platform/language.h"
+#include "translation_table.h"
+
+namespace kvadrel::tab {
+
+namespace {
+
+// Room for the rest of a message on an 80-column line.
+constexpr std::size_t kQuotedCharacters = 60;
+
+bool FitsQuoted(std::string_view text) {
+    return Characters(text) <= kQuotedCharacters;
+}
+
+// Qt's plural forms of Russian: one (1, 21, 31...), few (2-4, 22-24...), many.
+std::size_t RussianPluralForm(int n) {
+    const int tens = n % 100;
+    const int ones = n % 10;
+    if (ones == 1 && tens != 11) return 0;
+    if (ones >= 2 && ones <= 4 && (tens < 10 || tens >= 20)) return 1;
+    return 2;
+}
+
+const TranslatedText* Find(std::string_view source, std::string_view disambiguation) {
+    const std::span<const TranslatedText> texts = TranslatedTexts();
+    const auto key = [](const TranslatedText& text) {
+        return std::make_tuple(std::string_view(text.source), std::string_view(text.disambiguation));
+    };
+    const auto wanted = std::make_tuple(source, disambiguation);
+    const auto found = std::lower_bound(texts.begin(), texts.end(), wanted,
+                                        [&key](const TranslatedText& text, const auto& w) { return key(text) < w; });
+    return found != texts.end() && key(*found) == wanted ? &*found : nullptr;
+}
+
+void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
+    for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += with.size()) {
+        text.replace(at, what.size(), with);
+    }
+}
+
+}  // namespace
+
+std::string Translate(const char* source, const char* disambiguation, int n) {
+    std::string text = source;
+    if (platform::MessagesInRussian()) {
+        if (const TranslatedText* found = Find(source, disambiguation != nullptr ? disambiguation : "")) {
+            const std::size_t form = n >= 0 ? RussianPluralForm(n) : 0;
+            text = found->forms[form] != nullptr ? found->forms[form] : found->forms[0];
+        }
+    }
+    if (n >= 0) ReplaceAll(text, "%n", std::to_string(n));
+    return text;
+}
+
+std::string Fill(std::string_view pattern, std::initializer_list<FillArgument> arguments) {
+    std::string out;
+    out.reserve(pattern.size());
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        const auto number = static_cast<std::size_t>(next - '0');
+        if (pattern[i] == '%' && next >= '1' && next <= '9' && number <= arguments.size()) {
+            out += std::data(arguments)[number - 1].Text();
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
+std::size_t Characters(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string VisibleUserText(std::string_view bytes) {
+    // Of a long text only its ends can show: the middle of a megabyte need not be looked at. Each
+    // end kept holds more characters than a shortened text shows, so the join never shows.
+    constexpr std::size_t kEnd = 4 * kQuotedCharacters;
+    std::string ends;
+    if (bytes.size() > 3 * kEnd) {
+        ends = std::string(bytes.substr(0, kEnd)) + std::string(bytes.substr(bytes.size() - kEnd));
+        bytes = ends;
+    }
+    return frontend::ShortenedToFit(frontend::Visible(bytes), FitsQuoted);
+}
+
+Message QuotedUserText(std::string_view bytes) {
+    return Fill(Text::tr("'%1'"), {VisibleUserText(bytes)});
+}
+
+}  // namespace kvadrel::tab

@@ -2,7 +2,8 @@
 # What a newcomer types: `make run` or `make test`. Both install whatever is missing first.
 BUILD ?= build
 CHECK_BUILD ?= build-check
-CMAKE_FLAGS ?= -DKVADREL_WARNINGS_AS_ERRORS=ON
+# The trees' options are CMakePresets.json's, which IDEs read too; these add to them.
+CMAKE_FLAGS ?=
 # How long each fuzz target runs: within `make test`, and on its own in `make fuzz`.
 FUZZ_TEST_SECONDS ?= 20
 FUZZ_SECONDS ?= 60
@@ -16,7 +17,7 @@ SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 \
 # of its own, cross-built with MinGW-w64; their tests run under Wine.
 WINDOWS_ARCHES := i686 x86_64
 WINDOWS_BUILD = build-windows-$(1)
-WINDOWS_FLAGS ?= -DKVADREL_WARNINGS_AS_ERRORS=ON
+WINDOWS_FLAGS ?=
 
 .PHONY: all setup configure build run check test bench fuzz lint package check-configure check-build resources clean \
         windows windows-build $(foreach a,$(WINDOWS_ARCHES),windows-configure-$(a) windows-build-$(a))
@@ -33,16 +34,14 @@ $(SETUP_STAMP):
 	@mkdir -p $(BUILD) && rm -f $(BUILD)/.setup-* && touch $@
 
 configure: setup
-	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+	@cmake --preset default -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD)
 
 # A second tree: clang with AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets.
 check-configure: setup
-	@cmake -S . -B $(CHECK_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DKVADREL_SANITIZE=ON -DKVADREL_BUILD_FUZZERS=ON -DKVADREL_WARNINGS_AS_ERRORS=ON \
-	    -DKVADREL_FUZZ_SECONDS=$(FUZZ_TEST_SECONDS) >/dev/null
+	@cmake --preset check -B $(CHECK_BUILD) -DKVADREL_FUZZ_SECONDS=$(FUZZ_TEST_SECONDS) >/dev/null
 
 check-build: check-configure
 	@cmake --build $(CHECK_BUILD)
@@ -50,9 +49,7 @@ check-build: check-configure
 # No Qt there; the native build's bit-printing tool is what the cross-built one is compared with.
 define windows_tree
 windows-configure-$(1): setup
-	@cmake -S . -B $(call WINDOWS_BUILD,$(1)) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-$(1).cmake \
-	    -DKVADREL_BUILD_APP=OFF -DKVADREL_BUILD_TAB=ON -DKVADREL_BUILD_BENCH=OFF -DKVADREL_BUILD_WINDOWS_APP=ON \
-	    $(WINDOWS_FLAGS) \
+	@cmake --preset windows-$(1) -B $(call WINDOWS_BUILD,$(1)) $(WINDOWS_FLAGS) \
 	    -DKVADREL_NATIVE_BITS_TOOL=$(CURDIR)/$(BUILD)/tests/bits/kvadrel_bits \
 	    -DKVADREL_NATIVE_BUILD=$(CURDIR)/$(BUILD) -DKVADREL_DIST_DIR=$(CURDIR)/dist >/dev/null
 

@@ -34,7 +34,7 @@ start_once() {  # start_once <window name> <LANG> <program>: prints the millisec
         LANG=$lang wine "$@" >"$said" 2>&1 &
         pid=$!
         wait_for_window "$name" 30 >/dev/null && break
-        if [ "$attempt" = 3 ] || ! grep -qF ShellExecuteEx "$said"; then
+        if [ "$attempt" = 3 ] || ! wine_not_started 1 "$said"; then
             echo "no window from $*:" >&2
             tr -d '\r' <"$said" >&2
             exit 1

@@ -56,19 +56,16 @@ trap 'rm -f "$out" "$err"' EXIT
 # three runs in all. This is the one place where anything of Wine's is retried; the tests,
 # the benchmarks and the X session try nothing twice, but for two that need the program's own
 # process and streams and so run wine without this script: kvadrel-tab's end-to-end cases
-# (tests/cli/kvadrel_tab_test.py) and the Wine start-up benchmark, which make the first of the
-# two checks below themselves.
-# - Wine fails to start the program, which so never ran, and says in English:
-#   "Application could not be started, or no application associated with the specified file.
-#   ShellExecuteEx failed: Internal error." Wine translates this into the locale's language, all
-#   but the function's name, which is what is looked for.
+# (tests/cli/kvadrel_tab_test.py) and the Wine start-up benchmark, which apply the first of the
+# two rules below, wine_env.sh's, themselves.
+# - Wine fails to start the program, which so never ran (wine_not_started).
 # - With --again-if-wine-crashes: Wine dies of SIGSEGV (status 139) as the program ends, after it
 #   has done its work. A crash of the program itself is a Windows exception, another status, and
 #   is never retried; nor is any other failure.
 for attempt in 1 2 3; do
     status=0
     wine "$@" >"$out" 2>"$err" </dev/null || status=$?
-    if [ "$status" != 0 ] && grep -qF ShellExecuteEx "$out" "$err"; then
+    if wine_not_started "$status" "$out" "$err"; then
         failure="Wine could not start it (ShellExecuteEx failed)"
     elif [ "$status" = 139 ] && $again; then
         failure="Wine itself crashed (SIGSEGV)"

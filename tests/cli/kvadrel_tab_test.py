@@ -11,6 +11,7 @@ in integer arithmetic, and compared with the value that core_values prints.
 """
 import argparse
 import csv
+import functools
 import io
 import json
 import os
@@ -36,12 +37,21 @@ def check(condition, message):
     return condition
 
 
+TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools')
+
+
+@functools.cache
+def wine_environment():
+    """What tools/wine_env.sh sets for every Windows program here."""
+    printed = subprocess.run(['bash', os.path.join(TOOLS, 'wine_env.sh'), '--print', os.path.abspath(ARGS.wine)],
+                             check=True, capture_output=True, timeout=60).stdout
+    return dict(entry.split('=', 1) for entry in printed.decode().split('\0') if '=' in entry)
+
+
 def environment(**overrides):
-    env = {k: v for k, v in os.environ.items() if not k.startswith('LC_') and k not in ('LANG', 'LANGUAGE')}
+    env = wine_environment().copy() if ARGS.wine else dict(os.environ)
+    env = {k: v for k, v in env.items() if not k.startswith('LC_') and k not in ('LANG', 'LANGUAGE')}
     env['LANG'] = 'C.UTF-8'
-    if ARGS.wine:  # as tools/wine_env.sh sets it
-        env.update(WINEPREFIX=os.path.join(os.path.abspath(ARGS.wine), 'prefix'), WINEDEBUG='-all',
-                   WINEDLLOVERRIDES='mscoree,mshtml=')
     env.update(overrides)
     return env
 
@@ -51,11 +61,14 @@ def command(arguments):
 
 
 def wine_did_not_start(result):
-    """The start failure of Wine's that tools/wine_run.sh runs again (see there): the program
-    never ran. The cases run the exe without that script, as they need its standard streams."""
+    """The start failure of Wine's that tools/wine_run.sh runs again (wine_not_started in
+    tools/wine_env.sh): the program never ran. The cases run the exe without that script, as they
+    need its standard streams."""
+    if not ARGS.wine or result.returncode == 0:
+        return False
+    mark = wine_environment()['KVADREL_WINE_NOT_STARTED']
     said = [text for text in (result.stdout, result.stderr) if text]
-    return ARGS.wine and result.returncode != 0 and any(
-        ('ShellExecuteEx' if isinstance(text, str) else b'ShellExecuteEx') in text for text in said)
+    return any((mark if isinstance(text, str) else mark.encode()) in text for text in said)
 
 
 def run(arguments, env=None, **options):
@@ -73,7 +86,7 @@ def start_wine():
     """Wine's services, which the first program of a session starts, keep that program's output
     open for good: a program of ours that waits for its input starts them first and outlives the
     case. Returns that program."""
-    runner = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'wine_run.sh')
+    runner = os.path.join(TOOLS, 'wine_run.sh')
     subprocess.run(['bash', runner, ARGS.wine, '--boot'], check=True, timeout=300)
     keeper = subprocess.Popen(command(['-i', '-']), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL, env=environment())

@@ -118,19 +118,16 @@ Scanned Scan(const std::vector<std::string>& arguments) {
 }
 
 int ReadWholeNumber(const std::string& option, const std::string& bytes, int low, int high) {
-    // A sign and decimal digits; white space around them is allowed.
-    std::string_view text = bytes;
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())) != 0) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())) != 0) text.remove_suffix(1);
-    if (text.starts_with('+')) text.remove_prefix(1);
-    int value = 0;
-    const char* const end = text.data() + text.size();
-    const std::from_chars_result read = std::from_chars(text.data(), end, value);
-    if (text.empty() || read.ec != std::errc{} || read.ptr != end || value < low || value > high) {
+    // A sign and decimal digits, with blanks around them as around every number and count.
+    std::string_view text = TrimBlanks(bytes);
+    // A '+' is taken where from_chars takes a '-': right before the digits.
+    if (text.starts_with('+') && text.size() > 1 && !IsBlank(text[1])) text.remove_prefix(1);
+    const std::optional<int> value = ParseWholeNumber<int>(text);
+    if (!value || *value < low || *value > high) {
         throw UsageError{
             Fill(Text::tr("%1: %2 is not a whole number from %3 to %4"), {option, QuotedUserText(bytes), low, high})};
     }
-    return value;
+    return *value;
 }
 
 std::vector<ValueRange> ReadRanges(const std::string& option, const std::vector<std::string>& texts) {

@@ -214,16 +214,13 @@ py::object Calculated(const py::object& alpha, const py::object& beta, int threa
 // one is named, as kvadrel-tab names it.
 kvadrel::ValueRange RangeOf(std::string_view text) {
     const std::optional<kvadrel::RangeText> parts = kvadrel::SplitRangeText(text);
-    if (!parts) throw py::value_error("not a range: X, START:STEP:STOP, START:STOP or START:STOP/N");
+    if (!parts) throw kvadrel::RangeError(kvadrel::RangeError::Reason::NotARange);
     const auto number = [](std::string_view part) { return kvadrel::ParseNumber(part, U'.'); };
     const auto count = [](std::string_view n) {
-        n = kvadrel::TrimBlanks(n);  // as ParseNumber trims a number
-        std::uint64_t values = 0;
-        const auto read = std::from_chars(n.data(), n.data() + n.size(), values);
-        if (n.empty() || read.ec != std::errc{} || read.ptr != n.data() + n.size()) {
-            throw py::value_error("'" + std::string(n) + "' is not a whole number of values");
-        }
-        return values;
+        const std::optional<std::uint64_t> values = kvadrel::ParseWholeNumber<std::uint64_t>(n);
+        if (!values)
+            throw py::value_error("'" + std::string(kvadrel::TrimBlanks(n)) + "' is not a whole number of values");
+        return *values;
     };
     return kvadrel::MakeRange(*parts, number, count, U'.');
 }

@@ -29,6 +29,8 @@ const char* Describe(RangeError::Reason reason) {
             return "the range has too many values";
         case RangeError::Reason::TooManyDigits:
             return "the numbers of the range span more than 20000 decimal places";
+        case RangeError::Reason::NotARange:
+            return "not a range: X, START:STEP:STOP, START:STOP or START:STOP/N";
     }
     return "invalid range";
 }

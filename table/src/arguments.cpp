@@ -28,6 +28,8 @@ Message RangeProblem(RangeError::Reason reason) {
             return Text::tr("the range has too many values");
         case RangeError::Reason::TooManyDigits:
             return Fill(Text::tr("the numbers of the range span more than %1 decimal places"), {kMaxRangeDigits});
+        case RangeError::Reason::NotARange:
+            break;
     }
     return NotARange();
 }
@@ -35,14 +37,10 @@ Message RangeProblem(RangeError::Reason reason) {
 using Count = std::uint64_t;  // a plain name: lupdate loses the context of a tr() after "std::x f("
 
 Count ReadCount(std::string_view text) {
-    text = TrimBlanks(text);  // as ParseNumber trims a number
-    Count count = 0;
-    const char* const end = text.data() + text.size();
-    const std::from_chars_result read = std::from_chars(text.data(), end, count);
-    if (text.empty() || read.ec != std::errc{} || read.ptr != end) {
-        throw UsageError{Fill(Text::tr("%1 is not a whole number of values"), {QuotedUserText(text)})};
-    }
-    return count;
+    const std::optional<Count> count = ParseWholeNumber<Count>(text);
+    if (!count)
+        throw UsageError{Fill(Text::tr("%1 is not a whole number of values"), {QuotedUserText(TrimBlanks(text))})};
+    return *count;
 }
 
 }  // namespace

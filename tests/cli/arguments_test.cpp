@@ -142,6 +142,15 @@ private slots:
             << QByteArray("|\xff\x1b.tsv|\xfe.svg|0 0 0 0 1");
         QTest::newRow("an input file named as bytes")
             << QByteArrayList{"-i\xc3(", "-j1"} << QByteArray("\xc3(|||0 0 0 0 1");
+        // -d and -j take blanks around their digits as ranges and their N do.
+        QTest::newRow("control characters around -d and -j") << QByteArrayList{"-a",
+                                                                               "1",
+                                                                               "-d",
+                                                                               "\x01"
+                                                                               "5",
+                                                                               "-j",
+                                                                               "\v+2\f"}
+                                                             << QByteArray("|||0 5 0 0 2");
     }
     void commandLines() {
         QFETCH(QByteArrayList, arguments);
@@ -180,6 +189,8 @@ private slots:
         QTest::newRow("empty --plot") << QByteArrayList{"-a", "0:1/3", "--plot", ""}
                                       << "--plot: the file name is empty";
         QTest::newRow("empty -i") << QByteArrayList{"-i", ""} << "-i: the file name is empty";
+        QTest::newRow("a sign apart from its digits")
+            << QByteArrayList{"-a", "1", "-j", "+ 2"} << "-j: '+ 2' is not a whole number from 1 to 1024";
         QTest::newRow("empty -i after a name")
             << QByteArrayList{"-i", "p.txt", "-i", ""} << "-i: the file name is empty";
     }

@@ -406,7 +406,8 @@ QUOTED = [
     ('a megabyte in an input line', ['-i', 'lines.txt'], "lines.txt:2: expected two numbers, α and β, but found one "
                                                          "field: '%s…%s'" % ('7' * 30, '7' * 29)),
     ('a long argument', ['-a', '1:' + 'x' * 100000], "'%s…%s' is not a number" % ('x' * 30, 'x' * 29)),
-    ('a control character', ['-a', '1', '-d', '5\x01'], "-d: '5␁' is not a whole number"),
+    # Around the digits a control character is a blank, as around every number; within, it is shown.
+    ('a control character', ['-a', '1', '-d', '5\x012'], "-d: '5␁2' is not a whole number"),
     ('bytes that are not UTF-8', ['-a', b'\xff1'.decode('utf-8', 'surrogateescape')], "'\ufffd1' is not a number"),
 ]
 

@@ -2,7 +2,10 @@
 // Numbers as texts: reading what the user typed, and the digits the window and the tables show.
 #pragma once
 
+#include <charconv>
+#include <concepts>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,6 +40,18 @@ constexpr std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
     return text;
+}
+
+// A whole number in decimal digits (a minus sign first for a signed type), with blanks around it
+// as around any number; nothing for anything else or a value beyond the type.
+template <std::integral Whole>
+std::optional<Whole> ParseWholeNumber(std::string_view text) {
+    text = TrimBlanks(text);
+    Whole value{};
+    const char* const end = text.data() + text.size();
+    const std::from_chars_result read = std::from_chars(text.data(), end, value);
+    if (text.empty() || read.ec != std::errc{} || read.ptr != end) return std::nullopt;
+    return value;
 }
 
 // Reads a number as the user typed it: blanks and control characters around it are ignored,

@@ -23,6 +23,7 @@ public:
         TooFewPoints,   // START:STOP/N with N below 2
         TooMany,        // more values than an index can count (2^63)
         TooManyDigits,  // the numbers' digits, lined up, span more than kMaxRangeDigits places
+        NotARange,      // none of the forms of RangeText
     };
     explicit RangeError(Reason reason);
     Reason reason() const { return reason_; }

@@ -56,10 +56,7 @@ TEST(CommandLine, TakesTheOptions) {
         {"an input file named as bytes", {"-i\xc3(", "-j1"}, "\xc3(|||0 0 0 0 1"},
         // -d and -j take blanks around their digits as ranges and their N do.
         {"control characters around -d and -j",
-         {"-a", "1", "-d",
-          "\x01"
-          "5",
-          "-j", "\v+2\f"},
+         {"-a", "1", "-d", std::string("\x01") + "5", "-j", "\v+2\f"},
          "|||0 5 0 0 2"},
     };
     for (const auto& c : cases) {

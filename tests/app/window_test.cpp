@@ -31,7 +31,7 @@
 #include "texts.h"
 #include "tfrms.h"
 
-using kvadrel::TfRMS;
+using kvadrel::app::TfRMS;
 namespace app = kvadrel::app;
 namespace frontend = kvadrel::frontend;
 

@@ -9,7 +9,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     kvadrel::app::ReleaseStartupMessages();
     kvadrel::app::PrepareApplication(application);
-    kvadrel::TfRMS fRMS(kvadrel::app::SystemDecimalSeparator());
+    kvadrel::app::TfRMS fRMS(kvadrel::app::SystemDecimalSeparator());
     kvadrel::app::ShowCentred(fRMS);
     return QApplication::exec();
 }

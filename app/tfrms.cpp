@@ -3,19 +3,23 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QGroupBox>
 #include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 #include <string_view>
+#include <vector>
 
 #include "error_report.h"
 #include "kvadrel/frontend.h"
 #include "kvadrel/window_layout.h"
 #include "pictures.h"
-#include "ui_fRMS.h"
 
-namespace kvadrel {
+namespace kvadrel::app {
 
 namespace {
 
@@ -38,16 +42,44 @@ QString Family(std::string_view face) {
     return standIn;
 }
 
+QWidget* MakeControl(const frontend::Control& control, QWidget* parent) {
+    const QString text = FromUtf8(control.text);
+    switch (control.kind) {
+        case frontend::ControlKind::Button:
+            return new QPushButton(text, parent);
+        case frontend::ControlKind::GroupBox:
+            return new QGroupBox(text, parent);
+        case frontend::ControlKind::Edit: {
+            auto* edit = new QLineEdit(text, parent);
+            // Out of the Tab chain, a box can still be clicked into: the result boxes.
+            if (control.tabOrder == 0) edit->setFocusPolicy(Qt::ClickFocus);
+            return edit;
+        }
+        case frontend::ControlKind::GreekLabel:
+        case frontend::ControlKind::SizedToText:
+        case frontend::ControlKind::Picture:
+            return new QLabel(text, parent);
+    }
+    qFatal("unknown kind of control");
+}
+
+// The control of that name, of the kind the description gives it.
+template <typename Widget>
+Widget* Named(const QWidget& window, std::string_view name) {
+    auto* widget = window.findChild<Widget*>(FromUtf8(name));
+    if (!widget) qFatal("the window has no control %s", name.data());
+    return widget;
+}
+
 }  // namespace
 
-TfRMS::TfRMS(char32_t decimalSeparator, QWidget* parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::TfRMS>()), decimalSeparator_(decimalSeparator) {
-    ui_->setupUi(this);
+TfRMS::TfRMS(char32_t decimalSeparator, QWidget* parent) : QWidget(parent), decimalSeparator_(decimalSeparator) {
+    CreateControls();
     setWindowTitle(QString::fromStdString(frontend::WindowCaption()));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(frontend::kClientWidth, frontend::kClientHeight);
-    setWindowIcon(app::IconOfEverySize(QStringLiteral("window_icon")));
+    setWindowIcon(IconOfEverySize(QStringLiteral("window_icon")));
 
     QPalette buttonFace = palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
@@ -55,49 +87,72 @@ TfRMS::TfRMS(char32_t decimalSeparator, QWidget* parent)
     ApplyFonts();
 
     ShowPictures();
-    for (QLabel* image : {ui_->Image3, ui_->Image4}) image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    for (QLabel* image : {Image3_, Image4_}) image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    ui_->bbClose->setIcon(
-        app::DrawnForEveryScale(QStringLiteral("close"), QStringLiteral("png"), QStringLiteral("close_disabled")));
-    ui_->bbClose->setIconSize(QSize(frontend::kCloseGlyphSide, frontend::kCloseGlyphSide));
+    bbClose_->setIcon(
+        DrawnForEveryScale(QStringLiteral("close"), QStringLiteral("png"), QStringLiteral("close_disabled")));
+    bbClose_->setIconSize(QSize(frontend::kCloseGlyphSide, frontend::kCloseGlyphSide));
 
     // The limit of the Windows window. Qt keeps what fits of a paste, as Windows does, and says
     // no more than this signal; the box comes once the edit is over.
-    for (QLineEdit* edit : {ui_->eAlfa, ui_->eBeta, ui_->eRMS1, ui_->eRMS2}) {
+    for (QLineEdit* edit : {eAlfa_, eBeta_, eRMS1_, eRMS2_}) {
         edit->setMaxLength(frontend::kInputLimit);
         connect(edit, &QLineEdit::inputRejected, this, &TfRMS::InputLimitReached, Qt::QueuedConnection);
     }
 
     // Outside a dialog Qt's buttons ignore Enter unless told otherwise.
-    ui_->eCalc->setAutoDefault(true);
-    ui_->bbClose->setAutoDefault(true);
+    eCalc_->setAutoDefault(true);
+    bbClose_->setAutoDefault(true);
 
-    connect(ui_->eCalc, &QPushButton::clicked, this, &TfRMS::eCalcClick);
-    connect(ui_->bbClose, &QPushButton::clicked, this, [this] { app::RunHandler([this] { close(); }); });
+    connect(eCalc_, &QPushButton::clicked, this, &TfRMS::eCalcClick);
+    connect(bbClose_, &QPushButton::clicked, this, [this] { RunHandler([this] { close(); }); });
     // Enter in any edit box is Calculate.
-    for (QLineEdit* edit : {ui_->eAlfa, ui_->eBeta, ui_->eRMS1, ui_->eRMS2}) {
-        connect(edit, &QLineEdit::returnPressed, ui_->eCalc, &QPushButton::click);
+    for (QLineEdit* edit : {eAlfa_, eBeta_, eRMS1_, eRMS2_}) {
+        connect(edit, &QLineEdit::returnPressed, eCalc_, &QPushButton::click);
     }
 
-    for (const frontend::Control& control : frontend::kWindowControls) {
-        findChild<QWidget*>(FromUtf8(control.name))->setAccessibleName(FromUtf8(control.accessibleName));
-    }
-    ui_->Label1->setBuddy(ui_->eAlfa);
-    ui_->Label2->setBuddy(ui_->eBeta);
+    Named<QLabel>(*this, "Label1")->setBuddy(eAlfa_);
+    Named<QLabel>(*this, "Label2")->setBuddy(eBeta_);
 
     // Qt moves the default frame onto a button that takes the focus, but gives it back to the
     // default button only inside a dialog: done here as Windows' dialog manager does it.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* /*old*/, QWidget* now) {
-        if (now && now->window() == this) ui_->eCalc->setDefault(now != ui_->bbClose);
+        if (now && now->window() == this) eCalc_->setDefault(now != bbClose_);
     });
 
-    ui_->eCalc->setFocus(Qt::OtherFocusReason);
+    eCalc_->setFocus(Qt::OtherFocusReason);
+}
+
+void TfRMS::CreateControls() {
+    setObjectName(QStringLiteral("fRMS"));
+    std::vector<QWidget*> chain;
+    for (const frontend::Control& control : frontend::kWindowControls) {
+        QWidget* widget = MakeControl(control, control.parent.empty() ? this : Named<QWidget>(*this, control.parent));
+        widget->setObjectName(FromUtf8(control.name));
+        widget->setGeometry(control.rect.x, control.rect.y, control.rect.width, control.rect.height);
+        widget->setAccessibleName(FromUtf8(control.accessibleName));
+        if (control.tabOrder > 0) {
+            if (chain.size() < std::size_t(control.tabOrder)) chain.resize(std::size_t(control.tabOrder));
+            chain[std::size_t(control.tabOrder - 1)] = widget;
+        }
+    }
+    for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+
+    eCalc_ = Named<QPushButton>(*this, "eCalc");
+    bbClose_ = Named<QPushButton>(*this, "bbClose");
+    eAlfa_ = Named<QLineEdit>(*this, "eAlfa");
+    eBeta_ = Named<QLineEdit>(*this, "eBeta");
+    eRMS1_ = Named<QLineEdit>(*this, "eRMS1");
+    eRMS2_ = Named<QLineEdit>(*this, "eRMS2");
+    Image3_ = Named<QLabel>(*this, "Image3");
+    Image4_ = Named<QLabel>(*this, "Image4");
+    eCalc_->setDefault(true);
 }
 
 void TfRMS::InputLimitReached() {
     if (inputLimitShown_) return;  // one box, however many keys were pressed meanwhile
     inputLimitShown_ = true;
-    app::RunHandler([] { app::ReportNotice(QString::fromStdString(frontend::InputLimitText())); });
+    RunHandler([] { ReportNotice(QString::fromStdString(frontend::InputLimitText())); });
     inputLimitShown_ = false;
 }
 
@@ -119,44 +174,48 @@ void TfRMS::ShowPictures() {
     if (ratio == picturesRatio_) return;
     picturesRatio_ = ratio;
     const auto show = [ratio](QLabel* label, const QString& name) {
-        label->setPixmap(app::DrawnForEveryScale(name, QStringLiteral("jpg")).pixmap(label->size(), ratio));
+        label->setPixmap(DrawnForEveryScale(name, QStringLiteral("jpg")).pixmap(label->size(), ratio));
     };
-    show(ui_->Image3, QStringLiteral("formula_rms1"));
-    show(ui_->Image4, QStringLiteral("formula_rms2"));
+    show(Image3_, QStringLiteral("formula_rms1"));
+    show(Image4_, QStringLiteral("formula_rms2"));
 }
 
 void TfRMS::ApplyFonts() {
     const std::string_view textFace = frontend::TextFontFace(HasFamily, frontend::TextFaceLetters());
     const frontend::GreekLabels greek = frontend::ChooseGreekLabels(textFace, HasFamily);
-    for (QLabel* label : {ui_->Label1, ui_->Label2}) {
-        label->setText(FromUtf8(frontend::GreekLabelText(
-            *frontend::FindControlByName(label->objectName().toStdString()), greek.symbolFont)));
+    QStringList greekLabels;
+    for (const frontend::Control& control : frontend::kWindowControls) {
+        if (control.kind != frontend::ControlKind::GreekLabel) continue;
+        Named<QLabel>(*this, control.name)->setText(FromUtf8(frontend::GreekLabelText(control, greek.symbolFont)));
+        greekLabels << QLatin1Char('#') + FromUtf8(control.name);
     }
     // Once a style sheet is set, fonts come from it alone. Group-box captions sit in the frame's
     // top edge, so that the contents, placed from the box's top-left corner, clear them.
     setStyleSheet(QStringLiteral("* { font-family: \"%1\"; font-size: %2px; }"
-                                 "#Label1, #Label2 { font-family: \"%3\"; }"
+                                 "%3 { font-family: \"%4\"; }"
                                  "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
                                  "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
                                  " left: 6px; padding: 0 2px; }")
                       .arg(Family(textFace))
                       .arg(frontend::kFontPixels)
-                      .arg(Family(greek.face)));
-    for (QLabel* label : {ui_->Label3, ui_->Label4, ui_->Label5}) {
+                      .arg(greekLabels.join(QStringLiteral(", ")), Family(greek.face)));
+    for (const frontend::Control& control : frontend::kWindowControls) {
+        if (control.kind != frontend::ControlKind::SizedToText) continue;
+        auto* label = Named<QLabel>(*this, control.name);
         label->ensurePolished();
         label->adjustSize();
     }
 }
 
 void TfRMS::eCalcClick() noexcept {
-    app::RunHandler([this] { Calculate(); });
+    RunHandler([this] { Calculate(); });
 }
 
 void TfRMS::Calculate() {
     const ResultTexts results =
-        RunCalculation(ui_->eAlfa->text().toStdString(), ui_->eBeta->text().toStdString(), decimalSeparator_, state_);
-    ui_->eRMS1->setText(QString::fromStdString(results.rms1));
-    ui_->eRMS2->setText(QString::fromStdString(results.rms2));
+        RunCalculation(eAlfa_->text().toStdString(), eBeta_->text().toStdString(), decimalSeparator_, state_);
+    eRMS1_->setText(QString::fromStdString(results.rms1));
+    eRMS2_->setText(QString::fromStdString(results.rms2));
 }
 
-}  // namespace kvadrel
+}  // namespace kvadrel::app

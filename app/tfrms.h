@@ -3,15 +3,14 @@
 #pragma once
 
 #include <QWidget>
-#include <memory>
 
 #include "kvadrel/core.h"
 
-namespace Ui {
-class TfRMS;
-}
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
-namespace kvadrel {
+namespace kvadrel::app {
 
 class TfRMS : public QWidget {
     Q_OBJECT
@@ -29,6 +28,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Every control of the window's description, with its place, text and place in the Tab chain.
+    void CreateControls();
     // Throws what conversion or calculation throws; only eCalcClick calls it.
     void Calculate();
     void ApplyFonts();
@@ -37,7 +38,16 @@ private:
     // Tells that an edit box took less than was typed or pasted into it.
     void InputLimitReached();
 
-    std::unique_ptr<Ui::TfRMS> ui_;
+    // The controls the window works with; the window owns them all, as their parent.
+    QPushButton* eCalc_ = nullptr;
+    QPushButton* bbClose_ = nullptr;
+    QLineEdit* eAlfa_ = nullptr;
+    QLineEdit* eBeta_ = nullptr;
+    QLineEdit* eRMS1_ = nullptr;
+    QLineEdit* eRMS2_ = nullptr;
+    QLabel* Image3_ = nullptr;
+    QLabel* Image4_ = nullptr;
+
     bool screenWatched_ = false;
     qreal picturesRatio_ = 0;  // of the pictures shown
     char32_t decimalSeparator_;
@@ -45,4 +55,4 @@ private:
     bool inputLimitShown_ = false;
 };
 
-}  // namespace kvadrel
+}  // namespace kvadrel::app

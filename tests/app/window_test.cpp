@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The main window and the error report, driven through the keyboard as a user would.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -31,7 +32,7 @@
 #include "texts.h"
 #include "tfrms.h"
 
-using kvadrel::TfRMS;
+using kvadrel::app::TfRMS;
 namespace app = kvadrel::app;
 namespace frontend = kvadrel::frontend;
 
@@ -98,7 +99,8 @@ private slots:
         app::SetErrorPresenter(nullptr);
     }
 
-    // Every widget as the window's description has it.
+    // What the user sees of every control, where the window's description puts it: in the window
+    // at its place, in its group box's frame, of its kind and with its name to a screen reader.
     void layout_data() {
         QTest::addColumn<int>("index");
         for (std::size_t i = 0; i < std::size(frontend::kWindowControls); ++i) {
@@ -109,35 +111,43 @@ private slots:
         QFETCH(int, index);
         const frontend::Control& control = frontend::kWindowControls[index];
         QWidget* widget = Find(QTest::currentDataTag());
-        const auto kind = [&control] {
-            switch (control.kind) {
-                case frontend::ControlKind::Button:
-                    return "QPushButton";
-                case frontend::ControlKind::GroupBox:
-                    return "QGroupBox";
-                case frontend::ControlKind::Edit:
-                    return "QLineEdit";
-                default:
-                    return "QLabel";
-            }
-        };
-        QCOMPARE(widget->metaObject()->className(), kind());
-        QCOMPARE(widget->parentWidget()->objectName(),
-                 control.parent.empty() ? QStringLiteral("fRMS") : FromUtf8(control.parent));
-        const QRect geometry(control.rect.x, control.rect.y, control.rect.width, control.rect.height);
+        QVERIFY(widget->isVisible());
+        const frontend::Rect at = frontend::InWindow(control);
+        const QRect inWindow(widget->mapTo(window_.get(), QPoint(0, 0)), widget->size());
+        QWidget* frame = control.parent.empty() ? window_.get() : Find(std::string(control.parent).c_str());
+        QCOMPARE(widget->parentWidget(), frame);
+        QVERIFY(frame->rect().contains(widget->geometry()));
         const bool greekSymbolFont = QFontDatabase::hasFamily(FromUtf8(frontend::kGreekSymbolFontFace));
         const QString text = FromUtf8(control.kind == frontend::ControlKind::GreekLabel
                                           ? frontend::GreekLabelText(control, greekSymbolFont)
                                           : control.text);
         if (control.kind == frontend::ControlKind::SizedToText) {
-            QCOMPARE(widget->pos(), geometry.topLeft());
-            // not clipped: the label shows all of its text and stays inside its group box
+            QCOMPARE(inWindow.topLeft(), QPoint(at.x, at.y));
+            // not clipped: the label shows all of its text
             const auto* label = qobject_cast<QLabel*>(widget);
             QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(text));
-            QVERIFY(widget->geometry().right() < widget->parentWidget()->width());
         } else {
-            QCOMPARE(widget->geometry(), geometry);
+            QCOMPARE(inWindow, QRect(at.x, at.y, at.width, at.height));
         }
+        // What a screen reader makes of it: the kind of control and its name.
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        const auto role = [&control] {
+            switch (control.kind) {
+                case frontend::ControlKind::Button:
+                    return QAccessible::Button;
+                case frontend::ControlKind::GroupBox:
+                    return QAccessible::Grouping;
+                case frontend::ControlKind::Edit:
+                    return QAccessible::EditableText;
+                case frontend::ControlKind::Picture:
+                    return QAccessible::Graphic;
+                default:
+                    return QAccessible::StaticText;
+            }
+        };
+        QCOMPARE(accessible->role(), role());
+        QCOMPARE(accessible->text(QAccessible::Name), FromUtf8(control.accessibleName));
         QString shown;
         if (auto* box = qobject_cast<QGroupBox*>(widget)) shown = box->title();
         if (auto* button = qobject_cast<QPushButton*>(widget)) shown = button->text();
@@ -149,8 +159,12 @@ private slots:
                           : control.kind == frontend::ControlKind::Edit ? Qt::ClickFocus
                                                                         : Qt::NoFocus;
         QCOMPARE(int(widget->focusPolicy()), focus);
-        QCOMPARE(widget->accessibleName(), FromUtf8(control.accessibleName));
-        QCOMPARE(widget->font().pixelSize(), frontend::kFontPixels);
+        if (control.tabOrder == 0) {  // a click moves the focus into a result box, and nowhere else
+            QWidget* before = QApplication::focusWidget();
+            QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+            QCOMPARE(QApplication::focusWidget(), control.kind == frontend::ControlKind::Edit ? widget : before);
+        }
+        QCOMPARE(QFontInfo(widget->font()).pixelSize(), frontend::kFontPixels);
         // Where MS Sans Serif is missing, the font that comes with the program, whatever else the
         // system has: every text must fit the fixed layout. The Greek labels in GreekC where it is.
         const bool symbolFont = greekSymbolFont && control.kind == frontend::ControlKind::GreekLabel;

@@ -3,17 +3,37 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kvadrel/core.h"
 #include "kvadrel/frontend.h"
+#include "kvadrel/window_layout.h"
 
 namespace kvadrel::frontend {
 namespace {
 
-TEST(Texts, CaptionNamesTheHomePage) {
-    EXPECT_EQ(WindowCaption(), "Вычисление RMS (" + std::string(project::HomePage) + ")");
-    EXPECT_EQ(ApplicationTitle, "Вычисление среднеквадратичных значений подинтегральных функций");
+// The title bar reads "Вычисление RMS (<home page>)", the home page as one types it into a browser:
+// a bare host name, which the packages' links put "https://" before.
+TEST(Texts, CaptionNamesTheProgramAndItsHomePage) {
+    const std::string caption = WindowCaption();
+    constexpr std::string_view start = "Вычисление RMS (";
+    ASSERT_TRUE(caption.starts_with(start)) << caption;
+    ASSERT_TRUE(caption.ends_with(")")) << caption;
+    const std::string_view host = std::string_view(caption).substr(start.size(), caption.size() - start.size() - 1);
+    EXPECT_EQ(host, HomePage);
+    EXPECT_NE(host.find('.'), std::string_view::npos) << host;
+    EXPECT_FALSE(host.starts_with('.') || host.ends_with('.')) << host;
+    for (const char c : host) {
+        EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-') << host;
+    }
+}
+
+// The error boxes' caption is the program's whole name, in the words of the window's "О программе:".
+TEST(Texts, ErrorBoxCaptionIsTheNameTheWindowGives) {
+    constexpr const Control& what = *FindControlByName("Label4");
+    constexpr const Control& ofWhat = *FindControlByName("Label5");
+    EXPECT_EQ(ApplicationTitle, "Вычисление " + std::string(what.text) + " " + std::string(ofWhat.text));
 }
 
 TEST(WithFinalPeriod, AddsOneAfterACharacterThatSortsAboveIt) {

@@ -42,7 +42,36 @@ TEST(WindowLayout, EveryControlHasOneNameAParentBeforeItAndANameForScreenReaders
         EXPECT_LE(at.x + at.width, kClientWidth);
         EXPECT_LE(at.y + at.height, kClientHeight);
     }
-    EXPECT_EQ(seen.size(), 16u);
+}
+
+// What the user finds in the window: every control of the form, of its kind, in its frame; none
+// missing, none added.
+TEST(WindowLayout, TheWindowHoldsTheControlsOfTheForm) {
+    const struct {
+        std::string_view parent;
+        ControlKind kind;
+        std::vector<std::string_view> names;
+    } cases[] = {
+        {"", ControlKind::Button, {"eCalc", "bbClose"}},
+        {"", ControlKind::GroupBox, {"gbData", "gbCalc", "gbInf"}},
+        {"gbData", ControlKind::Edit, {"eAlfa", "eBeta"}},
+        {"gbData", ControlKind::GreekLabel, {"Label1", "Label2"}},
+        {"gbCalc", ControlKind::Edit, {"eRMS1", "eRMS2"}},
+        {"gbCalc", ControlKind::Picture, {"Image3", "Image4"}},
+        {"gbInf", ControlKind::SizedToText, {"Label3", "Label4", "Label5"}},
+    };
+    std::size_t expected = 0;
+    for (const auto& c : cases) {
+        for (const std::string_view name : c.names) {
+            SCOPED_TRACE(std::string(name));
+            const Control* control = FindControlByName(name);
+            ASSERT_NE(control, nullptr);
+            EXPECT_EQ(control->kind, c.kind);
+            EXPECT_EQ(control->parent, c.parent);
+        }
+        expected += c.names.size();
+    }
+    EXPECT_EQ(std::size(kWindowControls), expected);
 }
 
 TEST(WindowLayout, ControlsInAGroupBoxSitAtTheSumOfBothPositions) {
@@ -70,7 +99,42 @@ TEST(WindowFonts, MsSansSerifWhereInstalledOtherwiseTheStandIn) {
     };
     EXPECT_EQ(TextFontFace(latinOnly, TextFaceLetters()), "Liberation Sans");
     EXPECT_NE(TextFaceLetters().find("Расчет"), std::string::npos);
-    EXPECT_EQ(kFontPixels, 11);
+}
+
+// At its height, a line of the window's font fits every control that shows one, and the lines of
+// "О программе:", placed one below the other, neither overlap nor leave their frame. Windows
+// draws a line about a fifth taller than the font's pixels, for the accents above the capitals.
+TEST(WindowFonts, ALineOfTheFontFitsEveryControl) {
+    const int line = kFontPixels + (kFontPixels + 4) / 5;
+    for (const Control& control : kWindowControls) {
+        SCOPED_TRACE(std::string(control.name));
+        switch (control.kind) {
+            case ControlKind::Button:
+            case ControlKind::GreekLabel:
+                EXPECT_LE(line, control.rect.height);
+                break;
+            case ControlKind::Edit:
+                EXPECT_LE(line + 4, control.rect.height);  // inside the sunken frame, 2 pixels a side
+                break;
+            case ControlKind::SizedToText: {
+                const Control* frame = FindControlByName(control.parent);
+                ASSERT_NE(frame, nullptr);
+                EXPECT_LE(control.rect.y + line, frame->rect.height - 2);
+                for (const Control& other : kWindowControls) {
+                    if (other.kind != ControlKind::SizedToText || other.parent != control.parent) continue;
+                    if (other.rect.y > control.rect.y) {
+                        EXPECT_LE(control.rect.y + line, other.rect.y) << other.name;
+                    }
+                }
+                break;
+            }
+            case ControlKind::GroupBox:
+            case ControlKind::Picture:
+                break;
+        }
+    }
+    // The form's MS Sans Serif at 8 points, at 96 dpi, to the nearest pixel.
+    EXPECT_EQ(kFontPixels, (8 * 96 + 36) / 72);
 }
 
 TEST(WindowFonts, GreekLabelsInGreekCOtherwiseTheGreekLetters) {

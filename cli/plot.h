@@ -30,7 +30,8 @@ void CheckPlotAlphas(const std::vector<ValueRange>& alphas);
 // `path` is bytes, as the system takes them.
 std::unique_ptr<Output> OpenPlotFile(const std::string& path);
 
-// Draws the plot in memory, then writes it and makes the file final. Throws FileError.
+// Draws the plot in memory, then writes it and finishes the file (see Output::Finish). Throws
+// FileError.
 void WritePlot(Output& file, PlotFormat format, const PlotData& data, const PlotStyle& style);
 
 }  // namespace kvadrel::tab

@@ -788,8 +788,10 @@ def case_full_disk():
             subprocess.run(['umount', folder], check=True)
 
 
-# Ctrl-C's signal and kill's.
-STOPS = [signal.SIGINT, signal.SIGTERM]
+# Every signal that ends a program by default and that kill sends: Ctrl-C's and the closed
+# terminal's, and SIGPIPE too, which a closed pipe is not the only one to send.
+STOPS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGPIPE, signal.SIGALRM,
+         signal.SIGUSR1, signal.SIGUSR2]
 
 
 def as_at_a_terminal():

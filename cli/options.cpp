@@ -182,14 +182,20 @@ std::uint64_t TotalCount(const std::vector<ValueRange>& ranges) {
 }
 
 // Both names lead to one file: the same file where both exist, else the same place once the
-// folders' links are followed.
+// links are followed, a link to a file not yet made as well.
 bool SameFile(const std::string& first, const std::string& second) {
     namespace fs = std::filesystem;
     std::error_code error;
     if (fs::equivalent(first, second, error)) return true;
     auto place = [](const std::string& path) {
         std::error_code ignored;
-        const fs::path absolute = fs::absolute(path, ignored).lexically_normal();
+        fs::path followed = path;
+        for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(followed, ignored)); ++hops) {
+            const fs::path target = fs::read_symlink(followed, ignored);
+            if (target.empty()) break;
+            followed = followed.parent_path() / target;  // an absolute target replaces it all
+        }
+        const fs::path absolute = fs::absolute(followed, ignored).lexically_normal();
         const fs::path resolved = fs::weakly_canonical(absolute, ignored);
         return resolved.empty() ? absolute : resolved;
     };

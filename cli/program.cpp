@@ -84,7 +84,42 @@ int WriteTable(const Options& options, Console& console) {
         return kFileError;
     }
     if (plotFile) WritePlot(*plotFile, options.plotFormat, curves, options.plotStyle);
+    // Both files appear together or neither does: a signal that comes while the plot is drawn
+    // takes the finished table away too.
+    const Output* failed = nullptr;
+    if (!platform::UnlessInterrupted([&] {
+            if (!output->Commit()) {
+                failed = output.get();
+            } else if (plotFile && !plotFile->Commit()) {
+                failed = plotFile.get();
+            }
+        })) {
+        platform::EndByInterruption();
+    }
+    if (failed) {
+        console.Message(failed->ErrorText());
+        return kFileError;
+    }
     return someRowsFailed ? kSomeRowsFailed : kAllRowsWritten;
+}
+
+// The help or the version: a write that fails is named, as a table's is.
+int WriteText(const std::string& text, Console& console) {
+    if (platform::StandardStreamClosed(1)) {
+        console.Message(Text::tr("standard output is closed"));
+        return kFileError;
+    }
+    int error = 0;
+    switch (platform::WriteTextToStandardOutput(text, error)) {
+        case platform::FileWriter::Result::Written:
+            return kAllRowsWritten;
+        case platform::FileWriter::Result::Closed:
+            platform::EndByClosedPipe();
+        case platform::FileWriter::Result::Failed:
+            break;
+    }
+    console.Message(CannotWrite(Text::tr("standard output"), error));
+    return kFileError;
 }
 
 }  // namespace
@@ -100,10 +135,7 @@ int Main(const std::vector<std::string>& arguments) {
     Console console(false);
     try {
         const CommandLine line = ParseCommandLine(arguments);
-        if (line.request != CommandLine::Request::Run) {
-            platform::WriteTextToStandardOutput(line.text);
-            return kAllRowsWritten;
-        }
+        if (line.request != CommandLine::Request::Run) return WriteText(line.text, console);
         console.StartRun(Console::ProgressWanted(line.options.TableOnStandardOutput()));
         return WriteTable(line.options, console);
     } catch (const UsageError& error) {

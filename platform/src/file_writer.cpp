@@ -10,7 +10,15 @@ std::string TemporaryName(const std::string& target) {
     static std::atomic<unsigned> counter{std::random_device()()};
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::minstd_rand random(counter++);
-    std::string name = target + ".";
+    // Not the target's name and more: a name of 255 characters, the most a folder takes, can be
+    // written as well as any other.
+#ifdef _WIN32
+    const std::size_t folder = target.find_last_of("\\/:");
+#else
+    const std::size_t folder = target.rfind('/');
+#endif
+    std::string name = folder == std::string::npos ? std::string() : target.substr(0, folder + 1);
+    name += ".kvadrel-tab.";
     for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
     return name;
 }

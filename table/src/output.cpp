@@ -9,13 +9,9 @@
 
 namespace kvadrel::tab {
 
-namespace {
-
 Message CannotWrite(const std::string& name, int error) {
     return Fill(Text::tr("cannot write %1: %2"), {name, platform::SystemErrorText(error)});
 }
-
-}  // namespace
 
 Output::Output(std::unique_ptr<platform::FileWriter> writer, std::string name)
     : writer_(std::move(writer)), name_(std::move(name)) {}
@@ -26,6 +22,10 @@ Output::Result Output::Write(std::string_view bytes) {
 
 bool Output::Finish() {
     return !writer_ || writer_->Finish();
+}
+
+bool Output::Commit() {
+    return !writer_ || writer_->Commit();
 }
 
 std::string Output::ErrorText() const {

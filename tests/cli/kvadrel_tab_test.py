@@ -454,6 +454,8 @@ def case_files():
         with open('/dev/full', 'wb') as full:
             cases = [('-o /dev/full', ['-o', '/dev/full'], subprocess.PIPE),
                      ('> /dev/full', [], full),
+                     ('--help > /dev/full', ['--help'], full),
+                     ('--version > /dev/full', ['--version'], full),
                      ('-o in no folder', ['-o', os.path.join(folder, 'none', 'r.tsv')], subprocess.PIPE)]
             results = [(name, run(['-a', '0:1/2000'] + arguments, stdout=stdout)) for name, arguments, stdout in cases]
         for name, result in results:
@@ -461,6 +463,42 @@ def case_files():
             check(result.returncode == 3 and message.startswith('kvadrel-tab: cannot write ') and
                   message.count('\n') == 1, '%s: status %d, %r' % (name, result.returncode, message))
         check(os.listdir(folder) == ['r.tsv'], 'failed writes left %r' % os.listdir(folder))
+    # Names as long as a folder takes: the temporary file's name does not grow with them.
+    for length in [249, 255]:
+        for option, name in [('-o', 'a' * length), ('--plot', 'b' * (length - 4) + '.svg')]:
+            with tempfile.TemporaryDirectory() as folder:
+                result = run(['-a', '0:1/5', option, name], cwd=folder)
+                check(result.returncode == 0 and os.listdir(folder) == [name],
+                      '%s of %d characters: status %d, %r' % (option, length, result.returncode, result.stderr))
+    check_write_protected()
+
+
+def check_write_protected():
+    """A write-protected file is refused with the system's reason, as the shell's > refuses it;
+    root, whom the shell's > lets write on Linux, replaces it."""
+    table = run(['-a', '0:1/5']).stdout
+    with tempfile.TemporaryDirectory() as folder:
+        os.chmod(folder, 0o777)  # the plain user's as well
+        for name in ['r.tsv', 'r.svg']:
+            with open(os.path.join(folder, name), 'w') as f:
+                f.write('protected\n')
+            os.chmod(os.path.join(folder, name), 0o444)
+        # Root is run as nobody here; Windows refuses a read-only file to every user.
+        root = os.geteuid() == 0 and not ARGS.wine
+        plain = {'user': 65534, 'group': 65534, 'extra_groups': []} if root else {}
+        for option, name in [('-o', 'r.tsv'), ('--plot', 'r.svg')]:
+            result = run(['-a', '0:1/5', option, name], cwd=folder, **plain)
+            reason = result.stderr.decode().partition("kvadrel-tab: cannot write '%s': " % name)[2]
+            check(result.returncode == 3 and reason.endswith('\n') and reason.count('\n') == 1 and
+                  (ARGS.wine or reason == 'Permission denied\n'),
+                  '%s of a write-protected file: status %d, %r' % (option, result.returncode, result.stderr))
+            with open(os.path.join(folder, name)) as f:
+                check(f.read() == 'protected\n', '%s replaced a write-protected file' % option)
+        check(sorted(os.listdir(folder)) == ['r.svg', 'r.tsv'], 'refusals left %r' % os.listdir(folder))
+        if root:
+            result = run(['-a', '0:1/5', '-o', 'r.tsv'], cwd=folder)
+            with open(os.path.join(folder, 'r.tsv'), 'rb') as f:
+                check(result.returncode == 0 and f.read() == table, 'root did not write over a write-protected file')
 
 
 # Far more rows than are computed before the signal comes.
@@ -508,6 +546,35 @@ def case_interrupt():
                         break
                     time.sleep(0.1)
             check(os.listdir(folder) == [] and errors == b'', '%s with -o left %r' % (stop.name, os.listdir(folder)))
+
+    # -o and --plot: both files or neither. Ctrl-C once the table is complete, while the plot is
+    # drawn, takes the table away too.
+    table = run(['-a', '0:1/2']).stdout
+    with tempfile.TemporaryDirectory() as folder:
+        process = subprocess.Popen(command(['-a', '0:1/2', '-o', 'r.tsv', '--plot', 'r.png', '--size', '8000x8000']),
+                                   cwd=folder, stderr=subprocess.PIPE, env=environment())
+        complete = False
+        for _ in range(6000):  # the table is there at once, under the name of its temporary file or of its own
+            sizes = []
+            for name in os.listdir(folder):
+                try:
+                    sizes.append(os.path.getsize(os.path.join(folder, name)))
+                except FileNotFoundError:  # renamed meanwhile
+                    pass
+            complete = len(table) in sizes
+            if complete or process.poll() is not None:
+                break
+            time.sleep(0.01)
+        time.sleep(0.5)  # past the rename, where a program at fault makes it; the drawing takes seconds
+        process.send_signal(signal.SIGINT)
+        _, errors = process.communicate(timeout=60)
+        for _ in range(50 if ARGS.wine else 1):  # as above
+            if not os.listdir(folder):
+                break
+            time.sleep(0.1)
+        check(complete and process.returncode == interrupted(signal.SIGINT) and errors == b'' and
+              os.listdir(folder) == [], 'Ctrl-C while the plot is drawn: status %r, %r left, %r' %
+              (process.returncode, os.listdir(folder), errors))
 
     # Waiting for input: a pair typed is answered at once, and Ctrl-C ends the wait.
     process = subprocess.Popen(command(['-i', '-']), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -585,10 +652,23 @@ def case_narrow_progress():
                   '%d columns: %r' % (columns, [line for line in lines if line][-4:]))
 
 
+# Links that lead nowhere a file can be made, or to the other output: refused before any work,
+# every link left as it was. (links as name and target, arguments, status, message)
+LINKS_REFUSED = [
+    ([('r.tsv', 'r.tsv')], ['-o', 'r.tsv'], 3, "cannot write 'r.tsv': Too many levels of symbolic links"),
+    ([('r.svg', 'l.svg'), ('l.svg', 'r.svg')], ['--plot', 'r.svg'], 3,
+     "cannot write 'r.svg': Too many levels of symbolic links"),
+    ([('a.svg', 't.svg')], ['-o', 't.svg', '--plot', 'a.svg'], 2, '-o and --plot name the same file'),
+    ([('a.svg', 'b.svg'), ('b.svg', 't.svg')], ['-o', 'a.svg', '--plot', 't.svg'], 2,
+     '-o and --plot name the same file'),
+    ([('a.svg', '{folder}/t.svg')], ['-o', 't.svg', '--plot', 'a.svg'], 2, '-o and --plot name the same file'),
+]
+
+
 def case_special_files():
     """-o and --plot alike: a named pipe or a device is written to, a symbolic link is followed
     (what it points to is written, and it stays a link); nothing that is not a regular file is
-    replaced."""
+    replaced, and a loop of links is refused."""
     table = run(PLOT).stdout
     outputs = [('-o', 'r.tsv', lambda data: data == table), ('--plot', 'r.png', lambda data: data[:4] == b'\x89PNG')]
     for option, name, good in outputs:
@@ -639,6 +719,31 @@ def case_special_files():
                        stat.S_ISCHR(os.stat(path).st_mode)), '%s: %s was replaced' % (what, name))
                 check(sorted(os.listdir(folder)) == sorted({name} | ({'target'} if kind != 'fifo' else set())),
                       '%s: files %r' % (what, os.listdir(folder)))
+    for links, arguments, status, message in LINKS_REFUSED:
+        with tempfile.TemporaryDirectory() as folder:
+            for name, target in links:
+                os.symlink(target.format(folder=folder), os.path.join(folder, name))
+            result = run(PLOT + arguments, cwd=folder)
+            check(result.returncode == status and result.stdout == b'' and
+                  result.stderr.decode() == 'kvadrel-tab: %s\n' % message,
+                  '%r: status %d, %r' % (arguments, result.returncode, result.stderr))
+            check(sorted(os.listdir(folder)) == sorted(name for name, _ in links) and
+                  all(os.path.islink(os.path.join(folder, name)) and
+                      os.readlink(os.path.join(folder, name)) == target.format(folder=folder)
+                      for name, target in links), '%r: the links became %r' % (arguments, os.listdir(folder)))
+
+
+# A descriptor named by -o that the shell opened on a file: the table goes where the shell's own
+# writes go, the file neither emptied nor replaced. (shell command, what the file then holds)
+OWN_DESCRIPTORS = [
+    ('"$@" -o /dev/stdout >> f', b'keep\n%s'),
+    ('"$@" -o /dev/stdout > f', b'%s'),
+    ('{ echo a; "$@" -o /dev/stdout; echo b; } > f', b'a\n%sb\n'),
+    ('"$@" -o /dev/fd/3 3>> f', b'keep\n%s'),
+    ('"$@" -o /dev/stderr 2>> f', b'keep\n%s'),
+    ('"$@" -o /proc/self/fd/1 >> f', b'keep\n%s'),
+    ('"$@" -o /dev/stdin < f', b'keep\n%s'),
+]
 
 
 def case_standard_output_by_name():
@@ -649,6 +754,17 @@ def case_standard_output_by_name():
         result = run(PLOT + ['-o', name])
         check(result.returncode == 0 and result.stderr == b'' and result.stdout == table,
               '-o %s: status %d, %r' % (name, result.returncode, result.stderr))
+    for line, expected in OWN_DESCRIPTORS:
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, 'f')
+            with open(path, 'wb') as f:
+                f.write(b'keep\n')
+            result = subprocess.run(['sh', '-c', line, 'sh', ARGS.tool] + PLOT, cwd=folder, capture_output=True,
+                                    env=environment(), timeout=120)
+            with open(path, 'rb') as f:
+                written = f.read()
+            check(result.returncode == 0 and written == expected % table and os.listdir(folder) == ['f'],
+                  '%s: status %d, %r, the file holds %r' % (line, result.returncode, result.stderr, written[:40]))
 
 
 FULL_DISK_FLAG = 'KVADREL_TAB_TEST_IN_NAMESPACE'
@@ -686,18 +802,33 @@ def case_full_disk():
             subprocess.run(['umount', folder], check=True)
 
 
+# Every signal that ends a program by default and that kill sends: Ctrl-C's and the closed
+# terminal's, and SIGPIPE too, which a closed pipe is not the only one to send.
+STOPS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGPIPE, signal.SIGALRM,
+         signal.SIGUSR1, signal.SIGUSR2]
+
+
+def as_at_a_terminal():
+    """In the child: every signal of STOPS as a program started at a terminal has it, and no core
+    file of SIGQUIT's."""
+    for stop in STOPS:
+        signal.signal(stop, signal.SIG_DFL)
+    import resource
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+
 def case_signals():
     """Ctrl-C or kill ends the run at once wherever it waits: for input without a newline, in a
-    long drawing, on a full pipe. No file named with -o or --plot, nor a temporary one, is left,
-    and the rows on the pipe are whole."""
+    long drawing, on a full pipe. No file named with -o or --plot, nor a temporary one, is left
+    (a table finished while the plot is drawn goes too), and the rows on the pipe are whole."""
     waits = [('reading a line without end', ['-i', '/dev/zero', '-o', 'r.tsv']),
-             ('drawing', ['-a', '0:1/2', '--plot', 'r.png', '--size', '8000x8000']),
+             ('drawing', ['-a', '0:1/2', '-o', 'r.tsv', '--plot', 'r.png', '--size', '8000x8000']),
              ('a full pipe', ['-a', '0:1/10000', '-b', '0:1/6', '-j', '2', '--plot', 'r.svg', '-o', '-'])]
     for name, arguments in waits:
-        for stop in [signal.SIGINT, signal.SIGTERM]:
+        for stop in STOPS:
             with tempfile.TemporaryDirectory() as folder:
                 process = subprocess.Popen(command(arguments), cwd=folder, stdout=subprocess.PIPE,
-                                           stderr=subprocess.PIPE, env=environment())
+                                           stderr=subprocess.PIPE, env=environment(), preexec_fn=as_at_a_terminal)
                 time.sleep(0.7)  # in the wait, which lasts seconds or for ever
                 process.send_signal(stop)
                 sent = time.monotonic()
@@ -727,7 +858,8 @@ def case_standard_streams():
               '%s: status %d, %r, rows %r' % (name, result.returncode, result.stderr, rows))
     # Started with standard input or output closed.
     for name, fd, arguments, message in [('input', 0, ['-i', '-'], 'standard input is closed'),
-                                         ('output', 1, ['-a', '1'], 'standard output is closed')]:
+                                         ('output', 1, ['-a', '1'], 'standard output is closed'),
+                                         ('output for the help', 1, ['--help'], 'standard output is closed')]:
         result = run(arguments, preexec_fn=lambda fd=fd: os.close(fd),
                      **({'stdin': subprocess.DEVNULL} if fd == 1 else {'stdout': subprocess.DEVNULL}))
         check(result.returncode == 3 and result.stderr.decode() == 'kvadrel-tab: %s\n' % message,

@@ -83,21 +83,20 @@ public:
     bool Finish() override {
         const int fd = fd_;
         fd_ = -1;
-        if (close(fd) != 0) {
-            error_ = errno;
-            return false;
+        if (close(fd) == 0) return true;
+        error_ = errno;
+        return false;
+    }
+
+    bool Commit() override {
+        if (rename(temporary_.c_str(), target_.c_str()) == 0) {
+            DropTemporaryFile(temporary_);
+            temporary_.clear();
+            return true;
         }
-        bool renamed = false;
-        if (!UnlessInterrupted([&] {
-                renamed = rename(temporary_.c_str(), target_.c_str()) == 0;
-                error_ = renamed ? 0 : errno;
-                if (!renamed) unlink(temporary_.c_str());
-                DropTemporaryFile(temporary_);
-                temporary_.clear();
-            })) {
-            EndByInterruption();
-        }
-        return renamed;
+        error_ = errno;
+        Remove();
+        return false;
     }
 
 private:
@@ -112,14 +111,34 @@ private:
     int fd_ = -1;
 };
 
-// What `path` names once symbolic links are followed; a dangling link names the file to make.
-std::string Resolved(std::string path) {
+// Whether `link` is a link of /proc/self/fd (/dev/stdout leads there): which of this
+// program's descriptors it stands for, or -1.
+int OwnDescriptor(const std::string& link) {
+    const std::size_t slash = link.rfind('/');
+    const std::string number = link.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos) return -1;
+    // The same link, whichever way the path took to it (/dev/fd/1, /proc/<pid>/fd/1).
+    struct stat given {};
+    struct stat own {};
+    if (lstat(link.c_str(), &given) != 0 || lstat(("/proc/self/fd/" + number).c_str(), &own) != 0) return -1;
+    return given.st_dev == own.st_dev && given.st_ino == own.st_ino ? std::stoi(number) : -1;
+}
+
+struct Followed {
+    std::string path;  // what the links lead to; a dangling link names the file to make
+    int descriptor;    // of this program's, when a link stands for one; else -1
+};
+
+// Throws ELOOP for a loop of links.
+Followed FollowLinks(std::string path) {
     for (int hops = 0; hops < 40; ++hops) {
         struct stat status {};
-        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return {path, -1};
+        const int descriptor = OwnDescriptor(path);
+        if (descriptor >= 0) return {path, descriptor};
         std::string target(PATH_MAX, '\0');
         const ssize_t length = readlink(path.c_str(), target.data(), target.size());
-        if (length <= 0) return path;
+        if (length <= 0) return {path, -1};
         target.resize(static_cast<std::size_t>(length));
         const std::size_t slash = path.rfind('/');
         if (target.front() == '/' || slash == std::string::npos) {
@@ -129,7 +148,29 @@ std::string Resolved(std::string path) {
             path += target;
         }
     }
-    return path;  // open() then says ELOOP
+    throw std::system_error(ELOOP, std::generic_category());
+}
+
+// A file the program has open already, as the shell opened it: the table goes where the shell's
+// own writes go (at the end for >>), and nothing is truncated or replaced.
+std::unique_ptr<FileWriter> OwnDescriptorWriter(const Followed& followed) {
+    const int flags = fcntl(followed.descriptor, F_GETFL);
+    if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY) {
+        const int fd = fcntl(followed.descriptor, F_DUPFD_CLOEXEC, 3);
+        if (fd < 0) throw std::system_error(errno, std::generic_category());
+        return std::make_unique<DescriptorWriter>(fd, true);
+    }
+    // Open for reading only (/dev/stdin): the file it is, opened anew, is added to.
+    const int fd = open(followed.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) throw std::system_error(errno, std::generic_category());
+    return std::make_unique<DescriptorWriter>(fd, true);
+}
+
+// Opened for writing and closed again, untouched: the error that the shell's > would meet.
+void CheckWritable(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw std::system_error(errno, std::generic_category());
+    close(fd);
 }
 
 }  // namespace
@@ -139,13 +180,16 @@ std::unique_ptr<FileWriter> StandardOutputWriter() {
 }
 
 std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path) {
+    const Followed followed = FollowLinks(path);
+    if (followed.descriptor >= 0) return OwnDescriptorWriter(followed);
     struct stat status {};
     const bool exists = stat(path.c_str(), &status) == 0;
+    if (!exists && errno != ENOENT) throw std::system_error(errno, std::generic_category());
     if (!exists || S_ISREG(status.st_mode)) {
-        return std::make_unique<AtomicFileWriter>(Resolved(path),
-                                                  exists ? std::optional(status.st_mode) : std::nullopt);
+        if (exists) CheckWritable(followed.path);
+        return std::make_unique<AtomicFileWriter>(followed.path, exists ? std::optional(status.st_mode) : std::nullopt);
     }
-    // Opened by the name given: a link such as /dev/stdout reads "pipe:[...]", which is no path.
+    // Opened by the name given: a link such as /proc/<pid>/fd/1 reads "pipe:[...]", which is no path.
     const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) throw std::system_error(errno, std::generic_category());
     return std::make_unique<DescriptorWriter>(fd, true);

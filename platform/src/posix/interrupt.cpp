@@ -47,12 +47,14 @@ void RemoveFile(const std::string& path) {
 void InstallSignalHandlers() {
     sigset_t signals;
     sigemptyset(&signals);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // Every signal that ends a program by default and that another program sends. SIGPIPE is
+    // blocked, not ignored: a write to a closed pipe still fails with EPIPE, its own SIGPIPE
+    // waiting unseen in the writing thread, while one sent by kill comes to the watcher.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2}) {
         struct sigaction previous {};
         sigaction(signal, nullptr, &previous);
         if (previous.sa_handler != SIG_IGN) sigaddset(&signals, signal);
     }
-    std::signal(SIGPIPE, SIG_IGN);
     if (sigisemptyset(&signals)) return;
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::thread(Watch, signals).detach();

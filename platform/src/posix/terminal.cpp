@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "kvadrel/platform/terminal.h"
@@ -32,8 +33,17 @@ void WriteToStandardError(std::string_view text) {
     WriteAll(STDERR_FILENO, text);
 }
 
-void WriteTextToStandardOutput(std::string_view text) {
-    WriteAll(STDOUT_FILENO, text);
+FileWriter::Result WriteTextToStandardOutput(std::string_view text, int& error) {
+    while (!text.empty()) {
+        const ssize_t written = write(STDOUT_FILENO, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            return error == EPIPE ? FileWriter::Result::Closed : FileWriter::Result::Failed;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return FileWriter::Result::Written;
 }
 
 bool StandardErrorIsOwnTerminal(bool tableOnStandardOutput) {

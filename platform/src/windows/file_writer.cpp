@@ -71,7 +71,7 @@ private:
     HANDLE handle_;
 };
 
-// A new file beside the target, moved over it by Finish().
+// A new file beside the target, moved over it by Commit().
 class AtomicFileWriter : public FileWriter {
 public:
     explicit AtomicFileWriter(std::string target) : target_(std::move(target)) {
@@ -106,20 +106,21 @@ public:
         // A full disk can show only when the cache is written out.
         const bool flushed = FlushFileBuffers(handle) != 0;
         if (!flushed) error_ = static_cast<int>(GetLastError());
-        if (!CloseHandle(handle) && flushed) error_ = static_cast<int>(GetLastError());
-        if (error_ != 0) return false;
-        bool renamed = false;
-        if (!UnlessInterrupted([&] {
-                renamed = MoveFileExW(Utf16(temporary_).c_str(), Utf16(target_).c_str(),
-                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-                error_ = renamed ? 0 : static_cast<int>(GetLastError());
-                if (!renamed) detail::RemoveFile(temporary_);
-                DropTemporaryFile(temporary_);
-                temporary_.clear();
-            })) {
-            EndByInterruption();
+        const bool closed = CloseHandle(handle) != 0;
+        if (!closed && flushed) error_ = static_cast<int>(GetLastError());
+        return flushed && closed;
+    }
+
+    bool Commit() override {
+        if (MoveFileExW(Utf16(temporary_).c_str(), Utf16(target_).c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+            DropTemporaryFile(temporary_);
+            temporary_.clear();
+            return true;
         }
-        return renamed;
+        error_ = static_cast<int>(GetLastError());
+        Remove();
+        return false;
     }
 
 private:
@@ -146,6 +147,20 @@ bool IsDevice(const std::wstring& path) {
     return type != FILE_TYPE_DISK;
 }
 
+// The error that writing over the old file in place would meet: a folder, a read-only file
+// (which Wine, run by root, would open all the same) or one that another program holds.
+void CheckWritable(const std::wstring& path, DWORD attributes) {
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+        throw std::system_error(ERROR_ACCESS_DENIED, std::system_category());
+    }
+    const HANDLE probe =
+        CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+    CloseHandle(probe);
+}
+
 }  // namespace
 
 std::unique_ptr<FileWriter> StandardOutputWriter() {
@@ -156,9 +171,7 @@ std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path) {
     const std::wstring wide = Utf16(path);
     if (!IsDevice(wide)) {
         const DWORD attributes = GetFileAttributesW(wide.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            throw std::system_error(ERROR_ACCESS_DENIED, std::system_category());
-        }
+        if (attributes != INVALID_FILE_ATTRIBUTES) CheckWritable(wide, attributes);
         return std::make_unique<AtomicFileWriter>(path);
     }
     const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

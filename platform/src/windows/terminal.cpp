@@ -17,30 +17,42 @@ bool IsConsole(HANDLE handle) {
     return GetConsoleMode(handle, &mode) != 0;
 }
 
-void WriteTo(DWORD which, std::string_view text) {
+FileWriter::Result WriteTo(DWORD which, std::string_view text, int& error) {
     const HANDLE handle = GetStdHandle(which);
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return FileWriter::Result::Written;
     if (IsConsole(handle)) {
         const std::wstring wide = Utf16(text);
         DWORD written = 0;
-        WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-        return;
+        if (WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) {
+            return FileWriter::Result::Written;
+        }
+        error = static_cast<int>(GetLastError());
+        return FileWriter::Result::Failed;
     }
     while (!text.empty()) {
         DWORD written = 0;
-        if (!WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) || written == 0) return;
+        if (!WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
+            const DWORD code = GetLastError();
+            error = static_cast<int>(code);
+            // A reader that has gone, as the table's writer tells it.
+            const bool gone = code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED;
+            return gone ? FileWriter::Result::Closed : FileWriter::Result::Failed;
+        }
+        if (written == 0) return FileWriter::Result::Written;
         text.remove_prefix(written);
     }
+    return FileWriter::Result::Written;
 }
 
 }  // namespace
 
 void WriteToStandardError(std::string_view text) {
-    WriteTo(STD_ERROR_HANDLE, text);
+    int ignored = 0;
+    WriteTo(STD_ERROR_HANDLE, text, ignored);
 }
 
-void WriteTextToStandardOutput(std::string_view text) {
-    WriteTo(STD_OUTPUT_HANDLE, text);
+FileWriter::Result WriteTextToStandardOutput(std::string_view text, int& error) {
+    return WriteTo(STD_OUTPUT_HANDLE, text, error);
 }
 
 bool StandardErrorIsOwnTerminal(bool tableOnStandardOutput) {

@@ -20,9 +20,11 @@ public:
     };
     // Writes all of `bytes`, or fails. On a pipe, whole lines at a time.
     virtual Result Write(std::string_view bytes) = 0;
-    // Makes the output final: a file appears under its name. False on failure. A writer
-    // destroyed unfinished leaves nothing behind.
+    // Writes out and closes what was written. False on failure. A file then waits for Commit().
     virtual bool Finish() = 0;
+    // After Finish(), within UnlessInterrupted: a file appears under its name. False on failure.
+    // A writer destroyed uncommitted leaves nothing behind.
+    virtual bool Commit() { return true; }
     int Error() const { return error_; }
 
 protected:
@@ -33,9 +35,12 @@ protected:
 std::unique_ptr<FileWriter> StandardOutputWriter();
 
 // A regular file (new or old) is written to a new temporary file in its folder and renamed over
-// it by Finish(), keeping an old file's permissions; a named pipe or a device is written to
-// directly. A symbolic link is followed: what it points to is written, and it stays a link.
-// `path` is bytes (UTF-8 on Windows). Throws std::system_error with the platform's error number.
+// it by Commit(), keeping an old file's permissions; an old file that cannot be opened for
+// writing is refused, as the shell's > refuses it. A named pipe or a device is written to
+// directly, and so is a file that names one of the program's own descriptors (/dev/stdout). A
+// symbolic link is followed: what it points to is written, and it stays a link; a loop of links
+// is refused. `path` is bytes (UTF-8 on Windows). Throws std::system_error with the platform's
+// error number.
 std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path);
 
 namespace detail {
@@ -60,7 +65,8 @@ private:
     std::size_t limit_;
 };
 
-// What both platforms' writers share. A name beside `target` for its temporary file.
+// What both platforms' writers share. A new name in the folder of `target` for its temporary
+// file, short whatever the length of the target's name.
 std::string TemporaryName(const std::string& target);
 // How much of `bytes` to write in one piece: whole lines up to `limit` bytes, or one longer line.
 std::size_t WholeLines(std::string_view bytes, std::size_t limit);

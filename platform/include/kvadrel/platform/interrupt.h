@@ -11,8 +11,9 @@
 
 namespace kvadrel::platform {
 
-// Before any thread is started: SIGINT, SIGTERM and SIGHUP go to a watcher thread of their own
-// (a signal ignored at start, as under nohup, stays ignored); SIGPIPE is ignored.
+// Before any thread is started: SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1 and
+// SIGUSR2 go to a watcher thread of their own (a signal ignored at start, as under nohup, stays
+// ignored); a write to a closed pipe fails with EPIPE instead of ending the program at once.
 void InstallSignalHandlers();
 
 // Whether one of those signals has arrived. Safe from any thread.

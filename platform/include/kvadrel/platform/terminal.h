@@ -5,12 +5,15 @@
 
 #include <string_view>
 
+#include "kvadrel/platform/file_writer.h"
+
 namespace kvadrel::platform {
 
 // UTF-8 text; a console of Windows gets it as UTF-16. Gives up quietly: there is nowhere to say so.
 void WriteToStandardError(std::string_view text);
-// The help and the version, the same way to standard output.
-void WriteTextToStandardOutput(std::string_view text);
+// The help and the version, the same way to standard output; `error` says why a write failed
+// (see SystemErrorText).
+FileWriter::Result WriteTextToStandardOutput(std::string_view text, int& error);
 
 // Whether standard error is a terminal that a table written to standard output does not share.
 bool StandardErrorIsOwnTerminal(bool tableOnStandardOutput);

@@ -19,9 +19,12 @@ public:
     Output(std::unique_ptr<platform::FileWriter> writer, std::string name);
 
     Result Write(std::string_view bytes);
-    // A file named with -o or --plot appears under its name. False on failure. An output
-    // destroyed unfinished leaves nothing behind.
+    // All written out; a file named with -o or --plot is complete but not yet in place. False on
+    // failure.
     bool Finish();
+    // After Finish(), within UnlessInterrupted: the file appears under its name. False on
+    // failure. An output destroyed uncommitted leaves nothing behind.
+    bool Commit();
     std::string ErrorText() const;
     const std::string& Name() const { return name_; }
 
@@ -29,6 +32,9 @@ private:
     std::unique_ptr<platform::FileWriter> writer_;
     std::string name_;
 };
+
+// "cannot write NAME: REASON", the reason the platform's error number's text.
+std::string CannotWrite(const std::string& name, int error);
 
 // Throws FileError when standard output was closed at start.
 std::unique_ptr<Output> StandardOutput();

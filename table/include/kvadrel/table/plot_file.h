@@ -33,7 +33,8 @@ std::unique_ptr<Output> OpenPlotFile(const std::string& path);
 // Rows in table order; a row that starts a block starts the curves of a new beta.
 void AddToPlot(plot::PlotData& data, const Row& row);
 
-// Draws the plot in memory, then writes it and makes the file final. Throws FileError.
+// Draws the plot in memory, then writes it and finishes the file (see Output::Finish). Throws
+// FileError.
 void WritePlot(Output& file, PlotFormat format, const plot::PlotData& data, const plot::PlotStyle& style);
 
 }  // namespace kvadrel::tab

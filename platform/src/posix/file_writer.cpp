@@ -8,8 +8,8 @@
 #include <optional>
 #include <system_error>
 
+#include "atomic_file_writer.h"
 #include "kvadrel/platform/file_writer.h"
-#include "kvadrel/platform/interrupt.h"
 
 namespace kvadrel::platform {
 
@@ -52,64 +52,36 @@ private:
     int fd_;
 };
 
-class AtomicFileWriter : public FileWriter {
-public:
-    // mode: an old file's, which the new one keeps.
-    AtomicFileWriter(std::string target, std::optional<mode_t> mode) : target_(std::move(target)) {
-        const bool made = UnlessInterrupted([this] {
-            for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-                temporary_ = detail::TemporaryName(target_);
-                fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-                error_ = fd_ < 0 ? errno : 0;
-                if (error_ != EEXIST) break;
-            }
-            if (fd_ >= 0) AddTemporaryFile(temporary_);
-        });
-        if (!made) EndByInterruption();
-        if (fd_ < 0) throw std::system_error(error_, std::generic_category());
-        if (mode) fchmod(fd_, *mode & 07777);
+// The atomic writer's calls on POSIX.
+struct Posix {
+    using Handle = int;
+    static constexpr Handle kNoHandle = -1;
+    static const std::error_category& Category() { return std::generic_category(); }
+    static Handle CreateNew(const std::string& path, int& error) {
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        error = fd < 0 ? errno : 0;
+        return fd;
     }
-    ~AtomicFileWriter() override {
-        if (fd_ >= 0) close(fd_);
-        if (!temporary_.empty()) UnlessInterrupted([this] { Remove(); });
-    }
-    AtomicFileWriter(const AtomicFileWriter&) = delete;
-    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
-
-    Result Write(std::string_view bytes) override {
-        return WriteAll(fd_, bytes, error_) ? Result::Written : Result::Failed;
-    }
-
-    bool Finish() override {
-        const int fd = fd_;
-        fd_ = -1;
+    static bool Exists(int error) { return error == EEXIST; }
+    static bool WriteAll(Handle fd, std::string_view bytes, int& error) { return platform::WriteAll(fd, bytes, error); }
+    static bool Close(Handle fd, int& error) {
         if (close(fd) == 0) return true;
-        error_ = errno;
+        error = errno;
         return false;
     }
-
-    bool Commit() override {
-        if (rename(temporary_.c_str(), target_.c_str()) == 0) {
-            DropTemporaryFile(temporary_);
-            temporary_.clear();
-            return true;
-        }
-        error_ = errno;
-        Remove();
+    static bool MoveOver(const std::string& from, const std::string& to, int& error) {
+        if (rename(from.c_str(), to.c_str()) == 0) return true;
+        error = errno;
         return false;
     }
-
-private:
-    void Remove() {
-        unlink(temporary_.c_str());
-        DropTemporaryFile(temporary_);
-        temporary_.clear();
-    }
-
-    std::string target_;
-    std::string temporary_;  // empty once renamed or removed
-    int fd_ = -1;
 };
+
+// mode: an old file's, which the new one keeps.
+std::unique_ptr<FileWriter> NewFileWriter(const std::string& target, std::optional<mode_t> mode) {
+    auto writer = std::make_unique<detail::AtomicFileWriter<Posix>>(target);
+    if (mode) fchmod(writer->OpenHandle(), *mode & 07777);
+    return writer;
+}
 
 // Whether `link` is a link of /proc/self/fd (/dev/stdout leads there): which of this
 // program's descriptors it stands for, or -1.
@@ -187,7 +159,7 @@ std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path) {
     if (!exists && errno != ENOENT) throw std::system_error(errno, std::generic_category());
     if (!exists || S_ISREG(status.st_mode)) {
         if (exists) CheckWritable(followed.path);
-        return std::make_unique<AtomicFileWriter>(followed.path, exists ? std::optional(status.st_mode) : std::nullopt);
+        return NewFileWriter(followed.path, exists ? std::optional(status.st_mode) : std::nullopt);
     }
     // Opened by the name given: a link such as /proc/<pid>/fd/1 reads "pipe:[...]", which is no path.
     const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);

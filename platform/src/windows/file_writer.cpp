@@ -6,9 +6,9 @@
 #include <mutex>
 #include <system_error>
 
+#include "atomic_file_writer.h"
 #include "interrupt_detail.h"
 #include "kvadrel/platform/file_writer.h"
-#include "kvadrel/platform/interrupt.h"
 #include "kvadrel/platform/utf16.h"
 
 namespace kvadrel::platform {
@@ -71,68 +71,37 @@ private:
     HANDLE handle_;
 };
 
-// A new file beside the target, moved over it by Commit().
-class AtomicFileWriter : public FileWriter {
-public:
-    explicit AtomicFileWriter(std::string target) : target_(std::move(target)) {
-        const bool made = UnlessInterrupted([this] {
-            for (int attempt = 0; attempt < 100 && handle_ == INVALID_HANDLE_VALUE; ++attempt) {
-                temporary_ = detail::TemporaryName(target_);
-                // Shared for deletion: the clean-up after Ctrl-C deletes it while it is open.
-                handle_ = CreateFileW(Utf16(temporary_).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-                error_ = handle_ == INVALID_HANDLE_VALUE ? static_cast<int>(GetLastError()) : 0;
-                if (error_ != ERROR_FILE_EXISTS && error_ != ERROR_ALREADY_EXISTS) break;
-            }
-            if (handle_ != INVALID_HANDLE_VALUE) AddTemporaryFile(temporary_);
-        });
-        if (!made) EndByInterruption();
-        if (handle_ == INVALID_HANDLE_VALUE) throw std::system_error(error_, std::system_category());
+// The atomic writer's calls on Windows.
+struct Windows {
+    using Handle = HANDLE;
+    static inline const Handle kNoHandle = INVALID_HANDLE_VALUE;
+    static const std::error_category& Category() { return std::system_category(); }
+    static Handle CreateNew(const std::string& path, int& error) {
+        // Shared for deletion: the clean-up after Ctrl-C deletes it while it is open.
+        const HANDLE handle = CreateFileW(Utf16(path).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        error = handle == INVALID_HANDLE_VALUE ? static_cast<int>(GetLastError()) : 0;
+        return handle;
     }
-    ~AtomicFileWriter() override {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-        if (!temporary_.empty()) UnlessInterrupted([this] { Remove(); });
+    static bool Exists(int error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
+    static bool WriteAll(Handle handle, std::string_view bytes, int& error) {
+        return platform::WriteAll(handle, bytes, error);
     }
-    AtomicFileWriter(const AtomicFileWriter&) = delete;
-    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
-
-    Result Write(std::string_view bytes) override {
-        return WriteAll(handle_, bytes, error_) ? Result::Written : Result::Failed;
-    }
-
-    bool Finish() override {
-        const HANDLE handle = handle_;
-        handle_ = INVALID_HANDLE_VALUE;
+    static bool Close(Handle handle, int& error) {
         // A full disk can show only when the cache is written out.
         const bool flushed = FlushFileBuffers(handle) != 0;
-        if (!flushed) error_ = static_cast<int>(GetLastError());
+        if (!flushed) error = static_cast<int>(GetLastError());
         const bool closed = CloseHandle(handle) != 0;
-        if (!closed && flushed) error_ = static_cast<int>(GetLastError());
+        if (!closed && flushed) error = static_cast<int>(GetLastError());
         return flushed && closed;
     }
-
-    bool Commit() override {
-        if (MoveFileExW(Utf16(temporary_).c_str(), Utf16(target_).c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
-            DropTemporaryFile(temporary_);
-            temporary_.clear();
+    static bool MoveOver(const std::string& from, const std::string& to, int& error) {
+        if (MoveFileExW(Utf16(from).c_str(), Utf16(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             return true;
         }
-        error_ = static_cast<int>(GetLastError());
-        Remove();
+        error = static_cast<int>(GetLastError());
         return false;
     }
-
-private:
-    void Remove() {
-        detail::RemoveFile(temporary_);
-        DropTemporaryFile(temporary_);
-        temporary_.clear();
-    }
-
-    std::string target_;
-    std::string temporary_;  // empty once moved or removed
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
 // Whether `path` is a device such as NUL or CON, or a named pipe, which is written to as it is.
@@ -172,7 +141,7 @@ std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path) {
     if (!IsDevice(wide)) {
         const DWORD attributes = GetFileAttributesW(wide.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES) CheckWritable(wide, attributes);
-        return std::make_unique<AtomicFileWriter>(path);
+        return std::make_unique<detail::AtomicFileWriter<Windows>>(path);
     }
     const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

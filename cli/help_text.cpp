@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kvadrel/table/text.h"
+#include "kvadrel/utf8.h"
 #include "option_table.h"
 
 namespace kvadrel::tab {
@@ -90,7 +91,7 @@ Message OptionList() {
             const std::string_view word = rest.substr(0, end);
             rest.remove_prefix(std::min(end + 1, rest.size()));
             if (word.empty()) continue;
-            if (!line.empty() && Characters(line) + 1 + Characters(word) > room) flush();
+            if (!line.empty() && CountCharacters(line) + 1 + CountCharacters(word) > room) flush();
             if (!line.empty()) line += ' ';
             line += word;
         }

@@ -78,7 +78,7 @@ std::string Visible(std::string_view text) {
 std::string ShortenedToFit(std::string_view text, const Fits& fits) {
     std::vector<std::size_t> starts;  // where each character begins
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<std::uint8_t>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+        if (StartsCharacter(text[i])) starts.push_back(i);
     }
     const std::size_t count = starts.size();
     if (count <= kLongestMeasured && fits(text)) return std::string(text);

@@ -10,6 +10,7 @@
 #include "kvadrel/platform/interrupt.h"
 #include "kvadrel/platform/terminal.h"
 #include "kvadrel/table/text.h"
+#include "kvadrel/utf8.h"
 
 namespace kvadrel::tab {
 
@@ -88,7 +89,7 @@ void Console::Draw() {
                                               : Text::tr("time left: …");
         const std::string percent = Percent(done);
         const std::string counts = rows + ", " + left;
-        const auto used = static_cast<long long>(Characters(percent + counts)) + 4;
+        const auto used = static_cast<long long>(CountCharacters(percent + counts)) + 4;
         const long long width = std::min<long long>(static_cast<long long>(room) - used, 50);
         if (width >= 10) {
             const auto full = static_cast<std::size_t>(done * static_cast<double>(width));
@@ -99,8 +100,8 @@ void Console::Draw() {
     } else {
         lines = {rows + ", " + Duration(elapsed), rows};
     }
-    const auto fitting =
-        std::find_if(lines.begin(), lines.end(), [room](const std::string& line) { return Characters(line) <= room; });
+    const auto fitting = std::find_if(lines.begin(), lines.end(),
+                                      [room](const std::string& line) { return CountCharacters(line) <= room; });
     if (fitting == lines.end()) {  // too narrow to be of use
         Clear();
         return;

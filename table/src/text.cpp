@@ -8,6 +8,7 @@
 
 #include "kvadrel/frontend.h"
 #include "kvadrel/platform/language.h"
+#include "kvadrel/utf8.h"
 #include "translation_table.h"
 
 namespace kvadrel::tab {
@@ -18,7 +19,7 @@ namespace {
 constexpr std::size_t kQuotedCharacters = 60;
 
 bool FitsQuoted(std::string_view text) {
-    return Characters(text) <= kQuotedCharacters;
+    return CountCharacters(text) <= kQuotedCharacters;
 }
 
 // Qt's plural forms of Russian: one (1, 21, 31...), few (2-4, 22-24...), many.
@@ -75,11 +76,6 @@ std::string Fill(std::string_view pattern, std::initializer_list<FillArgument> a
         }
     }
     return out;
-}
-
-std::size_t Characters(std::string_view text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 std::string VisibleUserText(std::string_view bytes) {

@@ -15,6 +15,20 @@ namespace kvadrel {
 // U+FFFD, what stands for bytes that are no character.
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 
+// Whether a byte begins a character: every byte but a continuation byte (10xxxxxx).
+constexpr bool StartsCharacter(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+}
+
+// Characters as a terminal counts them: the bytes that begin one.
+constexpr std::size_t CountCharacters(std::string_view text) {
+    std::size_t count = 0;
+    for (const char byte : text) {
+        if (StartsCharacter(byte)) ++count;
+    }
+    return count;
+}
+
 // Throws std::invalid_argument for a surrogate or a value beyond U+10FFFF (it names the decimal
 // separator, the one code point that comes from outside).
 inline std::string EncodeUtf8(char32_t c) {

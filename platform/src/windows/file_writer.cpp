@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "atomic_file_writer.h"
+#include "console.h"
 #include "interrupt_detail.h"
 #include "kvadrel/platform/file_writer.h"
 #include "kvadrel/platform/utf16.h"
@@ -15,34 +16,8 @@ namespace kvadrel::platform {
 
 namespace {
 
-// The errors by which a pipe says that its reader has gone.
-bool MeansReaderGone(DWORD error) {
-    return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
-}
-
-bool IsConsole(HANDLE handle) {
-    DWORD mode = 0;
-    return GetConsoleMode(handle, &mode) != 0;
-}
-
-bool WriteAll(HANDLE handle, std::string_view bytes, int& error) {
-    if (IsConsole(handle)) {
-        const std::wstring wide = Utf16(bytes);
-        DWORD written = 0;
-        if (WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) return true;
-        error = static_cast<int>(GetLastError());
-        return false;
-    }
-    while (!bytes.empty()) {
-        DWORD written = 0;
-        if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
-            error = static_cast<int>(GetLastError());
-            return false;
-        }
-        bytes.remove_prefix(written);
-    }
-    return true;
-}
+using detail::MeansReaderGone;
+using detail::WriteAll;
 
 // Chunks of whole lines, each written while the end after Ctrl-C waits for it: no line is cut.
 constexpr std::size_t kChunkBytes = 4096;
@@ -85,7 +60,7 @@ struct Windows {
     }
     static bool Exists(int error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
     static bool WriteAll(Handle handle, std::string_view bytes, int& error) {
-        return platform::WriteAll(handle, bytes, error);
+        return detail::WriteAll(handle, bytes, error);
     }
     static bool Close(Handle handle, int& error) {
         // A full disk can show only when the cache is written out.

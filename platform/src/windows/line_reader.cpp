@@ -5,6 +5,7 @@
 
 #include <system_error>
 
+#include "console.h"
 #include "kvadrel/platform/line_reader.h"
 #include "kvadrel/platform/utf16.h"
 
@@ -12,10 +13,7 @@ namespace kvadrel::platform {
 
 namespace {
 
-bool IsConsole(HANDLE handle) {
-    DWORD mode = 0;
-    return GetConsoleMode(handle, &mode) != 0;
-}
+using detail::IsConsole;
 
 // The errors by which a pipe or a file says that its writer has gone or its end has come.
 bool AtEnd(DWORD error) {

@@ -5,43 +5,23 @@
 
 #include <string>
 
+#include "console.h"
 #include "kvadrel/platform/terminal.h"
 #include "kvadrel/platform/utf16.h"
+#include "kvadrel/utf8.h"
 
 namespace kvadrel::platform {
 
 namespace {
 
-bool IsConsole(HANDLE handle) {
-    DWORD mode = 0;
-    return GetConsoleMode(handle, &mode) != 0;
-}
+using detail::IsConsole;
 
 FileWriter::Result WriteTo(DWORD which, std::string_view text, int& error) {
     const HANDLE handle = GetStdHandle(which);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return FileWriter::Result::Written;
-    if (IsConsole(handle)) {
-        const std::wstring wide = Utf16(text);
-        DWORD written = 0;
-        if (WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) {
-            return FileWriter::Result::Written;
-        }
-        error = static_cast<int>(GetLastError());
-        return FileWriter::Result::Failed;
-    }
-    while (!text.empty()) {
-        DWORD written = 0;
-        if (!WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
-            const DWORD code = GetLastError();
-            error = static_cast<int>(code);
-            // A reader that has gone, as the table's writer tells it.
-            const bool gone = code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED;
-            return gone ? FileWriter::Result::Closed : FileWriter::Result::Failed;
-        }
-        if (written == 0) return FileWriter::Result::Written;
-        text.remove_prefix(written);
-    }
-    return FileWriter::Result::Written;
+    if (detail::WriteAll(handle, text, error)) return FileWriter::Result::Written;
+    // A reader that has gone, as the table's writer tells it.
+    return detail::MeansReaderGone(static_cast<DWORD>(error)) ? FileWriter::Result::Closed : FileWriter::Result::Failed;
 }
 
 }  // namespace
@@ -74,8 +54,7 @@ void DrawProgressLine(std::string_view text) {
     const auto columns = static_cast<std::size_t>(TerminalColumns() - 1);
     std::string line = "\r";
     line += text;
-    std::size_t characters = 0;
-    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    const std::size_t characters = CountCharacters(text);
     if (characters < columns) line.append(columns - characters, ' ');
     WriteToStandardError(line);
 }

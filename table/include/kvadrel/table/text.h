@@ -55,8 +55,6 @@ std::string VisibleUserText(std::string_view bytes);
 // The same between the quote marks of the messages' language.
 std::string QuotedUserText(std::string_view bytes);
 
-// Characters, as a terminal counts them: UTF-8 sequences, not bytes.
-std::size_t Characters(std::string_view text);
 
 // A bad option, range or table: nothing is computed.
 struct UsageError {

@@ -235,6 +235,11 @@ def case_ranges():
           'the row of 0.05 in 0:0.01:0.1 is %r, alone %r' % (table[6:7], alone[1:]))
     last = run(['-a', '0:0.001:1']).stdout.splitlines()[-1]
     check(last.split(b'\t')[0] == b'1', 'the last row of 0:0.001:1 is %r' % last)
+    # Far below the smallest value, of any exponent's width: the count of the decimals, each 0.
+    for text, count in [('0:1e-4294967296:5e-4294967296', 6), ('0:1e-100000000:1e-100000000', 2),
+                        ('-1e-99999999999999999999:1e-99999999999999999999:1e-99999999999999999998', 12)]:
+        alphas = [line.split(b'\t')[0] for line in run(['-a', text]).stdout.splitlines()[1:]]
+        check(len(alphas) == count and set(alphas[1:]) == {b'0'}, '-a %s gives %r' % (text, alphas[:8]))
 
 
 # ---- input files --------------------------------------------------------------------------------

@@ -748,7 +748,8 @@ def case_locales():
         text = result.stdout.decode()
         check(result.returncode == 0 and result.stderr == b'' and all(line in text for line in expected),
               '--help under %r: status %d, %r' % (overrides, result.returncode, text[:120]))
-        check(all(len(line) <= 80 for line in text.splitlines()), '--help under %r: lines over 80' % overrides)
+        long_lines = [line for line in text.splitlines() if len(line) > 79]  # in characters, not bytes
+        check(long_lines == [], '--help under %r: lines over 79 characters: %r' % (overrides, long_lines))
         check(run(['-a', '0:0.5:2', '-f', 'csv'], env=env).stdout == table, 'the table changes under %r' % overrides)
     version = run(['--version'])
     check(version.stdout.decode() == 'kvadrel-tab %s\n' % ARGS.version and version.returncode == 0,

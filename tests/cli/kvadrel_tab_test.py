@@ -61,6 +61,10 @@ def wine_did_not_start(result):
 def run(arguments, env=None, **options):
     options.setdefault('stdout', subprocess.PIPE)
     options.setdefault('stderr', subprocess.PIPE)
+    if ARGS.wine and options.get('input') is None:
+        # Wine gives a program started from a terminal a console, whose code page the help and
+        # the messages then take (see case_console_code_page): only a case that means it has one.
+        options.setdefault('stdin', subprocess.DEVNULL)
     options.setdefault('timeout', 120)
     for attempt in range(3):
         result = subprocess.run(command(arguments), env=env or environment(), **options)
@@ -758,6 +762,64 @@ def case_locales():
     check(refused.stderr.decode() == "kvadrel-tab: -a «0:0:1»: шаг равен нулю\n", 'in Russian: %r' % refused.stderr)
 
 
+def in_code_page(text, code_page):
+    """A pattern of the bytes of `text` in a console's code page: one byte for each character,
+    Windows' own choice where the code page lacks it."""
+    pieces = []
+    for c in text:
+        try:
+            pieces.append(re.escape(c.encode(code_page)))
+        except UnicodeEncodeError:
+            pieces.append(b'[^\n]')
+    return re.compile(b''.join(pieces), re.S)
+
+
+def case_console_code_page():
+    # more and findstr read a pipe in the console's code page: with a console, the help, the
+    # version and the messages come in it, though they go into a pipe; tables stay UTF-8 bytes.
+    # Wine gives a program started from a terminal a console in its locale's OEM code page (866
+    # for Russian); chcp sets another.
+    master, terminal = os.openpty()
+    os.set_blocking(master, False)
+
+    def drain():  # what the console draws on the terminal
+        try:
+            while os.read(master, 65536):
+                pass
+        except OSError:
+            pass
+
+    try:
+        for lang, code_page in [('ru_RU.UTF-8', 'cp866'), ('C.UTF-8', 'cp437')]:
+            env = environment(LANG=lang)
+            for arguments, stream in [(['--help'], 'stdout'), (['--version'], 'stdout'), (['-a', '0:0:1'], 'stderr'),
+                                      (['-i', 'нет.txt'], 'stderr')]:
+                utf8 = getattr(run(arguments, env=env), stream).decode()
+                consoled = getattr(run(arguments, env=env, stdin=terminal), stream)
+                drain()
+                check(len(utf8) > 10 and in_code_page(utf8, code_page).fullmatch(consoled),
+                      '%s %r with a console: %r, not %r in %s' % (lang, arguments, consoled[:80], utf8[:80], code_page))
+                if code_page == 'cp866' and arguments == ['--help']:
+                    # No Greek in 866: α and β read as a and b, not as '?'.
+                    check('на диапазонах a и b.' in consoled.decode(code_page), 'α and β in 866: %r' % consoled[:160])
+            table = run(GRID + ['-f', 'gnuplot'], env=env).stdout
+            check(run(GRID + ['-f', 'gnuplot'], env=env, stdin=terminal).stdout == table,
+                  'the table changes with a console under %s' % lang)
+            drain()
+        # A console in UTF-8 gets UTF-8.
+        tool = 'Z:' + ARGS.tool.replace('/', '\\')
+        for code_page, encoding in [('65001', 'utf-8'), ('866', 'cp866')]:
+            result = subprocess.run(['wine', 'cmd', '/c', 'chcp %s >nul & %s --help' % (code_page, tool)],
+                                    env=environment(LANG='ru_RU.UTF-8'), stdin=terminal, capture_output=True,
+                                    timeout=120)
+            drain()
+            check(RUSSIAN[0] in result.stdout.decode(encoding, errors='replace'),
+                  'chcp %s: %r' % (code_page, result.stdout[:80]))
+    finally:
+        os.close(terminal)
+        os.close(master)
+
+
 PLOT = ['-a', '0:20/401', '-b', '0:1.5708/4']
 
 
@@ -895,7 +957,7 @@ def case_links():
 
 
 # The cases that kvadrel-tab.exe leaves out under Wine, and why.
-ONLY_UNDER_WINE = {'same_bytes'}
+ONLY_UNDER_WINE = {'same_bytes', 'console_code_page'}
 NOT_UNDER_WINE = {
     'byte_names': 'Windows names are UTF-16 text, never bytes that are no text',
     'full_disk': "a full disk is made in a mount namespace of Linux's own",

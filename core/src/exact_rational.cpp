@@ -65,7 +65,8 @@ std::vector<Decimal> ReadDecimals(std::initializer_list<std::string_view> texts,
         if (!nonzero(p)) continue;
         decimal.digits.reserve(p.integerDigits.size() + p.fractionDigits.size());
         decimal.digits.append(p.integerDigits).append(p.fractionDigits);
-        decimal.exponent = base + detail::ExponentDifference(p, *reference) - static_cast<std::int64_t>(p.fractionDigits.size());
+        decimal.exponent =
+            base + detail::ExponentDifference(p, *reference) - static_cast<std::int64_t>(p.fractionDigits.size());
         const std::size_t first = decimal.digits.find_first_not_of('0');
         const std::size_t last = decimal.digits.find_last_not_of('0');
         decimal.exponent += static_cast<std::int64_t>(decimal.digits.size() - 1 - last);

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
-// A console takes UTF-16 (WriteConsoleW shows Russian whatever its code page); a pipe or a file
-// gets the UTF-8 bytes.
+// A console takes UTF-16 (WriteConsoleW shows Russian whatever its code page). A pipe or a file
+// gets UTF-8 bytes, or, while the process has a console, the bytes of the console's output code
+// page: the console's own readers (more, findstr, type) show them in it. Tables never come here.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "cli/terminal.h"
 #include "win32/text.h"
@@ -15,6 +18,28 @@ namespace {
 bool IsConsole(HANDLE handle) {
     DWORD mode = 0;
     return GetConsoleMode(handle, &mode) != 0;
+}
+
+// What the console's readers expect: GetConsoleOutputCP is 0 without a console. A character the
+// code page lacks becomes the one Windows puts for it, except that α and β, which would be '?'
+// where there is no Greek (Russian's 866), become a and b.
+std::string ForConsoleReaders(std::string_view text) {
+    const UINT codePage = GetConsoleOutputCP();
+    if (codePage == 0 || codePage == CP_UTF8) return std::string(text);
+    std::wstring wide = win32::Utf16(text);
+    for (const auto& [greek, latin] : {std::pair{L'\u03B1', L'a'}, std::pair{L'\u03B2', L'b'}}) {
+        if (wide.find(greek) == std::wstring::npos) continue;
+        char byte = 0;
+        BOOL usedDefault = FALSE;
+        WideCharToMultiByte(codePage, 0, &greek, 1, &byte, 1, nullptr, &usedDefault);
+        if (usedDefault) std::replace(wide.begin(), wide.end(), greek, latin);
+    }
+    const int length = static_cast<int>(wide.size());
+    const int size = WideCharToMultiByte(codePage, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return std::string(text);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(codePage, 0, wide.data(), length, bytes.data(), size, nullptr, nullptr);
+    return bytes;
 }
 
 FileWriter::Result WriteTo(DWORD which, std::string_view text, int& error) {
@@ -29,6 +54,8 @@ FileWriter::Result WriteTo(DWORD which, std::string_view text, int& error) {
         error = static_cast<int>(GetLastError());
         return FileWriter::Result::Failed;
     }
+    const std::string bytes = ForConsoleReaders(text);
+    text = bytes;
     while (!text.empty()) {
         DWORD written = 0;
         if (!WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {

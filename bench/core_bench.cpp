@@ -88,6 +88,19 @@ void BM_SpacedRangeAt(benchmark::State& state) {
 }
 BENCHMARK(BM_SpacedRangeAt);
 
+// Steps far below the smallest extended value: making the range and reaching its first rows costs
+// the same for any exponent (it once built the whole power of ten: 32 s for 1e-40000000).
+void BM_RangeFarBelowTheSmallestValue(benchmark::State& state) {
+    const std::string power = "e-" + std::to_string(state.range(0));
+    for (auto _ : state) {
+        const kvadrel::ValueRange range = kvadrel::ValueRange::Stepped("0", "1" + power, "5" + power, U'.');
+        benchmark::DoNotOptimize(range.At(1));
+        benchmark::DoNotOptimize(range.At(4));
+    }
+    state.SetLabel("0:1" + power + ":5" + power);
+}
+BENCHMARK(BM_RangeFarBelowTheSmallestValue)->Arg(5000)->Arg(40'000'000)->Arg(100'000'000)->Arg(4'294'967'296);
+
 // -d 17 for a typical R: rounded once from the exact binary value.
 void BM_FormatSignificant17(benchmark::State& state) {
     const Extended r1 = kvadrel::CalcRMS1(3, 0);

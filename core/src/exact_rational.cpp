@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <optional>
+#include <stdexcept>
 
 #include "kvadrel/utf8.h"
 #include "number_scan.h"
@@ -33,21 +35,48 @@ std::int64_t BitLength(const Integer& positive) {
 
 }  // namespace
 
+std::vector<Decimal> ReadDecimals(std::initializer_list<std::string_view> texts, char32_t decimalSeparator) {
+    const std::string separator = EncodeUtf8(decimalSeparator);
+    std::vector<detail::NumberParts> parts;
+    parts.reserve(texts.size());
+    for (const std::string_view text : texts) {
+        // The same errors as ParseNumber's, including a value beyond the extended range.
+        ParseNumber(text, decimalSeparator);
+        parts.push_back(*detail::ScanNumber(TrimBlanks(text), separator));
+    }
+    const auto nonzero = [](const detail::NumberParts& p) {
+        return p.integerDigits.find_first_not_of('0') != std::string_view::npos ||
+               p.fractionDigits.find_first_not_of('0') != std::string_view::npos;
+    };
+    // The exponents are taken relative to the largest one written, which ParseNumber has bounded
+    // from above.
+    const detail::NumberParts* reference = nullptr;
+    for (const detail::NumberParts& p : parts) {
+        if (nonzero(p) && (reference == nullptr || detail::ExponentDifference(p, *reference) > 0)) reference = &p;
+    }
+    const std::int64_t base =
+        reference == nullptr ? 0 : std::clamp(reference->exponent, -detail::kExponentCap, detail::kExponentCap);
+
+    std::vector<Decimal> decimals;
+    decimals.reserve(parts.size());
+    for (const detail::NumberParts& p : parts) {
+        Decimal& decimal = decimals.emplace_back();
+        decimal.negative = p.negative;
+        if (!nonzero(p)) continue;
+        decimal.digits.reserve(p.integerDigits.size() + p.fractionDigits.size());
+        decimal.digits.append(p.integerDigits).append(p.fractionDigits);
+        decimal.exponent =
+            base + detail::ExponentDifference(p, *reference) - static_cast<std::int64_t>(p.fractionDigits.size());
+        const std::size_t first = decimal.digits.find_first_not_of('0');
+        const std::size_t last = decimal.digits.find_last_not_of('0');
+        decimal.exponent += static_cast<std::int64_t>(decimal.digits.size() - 1 - last);
+        decimal.digits = decimal.digits.substr(first, last + 1 - first);
+    }
+    return decimals;
+}
+
 Decimal ReadDecimal(std::string_view text, char32_t decimalSeparator) {
-    // The same errors as ParseNumber's, including a value beyond the extended range.
-    ParseNumber(text, decimalSeparator);
-    const std::optional<detail::NumberParts> parts = detail::ScanNumber(TrimBlanks(text), EncodeUtf8(decimalSeparator));
-    Decimal decimal;
-    decimal.negative = parts->negative;
-    decimal.digits.reserve(parts->integerDigits.size() + parts->fractionDigits.size());
-    decimal.digits.append(parts->integerDigits).append(parts->fractionDigits);
-    decimal.exponent = parts->exponent - static_cast<std::int64_t>(parts->fractionDigits.size());
-    const std::size_t first = decimal.digits.find_first_not_of('0');
-    if (first == std::string::npos) return {decimal.negative, {}, 0};
-    const std::size_t last = decimal.digits.find_last_not_of('0');
-    decimal.exponent += static_cast<std::int64_t>(decimal.digits.size() - 1 - last);
-    decimal.digits = decimal.digits.substr(first, last + 1 - first);
-    return decimal;
+    return std::move(ReadDecimals({text}, decimalSeparator).front());
 }
 
 int Compare(const Decimal& a, const Decimal& b) {
@@ -72,6 +101,7 @@ Integer InUnits(const Decimal& decimal, std::int64_t scale) {
 }
 
 Integer PowerOfTen(std::uint64_t n) {
+    if (n > std::numeric_limits<unsigned>::max()) throw std::length_error("a power of ten too large to make");
     return boost::multiprecision::pow(Integer(10), static_cast<unsigned>(n));
 }
 

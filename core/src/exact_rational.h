@@ -5,8 +5,10 @@
 
 #include <boost/multiprecision/cpp_int.hpp>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kvadrel/number_text.h"
 
@@ -14,7 +16,7 @@ namespace kvadrel::exact {
 
 using Integer = boost::multiprecision::cpp_int;
 
-// (-1)^negative * digits * 10^exponent, exactly as written.
+// (-1)^negative * digits * 10^exponent, exactly as written (but see ReadDecimals).
 struct Decimal {
     bool negative = false;
     std::string digits;  // no leading or trailing zeros; empty for zero
@@ -27,7 +29,14 @@ struct Decimal {
     int Sign() const { return IsZero() ? 0 : negative ? -1 : 1; }
 };
 
-// The decimal a text stands for. Throws ConversionError for any text that ParseNumber refuses.
+// The decimals that texts used together stand for (a range's START, STEP and STOP). Throws
+// ConversionError for any text that ParseNumber refuses. An exponent is exact however many digits
+// it is written with, except that where the largest of the nonzero decimals lies far below the
+// extended range (an exponent of -kExponentCap or less), all of them are scaled up by one power of
+// ten to lie just as far below it: they keep their signs, their order, the distances between their
+// digits and each value's rounding to zero, and their exponents stay in 64 bits.
+std::vector<Decimal> ReadDecimals(std::initializer_list<std::string_view> texts, char32_t decimalSeparator);
+// The decimal of one text, as ReadDecimals reads it.
 Decimal ReadDecimal(std::string_view text, char32_t decimalSeparator);
 
 // The sign of a - b, from the digits alone.

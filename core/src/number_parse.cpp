@@ -3,6 +3,7 @@
 // normalised digit string of bounded length, so that neither the process locale nor the input's
 // length (a pasted megabyte, an exponent with a thousand digits) can change the result, and the
 // time taken grows only with the scan.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,9 +24,8 @@ namespace {
 // it goes on with a nonzero digit matters: a final '1' stands for all of those.
 constexpr std::size_t kKeptDigits = 11520;
 // For value = 0.d1d2... * 10^E: from E = 4934 on the value is above the largest extended number
-// (1.19e4932); up to E = -4951 it is below half the smallest one (3.6e-4951) and reads as zero.
+// (1.19e4932); up to detail::kZeroExponent it reads as zero.
 constexpr std::int64_t kOverflowExponent = 4934;
-constexpr std::int64_t kZeroExponent = -4951;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -117,18 +117,56 @@ std::optional<NumberParts> ScanNumber(std::string_view trimmed, std::string_view
 
     if (!rest.empty() && (rest.front() == 'E' || rest.front() == 'e')) {
         rest.remove_prefix(1);
-        bool negativeExponent = false;
         if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
-            negativeExponent = rest.front() == '-';
+            parts.negativeExponent = rest.front() == '-';
             rest.remove_prefix(1);
         }
-        for (const char c : digits()) {
+        parts.exponentDigits = digits();
+        for (const char c : parts.exponentDigits) {
             if (parts.exponent < kExponentCap) parts.exponent = parts.exponent * 10 + (c - '0');
         }
-        if (negativeExponent) parts.exponent = -parts.exponent;
+        if (parts.negativeExponent) parts.exponent = -parts.exponent;
     }
     if (!rest.empty()) return std::nullopt;
     return parts;
+}
+
+std::int64_t ExponentDifference(const NumberParts& a, const NumberParts& b) {
+    const auto clamp = [](std::int64_t value) { return std::clamp(value, -kExponentCap, kExponentCap); };
+    const auto exact = [](const NumberParts& p) { return p.exponent > -kExponentCap && p.exponent < kExponentCap; };
+    if (exact(a) && exact(b)) return clamp(a.exponent - b.exponent);
+
+    const auto magnitude = [](std::string_view digits) {
+        const std::size_t first = digits.find_first_not_of('0');
+        return first == std::string_view::npos ? std::string_view() : digits.substr(first);
+    };
+    const std::string_view x = magnitude(a.exponentDigits);
+    const std::string_view y = magnitude(b.exponentDigits);
+    const bool xNegative = a.negativeExponent && !x.empty();
+    const bool yNegative = b.negativeExponent && !y.empty();
+    // One of them is beyond the bound: so is the sum of their magnitudes.
+    if (xNegative != yNegative) return xNegative ? -kExponentCap : kExponentCap;
+    const bool xLarger = x.size() != y.size() ? x.size() > y.size() : x > y;
+    const std::string_view larger = xLarger ? x : y;
+    const std::string_view smaller = xLarger ? y : x;
+    // |larger| - |smaller| digit by digit from the last: a digit once made stays, so the first
+    // one from the bound up settles it.
+    const std::int64_t sign = xLarger != xNegative ? 1 : -1;
+    std::int64_t difference = 0;
+    std::int64_t unit = 1;
+    int borrow = 0;
+    for (std::size_t i = 0; i < larger.size(); ++i) {
+        int digit = larger[larger.size() - 1 - i] - '0' - borrow;
+        if (i < smaller.size()) digit -= smaller[smaller.size() - 1 - i] - '0';
+        borrow = digit < 0 ? 1 : 0;
+        digit += 10 * borrow;
+        if (digit != 0) {
+            if (unit >= kExponentCap) return sign * kExponentCap;
+            difference += digit * unit;
+        }
+        unit = std::min(unit * 10, kExponentCap);
+    }
+    return sign * std::min(difference, kExponentCap);
 }
 
 }  // namespace detail
@@ -145,7 +183,7 @@ Extended ParseNumber(std::string_view text, char32_t decimalSeparator) {
     for (const char c : parts->integerDigits) mantissa.Add(c, false);
     for (const char c : parts->fractionDigits) mantissa.Add(c, true);
 
-    const bool zero = mantissa.IsZero() || mantissa.LeadingExponent(exponent) <= kZeroExponent;
+    const bool zero = mantissa.IsZero() || mantissa.LeadingExponent(exponent) <= detail::kZeroExponent;
     if (!zero && mantissa.LeadingExponent(exponent) >= kOverflowExponent) throw ConversionError(trimmed, true);
     const std::string digits = zero ? std::string() : mantissa.Normalised(exponent);
 

@@ -6,9 +6,11 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "exact_rational.h"
 #include "kvadrel/value_range.h"
+#include "number_scan.h"
 
 namespace kvadrel {
 
@@ -55,7 +57,27 @@ std::int64_t LastPlace(std::initializer_list<const Decimal*> decimals) {
     return last;
 }
 
-Integer Denominator(std::int64_t place) {
+// Whether every value between two decimals rounds to zero although they are not both zero.
+bool AllRoundToZero(const Decimal& a, const Decimal& b) {
+    if (a.IsZero() && b.IsZero()) return false;
+    const Decimal& larger = a.IsZero() || (!b.IsZero() && b.Lead() > a.Lead()) ? b : a;
+    return larger.Lead() <= detail::kZeroExponent;
+}
+
+// The denominator of values that count units of 10^min(place, 0), with numerators between a
+// and b. Where every value rounds to zero, a power of two that keeps them all below half the
+// smallest subnormal (2^-16446) instead: they round as before, with their signs, and 10^-place,
+// which may have billions of digits, is never made.
+Integer Denominator(std::int64_t place, bool allRoundToZero, const Integer& a, const Integer& b) {
+    if (allRoundToZero) {
+        unsigned bits = 0;
+        for (const Integer* n : {&a, &b}) {
+            if (*n != 0) bits = std::max(bits, boost::multiprecision::msb(*n < 0 ? Integer(-*n) : *n) + 1);
+        }
+        Integer power;
+        boost::multiprecision::bit_set(power, bits + 16446);
+        return power;
+    }
     return place < 0 ? exact::PowerOfTen(static_cast<std::uint64_t>(-place)) : Integer(1);
 }
 
@@ -82,9 +104,10 @@ ValueRange ValueRange::Single(Extended value) {
 
 ValueRange ValueRange::Stepped(std::string_view start, std::string_view step, std::string_view stop,
                                char32_t decimalSeparator) {
-    const Decimal s = exact::ReadDecimal(start, decimalSeparator);
-    const Decimal d = exact::ReadDecimal(step, decimalSeparator);
-    const Decimal t = exact::ReadDecimal(stop, decimalSeparator);
+    const std::vector<Decimal> decimals = exact::ReadDecimals({start, step, stop}, decimalSeparator);
+    const Decimal& s = decimals[0];
+    const Decimal& d = decimals[1];
+    const Decimal& t = decimals[2];
     const Extended first = ParseNumber(start, decimalSeparator);
     if (d.IsZero()) throw RangeError(RangeError::Reason::ZeroStep);
     const int direction = exact::Compare(t, s);
@@ -101,8 +124,12 @@ ValueRange ValueRange::Stepped(std::string_view start, std::string_view step, st
     if (widthPlace - d.Lead() >= kTooManyPlaces) throw RangeError(RangeError::Reason::TooMany);
 
     const std::int64_t place = LastPlace({&s, &d, &t});
-    auto exact = std::make_shared<Exact>(Exact{UnitsOf(s, place), UnitsOf(d, place), Denominator(place)});
-    const Integer steps = (UnitsOf(t, place) - exact->first) / exact->step;
+    Integer a = UnitsOf(s, place);
+    const Integer b = UnitsOf(t, place);
+    // Every value lies between START and STOP.
+    Integer denominator = Denominator(place, AllRoundToZero(s, t), a, b);
+    auto exact = std::make_shared<Exact>(Exact{std::move(a), UnitsOf(d, place), std::move(denominator)});
+    const Integer steps = (b - exact->first) / exact->step;
     if (steps >= kMaxCount) throw RangeError(RangeError::Reason::TooMany);
     const std::uint64_t count = static_cast<std::uint64_t>(steps) + 1;
     const Extended last = exact->At(count - 1);
@@ -111,16 +138,19 @@ ValueRange ValueRange::Stepped(std::string_view start, std::string_view step, st
 
 ValueRange ValueRange::Spaced(std::string_view start, std::string_view stop, std::uint64_t count,
                               char32_t decimalSeparator) {
-    const Decimal s = exact::ReadDecimal(start, decimalSeparator);
-    const Decimal t = exact::ReadDecimal(stop, decimalSeparator);
+    const std::vector<Decimal> decimals = exact::ReadDecimals({start, stop}, decimalSeparator);
+    const Decimal& s = decimals[0];
+    const Decimal& t = decimals[1];
     const Extended first = ParseNumber(start, decimalSeparator);
     const Extended last = ParseNumber(stop, decimalSeparator);
     if (count < 2) throw RangeError(RangeError::Reason::TooFewPoints);
     if (count > kMaxCount) throw RangeError(RangeError::Reason::TooMany);
     const std::int64_t place = LastPlace({&s, &t});
     const Integer a = UnitsOf(s, place);
+    const Integer b = UnitsOf(t, place);
     const Integer intervals = count - 1;
-    auto exact = std::make_shared<Exact>(Exact{a * intervals, UnitsOf(t, place) - a, Denominator(place) * intervals});
+    const Integer denominator = Denominator(place, AllRoundToZero(s, t), a, b) * intervals;
+    auto exact = std::make_shared<Exact>(Exact{a * intervals, b - a, denominator});
     return {count, first, last, std::move(exact)};
 }
 

@@ -277,8 +277,8 @@ RANGE is one value X; START:STEP:STOP, the values START + i*STEP for
 i = 0, 1, ... up to STOP, as in Octave (0:0.1:1 is 0, 0.1, ..., 1; a negative
 STEP counts down), each the exact decimal rounded once (0:0.01:0.1 has 0.05
 itself, 0:0.001:1 ends at 1); START:STOP, with a step of 1; or START:STOP/N,
-N values from START to STOP, both included. The table has a row for every
-pair (α, β), β in the outer loop. Tables of more than %1 rows need --force.
+N values from START to STOP, both included. The table has a row for every pair
+(α, β), β in the outer loop. Tables of more than %1 rows need --force.
 
 FILE holds one pair &quot;α β&quot; per line, separated by blanks; blank lines and lines
 that start with # are skipped; &quot;-&quot; is standard input.

@@ -74,6 +74,10 @@ def wine_did_not_start(result):
 def run(arguments, env=None, **options):
     options.setdefault('stdout', subprocess.PIPE)
     options.setdefault('stderr', subprocess.PIPE)
+    if ARGS.wine and options.get('input') is None:
+        # Wine gives a program started from a terminal a console, whose code page the help and
+        # the messages then take (see case_console_code_page): only a case that means it has one.
+        options.setdefault('stdin', subprocess.DEVNULL)
     options.setdefault('timeout', 120)
     for attempt in range(3):
         result = subprocess.run(command(arguments), env=env or environment(), **options)
@@ -248,6 +252,11 @@ def case_ranges():
           'the row of 0.05 in 0:0.01:0.1 is %r, alone %r' % (table[6:7], alone[1:]))
     last = run(['-a', '0:0.001:1']).stdout.splitlines()[-1]
     check(last.split(b'\t')[0] == b'1', 'the last row of 0:0.001:1 is %r' % last)
+    # Far below the smallest value, of any exponent's width: the count of the decimals, each 0.
+    for text, count in [('0:1e-4294967296:5e-4294967296', 6), ('0:1e-100000000:1e-100000000', 2),
+                        ('-1e-99999999999999999999:1e-99999999999999999999:1e-99999999999999999998', 12)]:
+        alphas = [line.split(b'\t')[0] for line in run(['-a', text]).stdout.splitlines()[1:]]
+        check(len(alphas) == count and set(alphas[1:]) == {b'0'}, '-a %s gives %r' % (text, alphas[:8]))
 
 
 # ---- input files --------------------------------------------------------------------------------
@@ -889,13 +898,72 @@ def case_locales():
         text = result.stdout.decode()
         check(result.returncode == 0 and result.stderr == b'' and all(line in text for line in expected),
               '--help under %r: status %d, %r' % (overrides, result.returncode, text[:120]))
-        check(all(len(line) <= 80 for line in text.splitlines()), '--help under %r: lines over 80' % overrides)
+        long_lines = [line for line in text.splitlines() if len(line) > 79]  # in characters, not bytes
+        check(long_lines == [], '--help under %r: lines over 79 characters: %r' % (overrides, long_lines))
         check(run(['-a', '0:0.5:2', '-f', 'csv'], env=env).stdout == table, 'the table changes under %r' % overrides)
     version = run(['--version'])
     check(version.stdout.decode() == 'kvadrel-tab %s\n' % ARGS.version and version.returncode == 0,
           '--version: %r' % version.stdout)
     refused = run(['-a', '0:0:1'], env=environment(LANG='ru_RU.UTF-8'))
     check(refused.stderr.decode() == "kvadrel-tab: -a «0:0:1»: шаг равен нулю\n", 'in Russian: %r' % refused.stderr)
+
+
+def in_code_page(text, code_page):
+    """A pattern of the bytes of `text` in a console's code page: one byte for each character,
+    Windows' own choice where the code page lacks it."""
+    pieces = []
+    for c in text:
+        try:
+            pieces.append(re.escape(c.encode(code_page)))
+        except UnicodeEncodeError:
+            pieces.append(b'[^\n]')
+    return re.compile(b''.join(pieces), re.S)
+
+
+def case_console_code_page():
+    # more and findstr read a pipe in the console's code page: with a console, the help, the
+    # version and the messages come in it, though they go into a pipe; tables stay UTF-8 bytes.
+    # Wine gives a program started from a terminal a console in its locale's OEM code page (866
+    # for Russian); chcp sets another.
+    master, terminal = os.openpty()
+    os.set_blocking(master, False)
+
+    def drain():  # what the console draws on the terminal
+        try:
+            while os.read(master, 65536):
+                pass
+        except OSError:
+            pass
+
+    try:
+        for lang, code_page in [('ru_RU.UTF-8', 'cp866'), ('C.UTF-8', 'cp437')]:
+            env = environment(LANG=lang)
+            for arguments, stream in [(['--help'], 'stdout'), (['--version'], 'stdout'), (['-a', '0:0:1'], 'stderr'),
+                                      (['-i', 'нет.txt'], 'stderr')]:
+                utf8 = getattr(run(arguments, env=env), stream).decode()
+                consoled = getattr(run(arguments, env=env, stdin=terminal), stream)
+                drain()
+                check(len(utf8) > 10 and in_code_page(utf8, code_page).fullmatch(consoled),
+                      '%s %r with a console: %r, not %r in %s' % (lang, arguments, consoled[:80], utf8[:80], code_page))
+                if code_page == 'cp866' and arguments == ['--help']:
+                    # No Greek in 866: α and β read as a and b, not as '?'.
+                    check('на диапазонах a и b.' in consoled.decode(code_page), 'α and β in 866: %r' % consoled[:160])
+            table = run(GRID + ['-f', 'gnuplot'], env=env).stdout
+            check(run(GRID + ['-f', 'gnuplot'], env=env, stdin=terminal).stdout == table,
+                  'the table changes with a console under %s' % lang)
+            drain()
+        # A console in UTF-8 gets UTF-8.
+        tool = 'Z:' + ARGS.tool.replace('/', '\\')
+        for code_page, encoding in [('65001', 'utf-8'), ('866', 'cp866')]:
+            result = subprocess.run(['wine', 'cmd', '/c', 'chcp %s >nul & %s --help' % (code_page, tool)],
+                                    env=environment(LANG='ru_RU.UTF-8'), stdin=terminal, capture_output=True,
+                                    timeout=120)
+            drain()
+            check(RUSSIAN[0] in result.stdout.decode(encoding, errors='replace'),
+                  'chcp %s: %r' % (code_page, result.stdout[:80]))
+    finally:
+        os.close(terminal)
+        os.close(master)
 
 
 PLOT = ['-a', '0:20/401', '-b', '0:1.5708/4']
@@ -1035,7 +1103,7 @@ def case_links():
 
 
 # The cases that kvadrel-tab.exe leaves out under Wine, and why.
-ONLY_UNDER_WINE = {'same_bytes'}
+ONLY_UNDER_WINE = {'same_bytes', 'console_code_page'}
 NOT_UNDER_WINE = {
     'byte_names': 'Windows names are UTF-16 text, never bytes that are no text',
     'full_disk': "a full disk is made in a mount namespace of Linux's own",

@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "bits.h"
 #include "exact_decimal.h"
 #include "kvadrel/core.h"
+#include "number_scan.h"
 #include "xorshift.h"
 
 namespace kvadrel::exact {
@@ -36,6 +38,8 @@ TEST(ReadDecimal, KeepsEveryDigitAsWritten) {
         {"-120E+5", true, "12", 6},
         {"0.100000000000000000000000000001", false, "100000000000000000000000000001", -30},
         {"1e-99999999", false, "1", -99999999},  // ParseNumber reads it as 0; the decimal is kept
+        {"1e-4294967296", false, "1", -4294967296},
+        {"2.5e-99999999999999999", false, "25", -100000000000000000},
     };
     for (const Read& c : cases) {
         SCOPED_TRACE(c.text);
@@ -49,6 +53,43 @@ TEST(ReadDecimal, KeepsEveryDigitAsWritten) {
     EXPECT_EQ(ReadDecimal("2,5", U',').digits, "25");
     EXPECT_THROW(ReadDecimal("2,5", U'.'), ConversionError);
     EXPECT_THROW(ReadDecimal("1e4933", U'.'), ConversionError);
+}
+
+TEST(ReadDecimals, ExponentsOfAnyWidthKeepTheirDistances) {
+    const struct {
+        const char* a;
+        const char* b;
+        std::int64_t distance;  // of b's exponent above a's
+        bool farBelow;          // both far below the extended range, where they stay
+    } cases[] = {
+        {"1e-99999999999999999999", "1e-99999999999999999998", 1, true},
+        {"1e-100000000000000000", "1e-99999999999999999", 1, false},  // either side of the exact bound
+        {"0.1e-1000000000000000000000000", "10e-999999999999999999999999", 3, true},
+        {"1e-199999999999999999", "1e-100000000000000000", detail::kExponentCap - 1, true},
+        {"1e-0000000000000000000000000000000000000000000007", "1e-5", 2, false},  // leading zeros
+        // Too far apart: the bound.
+        {"1e-200000000000000000", "1e-100000000000000000", detail::kExponentCap, true},
+        {"1e-2000000000000000000000000", "1e-1000000000000000000000000", detail::kExponentCap, true},
+        {"1e-99999999999999999999", "1", detail::kExponentCap, false},
+        {"1e-99999999999999999999", "1e-5", detail::kExponentCap, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " and " + c.b);
+        for (const bool swapped : {false, true}) {
+            const std::vector<Decimal> d = ReadDecimals({swapped ? c.b : c.a, swapped ? c.a : c.b}, U'.');
+            const Decimal& a = d[swapped ? 1 : 0];
+            const Decimal& b = d[swapped ? 0 : 1];
+            EXPECT_EQ(b.exponent - a.exponent, c.distance);
+            EXPECT_EQ(Compare(a, b), -1);
+            if (c.farBelow) {
+                EXPECT_LT(b.Lead(), -detail::kExponentCap / 2);
+            }
+        }
+    }
+    // Only the exponents of nonzero decimals count.
+    const std::vector<Decimal> d = ReadDecimals({"0e99999999999999999999", "-3e-5", "0"}, U'.');
+    EXPECT_TRUE(d[0].IsZero() && d[2].IsZero());
+    EXPECT_EQ(d[1].exponent, -5);
 }
 
 TEST(CompareDecimals, OrdersByValue) {

@@ -44,6 +44,8 @@ TEST(ParseNumber, AcceptsEveryFormTheGrammarAllows) {
         {"-1E4932", -1e4932L},
         {"1e-5000", 0},  // below the smallest magnitude: zero
         {"1e-99999999999999999999999999", 0},
+        {"1e-4294967296", 0},  // 2^32: an exponent wider than 32 bits is no smaller one
+        {"-1e-99999999999999999999", -0.0L},
         {"0e99999999999999999999999999", 0},
         {"18446744073709551615", 18446744073709551615.0L},
         {"1,18973149535723176502e4932", LDBL_MAX},
@@ -184,6 +186,7 @@ TEST(ParseNumber, TellsAValueBeyondTheRangeFromAText) {
         {"-1E4933", true},
         {"1.19e4932", true},  // above the largest, below 10^4933
         {"1e99999999999999999999", true},
+        {"1e4294967296", true},
         {"1e4932", false},
         {"1e-99999", false},
         {"abc", false},

@@ -74,6 +74,17 @@ TEST(ValueRange, SteppedValuesAreTheExactDecimals) {
           {2, "1.000000000000000000108420217248550443400745280086994171142578125"}}},
         // Tiny values read as ParseNumber reads them: subnormal or zero.
         {"0", "1e-4950", "5e-4950", 6, {{1, "1e-4950"}, {5, "5e-4950"}}},
+        {"-3e-5000", "1e-5000", "3e-5000", 7, {{0, "-0"}, {2, "-0"}, {3, "0"}, {6, "0"}}},
+        // Exponents of any width, and far below the smallest value: the count from the decimals,
+        // each value zero, and no power of ten of that many digits made.
+        {"0", "1e-4294967296", "5e-4294967296", 6, {{1, "0"}, {5, "0"}}},
+        {"0", "1e-100000000", "3e-100000000", 4, {{1, "0"}, {3, "0"}}},
+        {"-1e-99999999999999999999",
+         "1e-99999999999999999999",
+         "1e-99999999999999999998",
+         12,
+         {{0, "-0"}, {1, "0"}, {11, "0"}}},
+        {"1e-100000000000000000", "1e-100000000000000001", "1e-99999999999999999", 91, {{90, "0"}}},
     };
     for (const SteppedCase& c : cases) {
         SCOPED_TRACE(std::string(c.start) + ":" + c.step + ":" + c.stop);
@@ -113,6 +124,8 @@ TEST(ValueRange, SpacedValuesAreTheExactFractions) {
         {"-1", "1", 3, {{1, "0"}}},
         {"-1e4932", "1e4932", 3, {{0, "-1e4932"}, {1, "0"}, {2, "1e4932"}}},
         {"2", "2", 3, {{1, "2"}}},
+        {"0", "1e-100000000", 5, {{1, "0"}, {4, "0"}}},
+        {"-1e-4294967296", "1e-4294967296", 3, {{0, "-0"}, {1, "0"}, {2, "0"}}},
     };
     for (const SpacedCase& c : cases) {
         SCOPED_TRACE(std::string(c.start) + ":" + c.stop + "/" + std::to_string(c.count));
@@ -170,6 +183,11 @@ TEST(ValueRange, RefusesRangesThatCannotBeMade) {
         {"0:1/0", R::TooFewPoints, "0", "", "1", 0},
         {"0:1/2^63+1", R::TooMany, "0", "", "1", (std::uint64_t{1} << 63) + 1},
         {"1e-99999:1/3", R::TooManyDigits, "1e-99999", "", "1", 3},
+        {"1e-4294967296:1e-4294967296:1", R::TooManyDigits, "1e-4294967296", "1e-4294967296", "1"},
+        {"0:1e-4294967296:1", R::TooMany, "0", "1e-4294967296", "1"},
+        {"1e-100000020001:1e-100000000001/3", R::TooManyDigits, "1e-100000020001", "", "1e-100000000001", 3},
+        {"0:1e-99999999999999999999:1e-99999999999999999980", R::TooMany, "0", "1e-99999999999999999999",
+         "1e-99999999999999999980"},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,13 +2,13 @@
 #include "exact_rational.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <stdexcept>
 
 #include "kvadrel/utf8.h"
 #include "number_scan.h"
+#include "x87.h"
 
 namespace kvadrel::exact {
 
@@ -22,11 +22,7 @@ constexpr std::int64_t kMaxBiased = 0x7FFF;
 constexpr std::int64_t kLowestUnit = 1 - kBias - (kSignificandBits - 1);
 
 Extended FromBits(bool negative, std::uint16_t biasedExponent, std::uint64_t significand) {
-    Extended value{};
-    const auto signExponent = static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biasedExponent);
-    std::memcpy(&value, &significand, sizeof significand);
-    std::memcpy(reinterpret_cast<char*>(&value) + sizeof significand, &signExponent, sizeof signExponent);
-    return value;
+    return x87::FromBits({significand, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biasedExponent)});
 }
 
 std::int64_t BitLength(const Integer& positive) {
@@ -144,7 +140,7 @@ Extended Nearest(const Integer& numerator, const Integer& denominator) {
     return FromBits(negative, static_cast<std::uint16_t>(biased), significand);
 }
 
-ScientificDigits NearestDigits(std::uint64_t significand, std::int64_t exponent2, std::size_t count) {
+Decimal NearestDigits(std::uint64_t significand, std::int64_t exponent2, std::size_t count) {
     const auto digits = static_cast<std::int64_t>(count);
     const Integer low = PowerOfTen(count - 1);
     const Integer high = low * 10;
@@ -173,7 +169,7 @@ ScientificDigits NearestDigits(std::uint64_t significand, std::int64_t exponent2
             }
             std::string text = nearest.str();
             while (text.size() > 1 && text.back() == '0') text.pop_back();
-            return {std::move(text), static_cast<int>(k + 1)};
+            return Decimal::Scientific(std::move(text), k + 1);
         }
     }
 }

@@ -27,6 +27,12 @@ struct Decimal {
     std::int64_t Lead() const { return exponent + static_cast<std::int64_t>(digits.size()); }
     // -1, 0 or 1.
     int Sign() const { return IsZero() ? 0 : negative ? -1 : 1; }
+
+    // The positive 0.<digits> * 10^lead.
+    static Decimal Scientific(std::string digits, std::int64_t lead) {
+        const auto size = static_cast<std::int64_t>(digits.size());
+        return {false, std::move(digits), lead - size};
+    }
 };
 
 // The decimals that texts used together stand for (a range's START, STEP and STOP). Throws
@@ -57,14 +63,8 @@ Integer DivideToNearest(const Integer& numerator, const Integer& denominator, In
 // the smallest subnormal is -0. Integer arithmetic only: no flag of the x87 unit changes.
 Extended Nearest(const Integer& numerator, const Integer& denominator);
 
-// A decimal of a few digits: 0.<digits> * 10^exponent.
-struct ScientificDigits {
-    std::string digits;  // the first nonzero, no trailing zeros
-    int exponent = 0;
-};
-
 // The decimal of `count` significant digits nearest to significand * 2^exponent2 (significand
 // > 0), ties to even.
-ScientificDigits NearestDigits(std::uint64_t significand, std::int64_t exponent2, std::size_t count);
+Decimal NearestDigits(std::uint64_t significand, std::int64_t exponent2, std::size_t count);
 
 }  // namespace kvadrel::exact

@@ -6,7 +6,6 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -25,10 +24,8 @@ constexpr int kResultDigits = 5;
 // scientific outside it.
 constexpr int kFixedMinExponent = -3;
 
-struct Decimal {
-    std::string digits;  // 1 to shownDigits digits, the first nonzero, no trailing zeros
-    int exponent = 0;    // value = 0.<digits> * 10^exponent
-};
+// 1 to shownDigits digits, the first nonzero, no trailing zeros.
+using exact::Decimal;
 
 // Runs under the caller's x87::Guard.
 Decimal RoundToShownDigits(Extended magnitude, std::size_t shownDigits) {
@@ -61,27 +58,24 @@ Decimal RoundToShownDigits(Extended magnitude, std::size_t shownDigits) {
         }
     }
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-    return {digits, exponent};
+    return Decimal::Scientific(std::move(digits), exponent);
 }
 
 // The sign is the caller's; the value is finite and nonzero.
 Decimal RoundOnce(Extended value, std::size_t shownDigits) {
-    std::uint64_t significand = 0;
-    std::uint16_t signExponent = 0;
-    std::memcpy(&significand, &value, sizeof significand);
-    std::memcpy(&signExponent, reinterpret_cast<const char*>(&value) + sizeof significand, sizeof signExponent);
+    const auto [significand, signExponent] = x87::BitsOf(value);
     const int biased = signExponent & 0x7FFF;
     // value = significand * 2^(E - 16383 - 63), and a subnormal's E counts as 1.
     const std::int64_t exponent = std::int64_t{biased == 0 ? 1 : biased} - 16383 - 63;
-    exact::ScientificDigits nearest = exact::NearestDigits(significand, exponent, shownDigits);
-    return {std::move(nearest.digits), nearest.exponent};
+    return exact::NearestDigits(significand, exponent, shownDigits);
 }
 
 // The fixed or the scientific form of 0.<shown> * 10^exponent.
 std::string Layout(bool negative, const Decimal& rounded, int digits, const std::string& separator) {
     std::string out = negative ? "-" : "";
-    const auto& [shown, exponent] = rounded;
-    const int count = static_cast<int>(shown.size());
+    const std::string& shown = rounded.digits;
+    const std::int64_t exponent = rounded.Lead();
+    const std::int64_t count = static_cast<std::int64_t>(shown.size());
 
     if (exponent >= kFixedMinExponent && exponent <= digits) {
         if (exponent <= 0) {

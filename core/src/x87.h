@@ -92,6 +92,29 @@ inline void Pin(Extended& value) {
 
 // What a value is, read from its bits. A comparison would be a floating-point instruction, which
 // raises the denormal flag on a subnormal and which the optimiser may move past a Guard's end.
+// The 80-bit layout: the significand with its explicit integer bit, then the sign and the biased
+// exponent.
+struct Bits {
+    std::uint64_t significand;
+    std::uint16_t signExponent;
+};
+
+inline Bits BitsOf(Extended value) {
+    Bits bits{};
+    std::memcpy(&bits.significand, &value, sizeof bits.significand);
+    std::memcpy(&bits.signExponent, reinterpret_cast<const char*>(&value) + sizeof bits.significand,
+                sizeof bits.signExponent);
+    return bits;
+}
+
+inline Extended FromBits(Bits bits) {
+    Extended value{};
+    std::memcpy(&value, &bits.significand, sizeof bits.significand);
+    std::memcpy(reinterpret_cast<char*>(&value) + sizeof bits.significand, &bits.signExponent,
+                sizeof bits.signExponent);
+    return value;
+}
+
 struct Kind {
     bool negative;
     bool zero;
@@ -100,10 +123,7 @@ struct Kind {
 };
 
 inline Kind KindOf(Extended value) {
-    std::uint64_t significand = 0;
-    std::uint16_t signExponent = 0;
-    std::memcpy(&significand, &value, sizeof significand);
-    std::memcpy(&signExponent, reinterpret_cast<const char*>(&value) + sizeof significand, sizeof signExponent);
+    const auto [significand, signExponent] = BitsOf(value);
     const bool top = (signExponent & 0x7FFF) == 0x7FFF;
     const bool fraction = (significand << 1) != 0;  // below the explicit integer bit
     return {(signExponent & 0x8000) != 0, (signExponent & 0x7FFF) == 0 && significand == 0, top && !fraction,

@@ -50,6 +50,7 @@ Message Epilog() {
                          "       read (skipped); each is named on standard error\n"
                          "  2    usage error: a bad option or range, or a table refused; nothing done\n"
                          "  3    a file could not be read or written (a full disk, for example)\n"
+                         "  4    the run failed in an unexpected way (out of memory, for example)\n"
                          "  130  interrupted (Ctrl-C): the rows written are complete, and a file named\n"
                          "       with -o or --plot is not created\n"
                          "A closed output pipe (| head) ends the run quietly, as it ends other tools.\n"),

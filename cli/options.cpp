@@ -136,7 +136,7 @@ std::vector<ValueRange> ReadRanges(const std::string& option, const std::vector<
         try {
             ranges.push_back(ReadRange(text));
         } catch (const UsageError& error) {
-            throw UsageError{Fill(Text::tr("%1 %2: %3"), {option, QuotedUserText(text), error.message})};
+            throw UsageError{Fill(Text::tr("%1 %2: %3"), {option, QuotedUserText(text), std::string(error.what())})};
         }
     }
     return ranges;

@@ -22,6 +22,7 @@ enum ExitStatus : int {
     kSomeRowsFailed = 1,
     kUsageError = 2,
     kFileError = 3,
+    kUnexpectedFailure = 4,
 };
 
 struct Options {

@@ -2,7 +2,9 @@
 #include "program.h"
 
 #include <clocale>
+#include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,13 +74,9 @@ int WriteTable(const Options& options, Console& console) {
         written == Output::Result::Written ? RunTable(*source, options.jobs, consume, console) : RunEnd::Stopped;
     console.Done();
 
-    if (end == RunEnd::Interrupted || platform::Interrupted() || written == Output::Result::Closed) {
-        // Neither the -o file nor the plot is created.
-        output.reset();
-        plotFile.reset();
-        if (written == Output::Result::Closed) platform::EndByClosedPipe();
-        platform::EndByInterruption();
-    }
+    // Neither the -o file nor the plot is created: unwinding removes them.
+    if (written == Output::Result::Closed) throw platform::ClosedPipe();
+    if (end == RunEnd::Interrupted || platform::Interrupted()) throw platform::Interruption();
     if (written == Output::Result::Failed || !output->Finish()) {
         console.Message(output->ErrorText());
         return kFileError;
@@ -94,7 +92,7 @@ int WriteTable(const Options& options, Console& console) {
                 failed = plotFile.get();
             }
         })) {
-        platform::EndByInterruption();
+        throw platform::Interruption();
     }
     if (failed) {
         console.Message(failed->ErrorText());
@@ -114,12 +112,20 @@ int WriteText(const std::string& text, Console& console) {
         case platform::FileWriter::Result::Written:
             return kAllRowsWritten;
         case platform::FileWriter::Result::Closed:
-            platform::EndByClosedPipe();
+            throw platform::ClosedPipe();
         case platform::FileWriter::Result::Failed:
             break;
     }
     console.Message(CannotWrite(Text::tr("standard output"), error));
     return kFileError;
+}
+
+// A failure met while the work was under way, which a signal may be the cause of.
+int Failed(Console& console, const Message& message, int status) {
+    console.Done();
+    if (platform::Interrupted()) platform::EndByInterruption();
+    console.Message(message);
+    return status;
 }
 
 }  // namespace
@@ -138,14 +144,21 @@ int Main(const std::vector<std::string>& arguments) {
         if (line.request != CommandLine::Request::Run) return WriteText(line.text, console);
         console.StartRun(Console::ProgressWanted(line.options.TableOnStandardOutput()));
         return WriteTable(line.options, console);
+    } catch (const platform::Interruption&) {
+        platform::EndByInterruption();
+    } catch (const platform::ClosedPipe&) {
+        platform::EndByClosedPipe();
     } catch (const UsageError& error) {
-        console.Message(error.message);
+        console.Message(error.what());
         return kUsageError;
     } catch (const FileError& error) {
-        console.Done();
-        if (platform::Interrupted()) platform::EndByInterruption();
-        console.Message(error.message);
-        return kFileError;
+        return Failed(console, error.what(), kFileError);
+    } catch (const std::bad_alloc&) {
+        return Failed(console, Text::tr("out of memory"), kUnexpectedFailure);
+    } catch (const std::exception& error) {
+        return Failed(console, Fill(Text::tr("unexpected failure: %1"), {error.what()}), kUnexpectedFailure);
+    } catch (...) {
+        return Failed(console, Text::tr("unexpected failure"), kUnexpectedFailure);
     }
 }
 

@@ -39,7 +39,7 @@ public:
                 AddTemporaryFile(temporary_);
             }
         });
-        if (!made) EndByInterruption();
+        if (!made) throw Interruption();
         if (handle_ == System::kNoHandle) throw std::system_error(error_, System::Category());
     }
     ~AtomicFileWriter() override {

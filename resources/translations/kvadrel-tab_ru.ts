@@ -298,6 +298,7 @@ Exit status:
        read (skipped); each is named on standard error
   2    usage error: a bad option or range, or a table refused; nothing done
   3    a file could not be read or written (a full disk, for example)
+  4    the run failed in an unexpected way (out of memory, for example)
   130  interrupted (Ctrl-C): the rows written are complete, and a file named
        with -o or --plot is not created
 A closed output pipe (| head) ends the run quietly, as it ends other tools.
@@ -331,6 +332,7 @@ START:STOP — то же с шагом 1; START:STOP/N — N значений о
   2    ошибка вызова: неверный параметр или диапазон либо таблица отклонена;
        ничего не сделано
   3    файл не удалось прочитать или записать (например, диск полон)
+  4    работа сорвалась непредвиденно (например, не хватило памяти)
   130  прервано (Ctrl-C): записанные строки полны, а файл, названный в -o
        или --plot, не создаётся
 Закрытый канал вывода (| head) тихо завершает работу, как и у других программ.
@@ -343,6 +345,18 @@ START:STOP — то же с шагом 1; START:STOP/N — N значений о
     <message>
         <source>--plot: PDF is not drawn on Windows; use .svg or .png</source>
         <translation>--plot: в Windows PDF не рисуется; используйте .svg или .png</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>не хватает памяти</translation>
+    </message>
+    <message>
+        <source>unexpected failure: %1</source>
+        <translation>непредвиденный сбой: %1</translation>
+    </message>
+    <message>
+        <source>unexpected failure</source>
+        <translation>непредвиденный сбой</translation>
     </message>
 </context>
 </TS>

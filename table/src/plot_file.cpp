@@ -90,7 +90,7 @@ void WritePlot(Output& file, PlotFormat format, const plot::PlotData& data, cons
             bytes = plot::RenderPdf(scene, texts.title, creator, stopped);
             break;
     }
-    if (platform::Interrupted()) platform::EndByInterruption();
+    if (platform::Interrupted()) throw platform::Interruption();
     if (!bytes) throw FileError{Fill(Text::tr("cannot write %1: %2"), {file.Name(), Text::tr("drawing failed")})};
     if (file.Write(*bytes) != Output::Result::Written || !file.Finish()) throw FileError{file.ErrorText()};
 }

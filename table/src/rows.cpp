@@ -115,7 +115,7 @@ Row InputSource::ReadLine(const std::string& line) const {
         row.alpha = ReadNumber(fields[0]);
         row.beta = ReadNumber(fields[1]);
     } catch (const UsageError& error) {
-        row.unreadable = where + error.message;
+        row.unreadable = where + std::string(error.what());
     }
     return row;
 }

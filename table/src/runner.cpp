@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -27,7 +28,8 @@ constexpr auto kPoll = 100ms;
 
 struct Batch {
     std::vector<Row> rows;
-    bool done = false;  // guarded by the queue's mutex
+    bool done = false;             // guarded by the queue's mutex
+    std::exception_ptr exception;  // what a worker met (out of memory): the writer's to throw
 };
 
 void Compute(std::vector<Row>& rows, const std::atomic<bool>& stop) {
@@ -48,17 +50,14 @@ void Compute(std::vector<Row>& rows, const std::atomic<bool>& stop) {
 class BatchQueue {
 public:
     explicit BatchQueue(int threads) {
-        for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
-    }
-    ~BatchQueue() {
-        stopping_ = true;  // batches under way end early
-        {
-            const std::lock_guard lock(mutex_);
-            stop_ = true;
+        try {
+            for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+        } catch (...) {
+            Stop();  // a thread the system would not start: those started must not outlive the queue
+            throw;
         }
-        waiting_.notify_all();
-        for (std::thread& worker : workers_) worker.join();
     }
+    ~BatchQueue() { Stop(); }
     BatchQueue(const BatchQueue&) = delete;
     BatchQueue& operator=(const BatchQueue&) = delete;
 
@@ -85,6 +84,16 @@ public:
     }
 
 private:
+    void Stop() {
+        stopping_ = true;  // batches under way end early
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        waiting_.notify_all();
+        for (std::thread& worker : workers_) worker.join();
+    }
+
     void Work() {
         for (;;) {
             Batch* batch = nullptr;
@@ -95,7 +104,11 @@ private:
                 batch = unstarted_.front();
                 unstarted_.pop_front();
             }
-            Compute(batch->rows, stopping_);
+            try {
+                Compute(batch->rows, stopping_);
+            } catch (...) {
+                batch->exception = std::current_exception();
+            }
             {
                 const std::lock_guard lock(mutex_);
                 batch->done = true;
@@ -138,6 +151,7 @@ RunEnd RunTable(RowSource& source, int threads, const std::function<bool(std::ve
         std::unique_ptr<Batch> batch = queue.TakeOldest();
         if (batch) {
             if (platform::Interrupted()) return RunEnd::Interrupted;
+            if (batch->exception) std::rethrow_exception(batch->exception);
             if (!consume(batch->rows)) return RunEnd::Stopped;
             rowsDone += batch->rows.size();
         }

@@ -826,6 +826,26 @@ def as_at_a_terminal():
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
 
 
+def case_unexpected_failure():
+    """What the program did not foresee (here: no memory for the threads it was asked for) ends in
+    a message and status 4, not in an abort, and leaves no file behind."""
+    with open(ARGS.tool, 'rb') as f:
+        if b'__asan_init' in f.read():
+            print('left out: AddressSanitizer reserves more address space than the limit allows')
+            return
+    import resource
+
+    def little_memory():
+        resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
+
+    with tempfile.TemporaryDirectory() as folder:
+        result = run(['-a', '0:1/100000', '-j', '1024', '-o', 'r.tsv'], cwd=folder, preexec_fn=little_memory)
+        check(result.returncode == 4, 'too little memory: status %d, %r' % (result.returncode, result.stderr[-300:]))
+        check(re.match(rb'kvadrel-tab: (unexpected failure: .+|out of memory)\n\Z', result.stderr),
+              'too little memory: %r' % result.stderr[-300:])
+        check(os.listdir(folder) == [], 'too little memory left %r' % os.listdir(folder))
+
+
 def case_signals():
     """Ctrl-C or kill ends the run at once wherever it waits: for input without a newline, in a
     long drawing, on a full pipe. No file named with -o or --plot, nor a temporary one, is left
@@ -1117,6 +1137,7 @@ NOT_UNDER_WINE = {
                         'is handed that file; Windows hands out no handle',
     'links': 'of the Linux build; the exe is checked as shipped by exe_as_shipped',
     'translations': 'the same sources and .ts file as the Linux build, which checks them',
+    'unexpected_failure': "the memory limit is Linux's, for the process and its threads",
 }
 
 

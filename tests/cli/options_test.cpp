@@ -107,7 +107,7 @@ TEST(CommandLine, RefusesWhatItDoesNotTake) {
             Parse(c.arguments);
             ADD_FAILURE() << "no UsageError";
         } catch (const UsageError& error) {
-            EXPECT_EQ(error.message, c.message);
+            EXPECT_EQ(std::string(error.what()), c.message);
         }
     }
 }

@@ -93,7 +93,7 @@ TEST(ReadRange, RefusesWhatIsNoRange) {
             ReadRange(c.text);
             ADD_FAILURE() << "no UsageError";
         } catch (const UsageError& error) {
-            EXPECT_EQ(error.message, c.message);
+            EXPECT_EQ(std::string(error.what()), c.message);
         }
     }
 }

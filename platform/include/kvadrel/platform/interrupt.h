@@ -6,6 +6,7 @@
 // once the -o and plot files are cleaned up.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -29,6 +30,18 @@ void DropTemporaryFile(const std::string& path);
 
 // Whether standard error shows a progress bar that a signal should take away.
 void SetProgressShown(bool shown);
+
+// Thrown where a signal is seen to have come, so that what is under way unwinds; the program's one
+// handler then ends it by EndByInterruption.
+class Interruption : public std::exception {
+public:
+    const char* what() const noexcept override { return "interrupted"; }
+};
+// Thrown where the reader of standard output is seen to have gone; ended by EndByClosedPipe.
+class ClosedPipe : public std::exception {
+public:
+    const char* what() const noexcept override { return "closed pipe"; }
+};
 
 // Ends the program by the signal that interrupted it.
 [[noreturn]] void EndByInterruption();

@@ -5,6 +5,7 @@
 
 #include <concepts>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -56,14 +57,19 @@ std::string VisibleUserText(std::string_view bytes);
 std::string QuotedUserText(std::string_view bytes);
 
 
+// The failures that end a run, each with its message in the messages' language and its exit
+// status. They are caught in one place, kvadrel-tab's Main, with every other exception.
+
 // A bad option, range or table: nothing is computed.
-struct UsageError {
-    std::string message;
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // A file that cannot be read or written.
-struct FileError {
-    std::string message;
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 }  // namespace kvadrel::tab

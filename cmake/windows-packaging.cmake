@@ -50,14 +50,16 @@ foreach(program IN LISTS kvadrel_zip_programs)
     list(APPEND kvadrel_zip_files ${kvadrel_windows_package}/${program}.exe)
 endforeach()
 # The zip keeps each file's mode, which the builder's umask made; `cmake -E tar` stamps every
-# entry with SOURCE_DATE_EPOCH, which each custom command gets.
+# entry with SOURCE_DATE_EPOCH, which each custom command gets, in the local time of TZ (an
+# MS-DOS time).
 set(kvadrel_zip ${CMAKE_BINARY_DIR}/${kvadrel_windows_package}.zip)
 add_custom_command(OUTPUT ${kvadrel_zip}
     ${kvadrel_zip_copies}
     COMMAND chmod 0755 ${kvadrel_zip_files}
     COMMAND chmod 0644 ${kvadrel_windows_package}/README.txt
     COMMAND ${CMAKE_COMMAND} -E rm -f ${kvadrel_zip}
-    COMMAND ${CMAKE_COMMAND} -E tar cf ${kvadrel_zip} --format=zip ${kvadrel_zip_files} ${kvadrel_windows_package}/README.txt
+    COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${CMAKE_COMMAND} -E tar cf ${kvadrel_zip} --format=zip ${kvadrel_zip_files}
+            ${kvadrel_windows_package}/README.txt
     DEPENDS ${kvadrel_zip_programs} ${kvadrel_zip_folder}/README.txt
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     COMMENT "Packing ${kvadrel_windows_package}.zip" VERBATIM)
@@ -146,7 +148,7 @@ function(kvadrel_windows_msi_now target version file processor)
     configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/kvadrel.wxs.in ${work}/kvadrel.wxs @ONLY)
     configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/kvadrel.sql.in ${work}/kvadrel.sql @ONLY)
 
-    # The cabinet keeps each file's modification time.
+    # The cabinet keeps each file's modification time, in the local time of TZ.
     get_filename_component(folder ${file} DIRECTORY)
     add_custom_command(OUTPUT ${file}
         ${copies}
@@ -154,7 +156,7 @@ function(kvadrel_windows_msi_now target version file processor)
         COMMAND touch -d @${KVADREL_SOURCE_DATE_EPOCH} ${files} kvadrel.ico
         COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
         COMMAND ${CMAKE_COMMAND} -E rm -f ${work}/kvadrel.msi
-        COMMAND ${KVADREL_WIXL} --arch ${wixl_arch} -o ${work}/kvadrel.msi ${work}/kvadrel.wxs
+        COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${KVADREL_WIXL} --arch ${wixl_arch} -o ${work}/kvadrel.msi ${work}/kvadrel.wxs
         COMMAND ${CMAKE_COMMAND} -E env MSIBUILD=${KVADREL_MSIBUILD} MSIINFO=${KVADREL_MSIINFO}
                 ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/packaging/windows/finish_msi.py ${work}/kvadrel.msi
                 ${work}/kvadrel.sql ${template} ${KVADREL_SOURCE_DATE_EPOCH} ${msi_upgrade_code} ${versions}

@@ -3,9 +3,9 @@
 # The Windows artefacts are the same bytes whoever builds them, wherever and whenever: a second
 # build of these sources, configured alike in another folder, later, under another umask and time
 # zone, gives the same exes, zip and installer as this tree. Each carries the release's time where
-# it keeps one (the exes' PE header, the zip's entries, the installer's summary; the files in its
-# cabinet only the second build shows), and installers of other content (another version, the
-# other processor) have other package codes.
+# it keeps one (the exes' PE header, the zip's entries, the installer's summary and the files in
+# its cabinet), and installers of other content (another version, the other processor) have other
+# package codes.
 #   reproducible_test.sh <source folder> <this tree> <toolchain file> <build type> <KVADREL_BUILD_TAB>
 #                        <time stamp> <objdump> <folder for the second build> <later installer>
 #                        <other installer> <file in the tree>...
@@ -43,6 +43,22 @@ for info in zipfile.ZipFile(sys.argv[1]).infolist():
 EOF
 }
 summary() { msiinfo suminfo "$1" | sed -n "s/^$2: //p"; }
+cabinet_times() {  # the MS-DOS time of each file in the installer's cabinet (CFFILE entries)
+    local folder
+    folder=$(mktemp -d)
+    msidump -s -d "$folder" "$1" >/dev/null 2>&1
+    python3 - "$folder"/_Streams/*.cab <<'EOF'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+at = struct.unpack_from("<I", data, 16)[0]
+for _ in range(struct.unpack_from("<H", data, 28)[0]):
+    date, time = struct.unpack_from("<HH", data, at + 10)
+    print("%04d-%02d-%02d %02d:%02d:%02d" % ((date >> 9) + 1980, date >> 5 & 15, date & 31, time >> 11, time >> 5 & 63,
+                                           (time & 31) * 2))
+    at = data.index(b"\0", at + 16) + 1
+EOF
+    rm -rf "$folder"
+}
 
 echo "== what this tree built carries the release's time, $stamp"
 for file in "${files[@]}"; do
@@ -56,7 +72,9 @@ for file in "${files[@]}"; do
                 test "$(zip_times "$path" | sort -u)" = "$stamp" ;;
         *.msi)
             check "$file was created and last saved at $stamp ($(summary "$path" Created), $(summary "$path" 'Last saved'))" \
-                test "$(date -ud "$(summary "$path" Created)" '+%F %T') $(date -ud "$(summary "$path" 'Last saved')" '+%F %T')" = "$stamp $stamp" ;;
+                test "$(date -ud "$(summary "$path" Created)" '+%F %T') $(date -ud "$(summary "$path" 'Last saved')" '+%F %T')" = "$stamp $stamp"
+            check "every file in its cabinet is stamped $stamp ($(cabinet_times "$path" | sort -u | tr '\n' ' '))" \
+                test "$(cabinet_times "$path" | sort -u)" = "$stamp" ;;
     esac
 done
 msi=$(printf '%s\n' "${files[@]}" | grep '\.msi$')

@@ -6,6 +6,7 @@
 # installer is built by wixl (Debian's msitools) from packaging/windows/kvadrel.wxs.in and finished
 # by packaging/windows/finish_msi.py with packaging/windows/kvadrel.sql.in. Two builds of the same
 # sources give the same bytes: every time stamp is KVADREL_SOURCE_DATE_EPOCH.
+
 # The processor's name, in the caller's scope.
 macro(kvadrel_windows_processor)
     if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")

@@ -4,7 +4,13 @@
 # the package ships. Not in the sanitizer tree, whose instrumentation is its own, and not in the
 # MinGW cross builds. They go before CMake's per-configuration flags: Release keeps its -O3, and
 # with it today's code and results.
-if(CMAKE_CROSSCOMPILING OR KVADREL_SANITIZE)
+if(KVADREL_SANITIZE)
+    return()
+endif()
+set(kvadrel_folder_maps "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=build")
+if(CMAKE_CROSSCOMPILING)
+    # The MinGW-w64 exes, too, are the same bytes wherever they are built.
+    string(APPEND CMAKE_CXX_FLAGS " ${kvadrel_folder_maps}")
     return()
 endif()
 find_program(DPKG_BUILDFLAGS dpkg-buildflags)
@@ -20,4 +26,4 @@ if(DPKG_BUILDFLAGS)
     endforeach()
 endif()
 # The folders' names stay out of the binaries, so that a build anywhere gives the same bytes.
-string(APPEND CMAKE_CXX_FLAGS " -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=build")
+string(APPEND CMAKE_CXX_FLAGS " ${kvadrel_folder_maps}")

@@ -37,3 +37,7 @@ endif()
 # Tools that stamp their output with the time (Qt's rcc stores each resource's modification time)
 # write this one instead, so that two builds of the same sources give the same bytes.
 set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM "${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${KVADREL_SOURCE_DATE_EPOCH}")
+# So does the MinGW-w64 linker, in each exe's PE header (TimeDateStamp, and so the checksum).
+if(WIN32)
+    set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${KVADREL_SOURCE_DATE_EPOCH}")
+endif()

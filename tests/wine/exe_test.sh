@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # kvadrel.exe and kvadrel-tab.exe as they are shipped: one file that needs no DLL beside it (it
 # imports only Windows' own), whose version resource carries the project's version and licence,
-# and whose icons hold an image for every size Windows asks for, the 32 x 32 one being the
-# 16-colour picture.
+# whose manifest has it run with the user's own rights (asInvoker, so without UAC's
+# virtualization), and whose icons hold an image for every size Windows asks for, the 32 x 32 one
+# being the 16-colour picture.
 #   exe_test.sh <objdump> <kvadrel.exe> <version> <LICENSE> <resources folder>
 set -uo pipefail
 objdump=$1
@@ -52,6 +53,22 @@ if [ "$value" = "$copyright" ]; then
     echo "ok: LegalCopyright is $value"
 else
     echo "FAILED: LegalCopyright is '$value', not '$copyright'"
+    failed=1
+fi
+
+# The manifest: the resource's XML, which no other part of the file holds.
+level=$(python3 - "$exe" <<'EOF'
+import re, sys, xml.etree.ElementTree as tree
+found = re.findall(rb"<assembly\b.*?</assembly>", open(sys.argv[1], "rb").read(), re.S)
+if len(found) == 1:
+    for element in tree.fromstring(found[0]).iter("{urn:schemas-microsoft-com:asm.v3}requestedExecutionLevel"):
+        print(element.get("level"), element.get("uiAccess"))
+EOF
+)
+if [ "$level" = "asInvoker false" ]; then
+    echo "ok: its manifest asks for the user's own rights (asInvoker)"
+else
+    echo "FAILED: its manifest asks for '$level', not asInvoker without uiAccess"
     failed=1
 fi
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The plot's ticks and legend texts, measured with the plot's own font.
 #include <QtTest>
-#include <cctype>
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -15,15 +15,15 @@ using kvadrel::tab::ChooseAxis;
 
 namespace {
 
-// Digits from the first nonzero one to the exponent, if any.
+// From the first nonzero digit to the last, before the exponent, if any: "1E308" has 1,
+// "9.99999999999999916E22" 18.
 int SignificantDigits(const std::string& label) {
     const std::string mantissa = label.substr(0, label.find('E'));
     const std::size_t first = mantissa.find_first_of("123456789");
     if (first == std::string::npos) return 0;
-    int digits = 0;
-    for (std::size_t i = first; i < mantissa.size(); ++i)
-        digits += std::isdigit(static_cast<unsigned char>(mantissa[i])) ? 1 : 0;
-    return digits;
+    const std::size_t last = mantissa.find_last_of("123456789");
+    const std::string digits = mantissa.substr(first, last - first + 1);
+    return static_cast<int>(std::count_if(digits.begin(), digits.end(), [](char c) { return c != '.' && c != ','; }));
 }
 
 }  // namespace

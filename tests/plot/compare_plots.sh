@@ -12,10 +12,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/native" "$work/cross"
 if [ "$kind" = svg ]; then
-    sizes=(200x150 200x560 200x642 240x180 246x683 300x200 300x900 320x240 338x560 361x806 400x300 407x724
-           480x320 499x847 500x350 555x444 640x400 640x480 700x450 775x1175 800x500 800x600 850x531 1000x700
-           1024x768 1280x720 1280x1024 1366x768 1600x1000 1920x1080 2048x1536 2400x1500 3000x2000 4096x2160
-           200x2000 20000x150)
+    sizes=(200x150 200x560 200x682 240x180 261x964 300x200 300x900 320x240 383x729 400x300 444x1152 480x320
+           500x350 505x823 555x444 627x1011 640x400 640x480 700x450 749x1152 800x500 800x600 850x531 871x1340
+           1000x700 1024x768 1280x720 1280x1024 1366x768 1600x1000 1920x1080 2048x1536 2400x1500 3000x2000
+           4096x2160 200x2000 20000x150)
 else
     sizes=(800x500 200x150 1600x1000)
 fi
@@ -30,7 +30,7 @@ for size in "${sizes[@]}"; do
             echo "ok: $size, the same $(wc -c <"$work/native/$size.svg") bytes"
         else
             echo "FAILED: $size: the SVG files differ (native first):"
-            diff "$work/native/$size.svg" "$work/cross/$size.svg" | head -n 20
+            diff "$work/native/$size.svg" "$work/cross/$size.svg" | head -n 20 || true
             status=1
         fi
     else

@@ -17,8 +17,9 @@ fail() {
 }
 
 plot=(-a 0:20/401 -b 0:1.5708/4)
-# Ranges whose ticks step by every decade from 10^-11 to 10^308, on plots of many sizes: the
-# decades are the doubles nearest to the powers of ten on both systems, as pow's are not.
+# Ranges with tick steps from 10^-309 to 10^307, on plots of many sizes: the decades are the
+# doubles nearest to the powers of ten on both systems, as pow's are not (MinGW-w64's x86-64 pow
+# moved ticks of most of these plots by a thousandth of a pixel).
 cases=("${plot[*]}" "-a 3 -a 3.0000001 --size 200x150" "--decimal-comma -a 0:1/5 -b 0.1 -b 0.100001 --size 1600x1000"
        "-a 0:0.0001/5" "-a 0:1e-05/5 --size 2400x1500" "-a 0.02:0.03/5 --size 1600x1000" "-a 0.16:0.23/5 --size 1600x1000"
        "-a 0.003:0.133/5" "-a 0.0361:0.0661/5" "-a 0.42:0.45/5 --size 1600x1000" "-a -0.0041:-0.0001/5"

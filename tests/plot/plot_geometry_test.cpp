@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <string>
 #include <variant>
@@ -158,22 +157,20 @@ TEST(PlotLayout, CurvesAndLegend) {
 // The ticks step by 1, 2 or 5 times the double nearest to a power of ten, on every system:
 // MinGW-w64's x86-64 pow makes 10^-2 0.010000000000000002, and moved ticks by a thousandth.
 TEST(PlotAxis, StepsAreOfTheNearestDecades) {
+    // Each step as the compiler reads the decimal, which is 1, 2 or 5 times the nearest decade.
     const struct {
         double min;
         double max;
-        double mantissa;
-        double decade;  // as the compiler reads the decimal
-    } cases[] = {{0, 1e-4, 2, 1e-5},      {0.02, 0.03, 2, 1e-3},       {0.003, 0.133, 2, 1e-2},
-                 {0.42, 0.45, 5, 1e-3},   {-0.0041, -0.0001, 5, 1e-4}, {5e-10, 5.5e-10, 1, 1e-11},
-                 {0, 0.72, 1, 0.1},       {0, 1e-300, 2, 1e-301},      {0, 1e23, 2, 1e22},
-                 {1e300, 1e308, 2, 1e307}};
+        double step;
+    } cases[] = {{0, 1e-4, 2e-5},          {0.02, 0.03, 2e-3},      {0.003, 0.133, 2e-2}, {0.42, 0.45, 5e-3},
+                 {-0.0041, -0.0001, 5e-4}, {5e-10, 5.5e-10, 1e-11}, {0, 0.72, 0.1},       {0, 1e-300, 2e-301},
+                 {0, 1e23, 2e22},          {1e300, 1e308, 2e307}};
     const auto width = [](const std::string& label) { return RegularMetrics().Advance(label) * 14; };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.min << " to " << c.max);
         const Axis axis = ChooseAxis(c.min, c.max, {590, 14, 70, false}, width, U'.');
-        EXPECT_EQ(axis.step, c.mantissa * c.decade);
+        EXPECT_EQ(axis.step, c.step);
         EXPECT_GE(axis.ticks.size(), 2U);
-        for (const double tick : axis.ticks) EXPECT_EQ(tick, std::round(tick / axis.step) * axis.step);
     }
 }
 

@@ -17,6 +17,8 @@ namespace kvadrel::tab {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// Half a unit above the largest double: from here on a value is a double's infinity.
+constexpr Extended kRoundsToInfinity = 0x1.fffffffffffff8p+1023L;
 
 // Every text of the plot that is translated.
 PlotTexts TranslatedPlotTexts() {
@@ -48,7 +50,7 @@ void CheckPlotAlphas(const std::vector<ValueRange>& alphas) {
     for (const ValueRange& range : alphas) {
         for (const std::uint64_t i : {std::uint64_t{0}, range.Count() - 1}) {
             const Extended alpha = range.At(i);
-            if (!std::isfinite(static_cast<double>(alpha))) {
+            if (!(std::fabs(alpha) < kRoundsToInfinity)) {
                 throw UsageError{Fill(Text::tr("--plot draws α only up to about ±1.8e308, and this table has %1"),
                                       {FormatShortest(alpha, U'.')})};
             }

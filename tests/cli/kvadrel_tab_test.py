@@ -323,6 +323,8 @@ REFUSED = [
     (['-a', '0', '-a', '1e-400', '--plot', 'r.svg'], 'too coarse for α from 0 to 1e-400'),
     (['-a', '0:1e309/3', '--plot', 'r.png'], '--plot draws α only up to about ±1.8e308, and this table has 1e+309'),
     (['-a', '-1e4000', '-a', '0', '--plot', 'r.svg'], 'up to about ±1.8e308, and this table has -1e+4000'),
+    # Just past halfway from the largest double to the next power of two, where a double is infinite.
+    (['-a', '0', '-a', '1.797693134862315808e308', '--plot', 'r.svg'], 'this table has 1.797693134862315808e+308'),
     (['-a', '0:1/5', '--plot', 'r.svg', '--size', '10x10'], "--size: '10x10' is not WIDTHxHEIGHT"),
     (['-a', '0:1/5', '--plot', 'r.svg', '-o', './r.svg'], '-o and --plot name the same file'),
 ]

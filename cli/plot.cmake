@@ -28,7 +28,7 @@ add_library(kvadrel_plot STATIC
 )
 # Includes name their layer: "cli/plot_font.h".
 target_include_directories(kvadrel_plot PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(kvadrel_plot PUBLIC kvadrel_core PRIVATE kvadrel_warnings)
+target_link_libraries(kvadrel_plot PUBLIC kvadrel_core PRIVATE kvadrel_boost kvadrel_warnings)
 # The 32-bit x87 keeps a double in 80 bits between steps, which moves the last digit of a
 # coordinate now and then; SSE2 rounds every step to a double, as the other builds do, so the
 # SVG bytes are the same. (The core's long double stays on the x87.)

@@ -132,8 +132,16 @@ private:
     }
 
     ScenePoint At(double alpha, double r) const {
-        return {plot_.left + (alpha - x_.min) / (x_.max - x_.min) * plot_.width,
+        return {plot_.left + Across(alpha) * plot_.width,
                 plot_.Bottom() - (r - y_.min) / (y_.max - y_.min) * plot_.height};
+    }
+
+    // Where alpha is from the left (0) to the right (1); halved where alpha spans more than the
+    // largest double, which is exact there.
+    double Across(double alpha) const {
+        const double span = x_.max - x_.min;
+        if (std::isfinite(span)) return (alpha - x_.min) / span;
+        return (alpha / 2 - x_.min / 2) / (x_.max / 2 - x_.min / 2);
     }
 
     Pen HalfPen() const {

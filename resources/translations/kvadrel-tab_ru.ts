@@ -358,5 +358,13 @@ START:STOP — то же с шагом 1; START:STOP/N — N значений о
         <source>unexpected failure</source>
         <translation>непредвиденный сбой</translation>
     </message>
+    <message>
+        <source>--plot draws α only up to about ±1.8e308, and this table has %1</source>
+        <translation>--plot рисует α только примерно до ±1.8e308, а в этой таблице есть %1</translation>
+    </message>
+    <message>
+        <source>--plot draws α in double precision, too coarse for α from %1 to %2</source>
+        <translation>--plot рисует α с двойной точностью, слишком грубой для α от %1 до %2</translation>
+    </message>
 </context>
 </TS>

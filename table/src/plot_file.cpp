@@ -17,6 +17,8 @@ namespace kvadrel::tab {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// Half a unit above the largest double: from here on a value is a double's infinity.
+constexpr Extended kRoundsToInfinity = 0x1.fffffffffffff8p+1023L;
 
 // lupdate takes a qualified return type for the class of a member.
 using plot::PlotTexts;
@@ -46,17 +48,29 @@ void CheckPlotFormat(PlotFormat format) {
 
 void CheckPlotAlphas(const std::vector<ValueRange>& alphas) {
     // A range's values run from its first to its last; the plot has them as doubles.
-    double low = std::numeric_limits<double>::infinity();
-    double high = -low;
+    Extended low = std::numeric_limits<Extended>::infinity();
+    Extended high = -low;
     for (const ValueRange& range : alphas) {
         for (const std::uint64_t i : {std::uint64_t{0}, range.Count() - 1}) {
-            low = std::min(low, static_cast<double>(range.At(i)));
-            high = std::max(high, static_cast<double>(range.At(i)));
+            const Extended alpha = range.At(i);
+            if (!(std::fabs(alpha) < kRoundsToInfinity)) {
+                throw UsageError{Fill(Text::tr("--plot draws α only up to about ±1.8e308, and this table has %1"),
+                                      {FormatShortest(alpha, U'.')})};
+            }
+            low = std::min(low, alpha);
+            high = std::max(high, alpha);
         }
     }
     if (!(low < high)) {
         throw UsageError{Fill(Text::tr("--plot needs different values of α, and every α here is %1"),
                               {FormatShortest(alphas.front().At(0), U'.')})};
+    }
+    // Narrower than 1e-11 of its magnitude, a range holds fewer than 45000 doubles, and its curves
+    // would show their steps on the widest plot, 20000 pixels across.
+    const Extended magnitude = std::max({-low, high, static_cast<Extended>(std::numeric_limits<double>::min())});
+    if (high - low < magnitude * 1e-11L) {
+        throw UsageError{Fill(Text::tr("--plot draws α in double precision, too coarse for α from %1 to %2"),
+                              {FormatShortest(low, U'.'), FormatShortest(high, U'.')})};
     }
 }
 

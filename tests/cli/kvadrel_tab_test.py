@@ -337,6 +337,16 @@ REFUSED = [
     (['-a', '1', '--plot', 'r.svg'], 'from 2 to 10000 values of α, and this table has 1'),
     (['-a', '3', '-a', '3', '--plot', 'r.svg'], '--plot needs different values of α, and every α here is 3'),
     (['-a', '2:2/3', '--plot', 'r.svg'], '--plot needs different values of α, and every α here is 2'),
+    # α that the plot's doubles cannot draw: too many of one double, or none.
+    (['-a', '1:1.000000000000001/5', '--plot', 'r.svg'],
+     '--plot draws α in double precision, too coarse for α from 1 to 1.000000000000001'),
+    (['-a', '1e16:1.000000000000001e16/3', '--plot', 'r.png'], 'too coarse for α from 1e+16 to 10000000000000010'),
+    (['-a', '1:1.0000000000000000001/3', '--plot', 'r.svg'], 'too coarse for α from 1 to 1.0000000000000000001'),
+    (['-a', '0', '-a', '1e-400', '--plot', 'r.svg'], 'too coarse for α from 0 to 1e-400'),
+    (['-a', '0:1e309/3', '--plot', 'r.png'], '--plot draws α only up to about ±1.8e308, and this table has 1e+309'),
+    (['-a', '-1e4000', '-a', '0', '--plot', 'r.svg'], 'up to about ±1.8e308, and this table has -1e+4000'),
+    # Just past halfway from the largest double to the next power of two, where a double is infinite.
+    (['-a', '0', '-a', '1.797693134862315808e308', '--plot', 'r.svg'], 'this table has 1.797693134862315808e+308'),
     (['-a', '0:1/5', '--plot', 'r.svg', '--size', '10x10'], "--size: '10x10' is not WIDTHxHEIGHT"),
     (['-a', '0:1/5', '--plot', 'r.svg', '-o', './r.svg'], '-o and --plot name the same file'),
 ]
@@ -1048,14 +1058,20 @@ def case_plot():
                   '%s %r: status %d, %r' % (name, options, result.returncode, result.stderr))
             if check(os.listdir(folder) == [name], '%s: files %r' % (name, os.listdir(folder))):
                 checker(os.path.join(folder, name))
-    # Ticks that tell a narrow range apart, and betas that differ in the sixth digit.
+    # Ticks that tell a narrow range apart, betas that differ in the sixth digit, large α with
+    # the digits of its decimals (not 9.99999999999999916E22), and α wider than the largest double.
     for options, ticks, betas in [(['-a', '3', '-a', '3.0000001'], ['3', '3.00000002', '3.0000001'], ['0']),
                                   (['-a', '3', '-a', '3.0000001', '--size', '200x150'], ['3', '3.0000001'], ['0']),
-                                  (['-a', '0:1/5', '-b', '0.1', '-b', '0.100001'], ['0', '1'], ['0.1', '0.100001'])]:
+                                  (['-a', '0:1/5', '-b', '0.1', '-b', '0.100001'], ['0', '1'], ['0.1', '0.100001']),
+                                  (['-a', '1:1.00000000002/11'], ['1', '1.00000000001', '1.00000000002'], ['0']),
+                                  (['-a', '0:1e23/5'], ['0', '2E22', '1E23'], ['0']),
+                                  (['-a', '-1e18:-9.99923e17/3', '--size', '2400x1500'], ['-1E18', '-9.9998E17'],
+                                   ['0']),
+                                  (['-a', '-1.7e308:1.7e308/5'], ['-1E308', '0', '1E308'], ['0'])]:
         with tempfile.TemporaryDirectory() as folder:
             result = run(options + ['--plot', 'r.svg'], env=env, cwd=folder)
             _, texts = svg_texts(os.path.join(folder, 'r.svg'))
-            labels = [t for t in texts if re.fullmatch(r'-?[0-9][0-9.]*', t)]
+            labels = [t for t in texts if re.fullmatch(r'-?[0-9][0-9.]*(E-?[0-9]+)?', t)]
             check(result.returncode == 0 and all(t in labels for t in ticks) and
                   all('R1, β = %s' % b in texts for b in betas), '%r: %r' % (options, texts))
     # A plot that cannot be written is named before the table is computed.

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "kvadrel/plot/font.h"
 #include "kvadrel/plot/geometry.h"
+#include "kvadrel/plot/labels.h"
 #include "kvadrel/plot/svg.h"
 #include "sample_plot.h"
 
@@ -150,6 +152,50 @@ TEST(PlotLayout, CurvesAndLegend) {
     EXPECT_FALSE(curves[2]->pen.dashes.empty());
     EXPECT_EQ(curves[0]->pen.colour, curves[2]->pen.colour);
     EXPECT_FALSE(curves[0]->pen.colour == curves[4]->pen.colour);
+}
+
+// The ticks step by 1, 2 or 5 times the double nearest to a power of ten, on every system:
+// MinGW-w64's x86-64 pow makes 10^-2 0.010000000000000002, and moved ticks by a thousandth.
+TEST(PlotAxis, StepsAreOfTheNearestDecades) {
+    // Each step as the compiler reads the decimal, which is 1, 2 or 5 times the nearest decade.
+    const struct {
+        double min;
+        double max;
+        double step;
+    } cases[] = {{0, 1e-4, 2e-5},          {0.02, 0.03, 2e-3},      {0.003, 0.133, 2e-2}, {0.42, 0.45, 5e-3},
+                 {-0.0041, -0.0001, 5e-4}, {5e-10, 5.5e-10, 1e-11}, {0, 0.72, 0.1},       {0, 1e-300, 2e-301},
+                 {0, 1e23, 2e22},          {1e300, 1e308, 2e307}};
+    const auto width = [](const std::string& label) { return RegularMetrics().Advance(label) * 14; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.min << " to " << c.max);
+        const Axis axis = ChooseAxis(c.min, c.max, {590, 14, 70, false}, width, U'.');
+        EXPECT_EQ(axis.step, c.step);
+        EXPECT_GE(axis.ticks.size(), 2U);
+    }
+}
+
+TEST(PlotAxis, PowersOfTenAreTheNearestDoubles) {
+    const struct {
+        int power;
+        double nearest;
+    } cases[] = {{-2, 0.01},
+                 {-1, 0.1},
+                 {0, 1},
+                 {-5, 1e-5},
+                 {-7, 1e-7},
+                 {22, 1e22},
+                 {23, 1e23},
+                 {126, 1e126},
+                 {-145, 1e-145},
+                 {210, 1e210},
+                 {308, 1e308},
+                 {-308, 1e-308},
+                 {-320, 1e-320},
+                 {-323, 1e-323},
+                 {-324, 0},
+                 {-400, 0},
+                 {309, std::numeric_limits<double>::infinity()}};
+    for (const auto& c : cases) EXPECT_EQ(PowerOfTen(c.power), c.nearest) << c.power;
 }
 
 TEST(PlotSvg, Numbers) {

@@ -33,8 +33,13 @@ struct AxisLayout {
 
 // Ticks from min to max (min < max) at 1, 2 or 5 times a power of ten apart: the finest step whose
 // labels, centred on their ticks, neither overlap nor crowd, with two ticks at least where a
-// coarser step does not leave fewer. Each label has the digits that tell it from its neighbours.
+// coarser step does not leave fewer. Each label has the digits that tell it from its neighbours,
+// 15 at most. No step is tried with more ticks than fit the length minSpacing apart.
 Axis ChooseAxis(double min, double max, const AxisLayout& layout, const LabelExtent& extent, char32_t mark);
+
+// The double nearest to 10^power, ties to even (0 below 10^-324, infinity above 10^308): the
+// decades of the ticks, the same on every system, which pow is not.
+double PowerOfTen(int power);
 
 // The legend's texts for the betas: five significant digits, or as many more as tell different
 // values apart, and never more than the shortest text that reads back exactly.

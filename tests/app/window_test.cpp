@@ -49,6 +49,8 @@ class WindowTest : public QObject {
 private:
     std::unique_ptr<TfRMS> window_;
     std::vector<app::ErrorBox> reported_;
+    QTimer boxWatch_;
+    std::function<void(QMessageBox&)> lookAtBox_;
 
     template <typename T = QWidget>
     T* Find(const char* name) {
@@ -67,14 +69,11 @@ private:
         window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     }
-    // Looks at the next real error box as soon as it opens, then closes it with OK.
+    // Looks at the next real error box as soon as it opens, then closes it with OK. A box that
+    // comes from a queued call may open after the first look.
     void WhenErrorBoxOpens(std::function<void(QMessageBox&)> look) {
-        QTimer::singleShot(0, this, [look = std::move(look)] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            look(*box);
-            box->button(QMessageBox::Ok)->click();
-        });
+        lookAtBox_ = std::move(look);
+        boxWatch_.start(1);
     }
     void Paste(QLineEdit* edit, const QString& text) {
         QApplication::clipboard()->setText(text);
@@ -88,12 +87,22 @@ private:
     }
 
 private slots:
+    void initTestCase() {
+        connect(&boxWatch_, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            boxWatch_.stop();
+            lookAtBox_(*box);
+            box->button(QMessageBox::Ok)->click();
+        });
+    }
     void init() {
         reported_.clear();
         app::SetErrorPresenter([this](const app::ErrorBox& box) { reported_.push_back(box); });
         Open();
     }
     void cleanup() {
+        boxWatch_.stop();
         window_.reset();
         app::SetErrorPresenter(nullptr);
     }
@@ -602,6 +611,65 @@ private slots:
         Find<QLineEdit>("eBeta")->setText(QStringLiteral("0,7"));
         QTest::keyClick(alpha, Qt::Key_Return);
         QCOMPARE(Text("eRMS1"), QStringLiteral("0,50554"));
+    }
+
+    // The error box and the paste-limit box open centred over the window, as Qt centres a box over
+    // its owner; where that would put them past the screen's edge, they stop just inside it.
+    void boxOpensOverTheWindow_data() {
+        QTest::addColumn<bool>("notice");
+        QTest::addColumn<QPoint>("windowShift");  // from the centred window
+        for (const bool notice : {false, true}) {
+            const char* box = notice ? "paste-limit box" : "error box";
+            QTest::addRow("%s, centred window", box) << notice << QPoint(0, 0);
+            QTest::addRow("%s, window past the top-left corner", box) << notice << QPoint(-450, -350);
+            QTest::addRow("%s, window past the bottom-right corner", box) << notice << QPoint(450, 350);
+            QTest::addRow("%s, window past the left edge only", box) << notice << QPoint(-500, 0);
+            QTest::addRow("%s, window near the top only", box) << notice << QPoint(0, -150);
+        }
+    }
+    void boxOpensOverTheWindow() {
+        QFETCH(bool, notice);
+        QFETCH(QPoint, windowShift);
+        app::SetErrorPresenter(nullptr);
+        window_->move(window_->pos() + windowShift);
+        QRect box;
+        WhenErrorBoxOpens([&](QMessageBox& opened) { box = opened.frameGeometry(); });
+        if (notice) {
+            Paste(Find<QLineEdit>("eAlfa"), QString(frontend::kInputLimit + 1, QLatin1Char('1')));
+        } else {
+            SetInputs(QStringLiteral("abc"), QStringLiteral("0"));
+            QTest::keyClick(Find("eAlfa"), Qt::Key_Return);
+        }
+        QTRY_VERIFY(!box.isNull());
+        const QRect screen = window_->screen()->availableGeometry();
+        const QRect window = window_->geometry();
+        const QString where = QStringLiteral("box %1x%2 at %3,%4, window at %5,%6")
+                                  .arg(box.width())
+                                  .arg(box.height())
+                                  .arg(box.x())
+                                  .arg(box.y())
+                                  .arg(window.x())
+                                  .arg(window.y());
+        QVERIFY2(screen.contains(box), qPrintable(where));
+        // Qt allows for a frame it cannot see yet: up to 10 pixels on the side, 40 above. The
+        // box keeps a frame's room from the screen's edge, but no more than a frame's.
+        const struct {
+            int box, boxLength, window, windowLength, screen, screenLength, allowance;
+        } axes[] = {
+            {box.x(), box.width(), window.x(), window.width(), screen.x(), screen.width(), 10},
+            {box.y(), box.height(), window.y(), window.height(), screen.y(), screen.height(), 40},
+        };
+        for (const auto& axis : axes) {
+            const int centred = axis.window + (axis.windowLength - axis.boxLength) / 2;
+            const int room = 50;
+            if (centred - room >= axis.screen && centred + axis.boxLength + room <= axis.screen + axis.screenLength) {
+                QVERIFY2(qAbs(axis.box - centred) <= axis.allowance, qPrintable(where));
+            } else if (centred < axis.screen + room) {
+                QVERIFY2(axis.box - axis.screen <= room, qPrintable(where));
+            } else {
+                QVERIFY2(axis.screen + axis.screenLength - (axis.box + axis.boxLength) <= room, qPrintable(where));
+            }
+        }
     }
 
     // Qt's own texts speak Russian: the edit boxes' context menu.

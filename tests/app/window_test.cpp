@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -23,6 +25,7 @@
 
 #include "app/application.h"
 #include "app/error_report.h"
+#include "app/pictures.h"
 #include "app/tfrms.h"
 #include "calculation_table.h"
 #include "kvadrel/core.h"
@@ -41,7 +44,49 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// The files of the pictures a window shows at a pixel ratio: the formulas and the close glyph.
+QStringList PicturesFor(qreal ratio) {
+    const frontend::PictureScale& scale =
+        frontend::kPictureScales[frontend::PictureScaleFor(qRound(ratio * frontend::kPictureDesignDpi))];
+    QStringList files;
+    for (const char* name : {"close%1.png", "formula_rms1%1.jpg", "formula_rms2%1.jpg"}) {
+        files.push_back(QStringLiteral(":/kvadrel/") + QString::fromLatin1(name).arg(FromUtf8(scale.fileSuffix)));
+    }
+    return files;
+}
+
+// Of the files decoded, those of pictures (not of icons), in order of name.
+QStringList PicturesAmong(const QStringList& decoded) {
+    QStringList pictures = decoded.filter(QRegularExpression(QStringLiteral("/(formula|close)")));
+    pictures.sort();
+    return pictures;
+}
+
 }  // namespace
+
+// What had been decoded when a window's first frame was drawn. At the window's own paint event its
+// children, drawn after it in the same frame, are not painted yet: looked at once the frame is done.
+class FirstFrame : public QObject {
+public:
+    explicit FirstFrame(QWidget& window) : window_(window) { window.installEventFilter(this); }
+    bool drawn = false;
+    QStringList decoded;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::Paint && !drawn) {
+            window_.removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                decoded = kvadrel::app::DecodedPictureFiles();
+                drawn = true;
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
 
 class WindowTest : public QObject {
     Q_OBJECT
@@ -222,6 +267,42 @@ private slots:
         QCOMPARE(int(uchar(bytes[sof + 4])), 8);  // sample precision
         QCOMPARE(int(uchar(bytes[sof + 9])), 1);  // components
         QCOMPARE(image->pixmap().toImage().pixelColor(0, 40), QColor(Qt::white));
+    }
+
+    // Before its first frame the window decodes the pictures drawn for its screen's scale and no
+    // other. The window system gets the icon at the sizes a window's icon is shown at, 16 to 64
+    // pixels at the screen's pixel ratio; the larger ones are there when asked for.
+    void startUpDecodesOnlyWhatTheFirstFrameShows() {
+        window_.reset();
+        app::DecodedPictureFiles().clear();
+        window_ = std::make_unique<TfRMS>(U',');
+        FirstFrame first(*window_);
+        app::ShowCentred(*window_);
+        QTRY_VERIFY(first.drawn);
+        QCOMPARE(PicturesAmong(first.decoded), PicturesFor(window_->devicePixelRatioF()));
+        for (const QIcon& icon : {window_->windowIcon(), QApplication::windowIcon()}) {
+            QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
+            QCOMPARE(icon.pixmap(QSize(256, 256), 1.0).size(), QSize(256, 256));
+        }
+    }
+
+    // Moved to a screen of another pixel ratio, the window decodes the pictures drawn for that one
+    // then, and shows them.
+    void movedToAScreenOfAnotherScale() {
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        if (screens.size() < 2 || screens[0]->devicePixelRatio() == screens[1]->devicePixelRatio()) {
+            QSKIP("needs two screens of different pixel ratios, as in window_two_screens");
+        }
+        QCOMPARE(window_->screen(), screens[0]);
+        app::DecodedPictureFiles().clear();
+        window_->move(screens[1]->geometry().center() - window_->rect().center());
+        QTRY_COMPARE(window_->screen(), screens[1]);
+        const qreal ratio = screens[1]->devicePixelRatio();
+        auto* formula = Find<QLabel>("Image3");
+        QTRY_COMPARE(formula->pixmap().devicePixelRatio(), ratio);
+        QCOMPARE(formula->pixmap().size(), (QSizeF(formula->size()) * ratio).toSize());
+        // The close glyph once the button is painted anew.
+        QTRY_COMPARE(PicturesAmong(app::DecodedPictureFiles()), PicturesFor(ratio));
     }
 
     // Each picture as drawn for the screen's pixel ratio, at its control's size: at 2 the 402 x 82

@@ -141,6 +141,7 @@ QIcon DrawnForEveryScale(const QString& name, const QString& extension, const QS
     const auto files = [&extension](const QString& picture, QIcon::Mode mode) {
         std::vector<FilesIconEngine::File> each;
         if (picture.isEmpty()) return each;
+        each.reserve(frontend::kPictureScales.size());
         for (const frontend::PictureScale& scale : frontend::kPictureScales) {
             each.push_back(
                 {QStringLiteral(":/kvadrel/%1%2.%3")
@@ -155,6 +156,7 @@ QIcon DrawnForEveryScale(const QString& name, const QString& extension, const QS
 
 QIcon IconOfEverySize(const QString& name) {
     std::vector<std::pair<int, FilesIconEngine::File>> files;
+    files.reserve(frontend::kIconSizes.size());
     for (const int size : frontend::kIconSizes) {
         files.push_back({size,
                          {size == 32 ? QStringLiteral(":/kvadrel/%1.png").arg(name)

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 #include <cstdio>
@@ -69,7 +70,11 @@ void PrepareApplication(QApplication& application) {
     QApplication::setApplicationName(QStringLiteral("kvadrel"));
     // No display name: Qt would append it to every window caption.
     QGuiApplication::setDesktopFileName(QStringLiteral("kvadrel"));
-    QApplication::setWindowIcon(IconOfEverySize(QStringLiteral("kvadrel")));
+    // The icon of the windows without one of their own, the error boxes. Given before the main
+    // window is made, the window system would take it for that window too and then that window's
+    // own: it comes once the application runs.
+    QTimer::singleShot(0, &application,
+                       [] { QApplication::setWindowIcon(IconOfEverySize(QStringLiteral("kvadrel"))); });
 
     // The whole interface is Russian, Qt's own texts (context menus, the OK button) included.
     auto* translator = new QTranslator(&application);

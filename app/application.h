@@ -19,7 +19,7 @@ void ReleaseStartupMessages();
 // none is set.
 char32_t SystemDecimalSeparator();
 
-// Names, icon and Qt's own texts in Russian.
+// Names, icon and Qt's own texts in Russian; the icon once the event loop runs.
 void PrepareApplication(QApplication& application);
 
 // Shows the window in the middle of the screen it is on, its title bar on the screen.

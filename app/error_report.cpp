@@ -60,18 +60,26 @@ public:
     using QMessageBox::QMessageBox;
 
 protected:
-    // QMessageBox sizes itself when shown and on every layout request; the window manager may
-    // place it anew once it is mapped, centred over a window partly off the screen.
+    // Qt centres the box over its owner in the show event, unless the box has been moved before:
+    // nothing here moves it until then. Afterwards QMessageBox sizes itself on every layout
+    // request, and the window manager may place it anew once it is mapped, centred over a window
+    // partly off the screen.
     bool event(QEvent* event) override {
-        const bool handled = QMessageBox::event(event);
         const QEvent::Type type = event->type();
-        if (type != QEvent::Show && type != QEvent::LayoutRequest && type != QEvent::Move) return handled;
+        const bool handled = QMessageBox::event(event);
+        if (type == QEvent::Show && !event->spontaneous()) placed_ = true;
+        if (type == QEvent::Hide && !event->spontaneous()) placed_ = false;
+        if (!placed_ || (type != QEvent::Show && type != QEvent::LayoutRequest && type != QEvent::Move)) {
+            return handled;
+        }
         const QRect area = AvailableArea();
         if (type != QEvent::Move) {
-            // The widest the rule lets any box be.
+            // The widest the rule lets any box be; narrowed, it stays centred where it was.
             const int room = frontend::ErrorBoxSizeFor(area.width(), 0, area.width(), kQtDpi).width;
             if (width() > room) {
+                const QPoint centre = geometry().center();
                 setFixedSize(room, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(room) : height());
+                move(pos() + centre - geometry().center());
             }
         }
         // Until the frame is known, the rule's border stands for it on either side, and the
@@ -90,6 +98,9 @@ protected:
         if (!shift.isNull()) move(pos() + shift);
         return handled;
     }
+
+private:
+    bool placed_ = false;  // by Qt, over the owner
 };
 
 }  // namespace

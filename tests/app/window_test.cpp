@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -29,6 +31,7 @@
 #include "kvadrel/frontend.h"
 #include "kvadrel/picture_scales.h"
 #include "kvadrel/window_layout.h"
+#include "pictures.h"
 #include "texts.h"
 #include "tfrms.h"
 
@@ -42,7 +45,49 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// The files of the pictures a window shows at a pixel ratio: the formulas and the close glyph.
+QStringList PicturesFor(qreal ratio) {
+    const frontend::PictureScale& scale =
+        frontend::kPictureScales[frontend::PictureScaleFor(qRound(ratio * frontend::kPictureDesignDpi))];
+    QStringList files;
+    for (const char* name : {"close%1.png", "formula_rms1%1.jpg", "formula_rms2%1.jpg"}) {
+        files.push_back(QStringLiteral(":/kvadrel/") + QString::fromLatin1(name).arg(FromUtf8(scale.fileSuffix)));
+    }
+    return files;
+}
+
+// Of the files decoded, those of pictures (not of icons), in order of name.
+QStringList PicturesAmong(const QStringList& decoded) {
+    QStringList pictures = decoded.filter(QRegularExpression(QStringLiteral("/(formula|close)")));
+    pictures.sort();
+    return pictures;
+}
+
 }  // namespace
+
+// What had been decoded when a window's first frame was drawn. At the window's own paint event its
+// children, drawn after it in the same frame, are not painted yet: looked at once the frame is done.
+class FirstFrame : public QObject {
+public:
+    explicit FirstFrame(QWidget& window) : window_(window) { window.installEventFilter(this); }
+    bool drawn = false;
+    QStringList decoded;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::Paint && !drawn) {
+            window_.removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                decoded = kvadrel::app::DecodedPictureFiles();
+                drawn = true;
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
 
 class WindowTest : public QObject {
     Q_OBJECT
@@ -50,6 +95,8 @@ class WindowTest : public QObject {
 private:
     std::unique_ptr<TfRMS> window_;
     std::vector<app::ErrorBox> reported_;
+    QTimer boxWatch_;
+    std::function<void(QMessageBox&)> lookAtBox_;
 
     template <typename T = QWidget>
     T* Find(const char* name) {
@@ -68,14 +115,11 @@ private:
         window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     }
-    // Looks at the next real error box as soon as it opens, then closes it with OK.
+    // Looks at the next real error box as soon as it opens, then closes it with OK. A box that
+    // comes from a queued call may open after the first look.
     void WhenErrorBoxOpens(std::function<void(QMessageBox&)> look) {
-        QTimer::singleShot(0, this, [look = std::move(look)] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            look(*box);
-            box->button(QMessageBox::Ok)->click();
-        });
+        lookAtBox_ = std::move(look);
+        boxWatch_.start(1);
     }
     void Paste(QLineEdit* edit, const QString& text) {
         QApplication::clipboard()->setText(text);
@@ -89,12 +133,22 @@ private:
     }
 
 private slots:
+    void initTestCase() {
+        connect(&boxWatch_, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            boxWatch_.stop();
+            lookAtBox_(*box);
+            box->button(QMessageBox::Ok)->click();
+        });
+    }
     void init() {
         reported_.clear();
         app::SetErrorPresenter([this](const app::ErrorBox& box) { reported_.push_back(box); });
         Open();
     }
     void cleanup() {
+        boxWatch_.stop();
         window_.reset();
         app::SetErrorPresenter(nullptr);
     }
@@ -227,6 +281,42 @@ private slots:
         QCOMPARE(int(uchar(bytes[sof + 4])), 8);  // sample precision
         QCOMPARE(int(uchar(bytes[sof + 9])), 1);  // components
         QCOMPARE(image->pixmap().toImage().pixelColor(0, 40), QColor(Qt::white));
+    }
+
+    // Before its first frame the window decodes the pictures drawn for its screen's scale and no
+    // other. The window system gets the icon at the sizes a window's icon is shown at, 16 to 64
+    // pixels at the screen's pixel ratio; the larger ones are there when asked for.
+    void startUpDecodesOnlyWhatTheFirstFrameShows() {
+        window_.reset();
+        app::DecodedPictureFiles().clear();
+        window_ = std::make_unique<TfRMS>(U',');
+        FirstFrame first(*window_);
+        app::ShowCentred(*window_);
+        QTRY_VERIFY(first.drawn);
+        QCOMPARE(PicturesAmong(first.decoded), PicturesFor(window_->devicePixelRatioF()));
+        for (const QIcon& icon : {window_->windowIcon(), QApplication::windowIcon()}) {
+            QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
+            QCOMPARE(icon.pixmap(QSize(256, 256), 1.0).size(), QSize(256, 256));
+        }
+    }
+
+    // Moved to a screen of another pixel ratio, the window decodes the pictures drawn for that one
+    // then, and shows them.
+    void movedToAScreenOfAnotherScale() {
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        if (screens.size() < 2 || screens[0]->devicePixelRatio() == screens[1]->devicePixelRatio()) {
+            QSKIP("needs two screens of different pixel ratios, as in window_two_screens");
+        }
+        QCOMPARE(window_->screen(), screens[0]);
+        app::DecodedPictureFiles().clear();
+        window_->move(screens[1]->geometry().center() - window_->rect().center());
+        QTRY_COMPARE(window_->screen(), screens[1]);
+        const qreal ratio = screens[1]->devicePixelRatio();
+        auto* formula = Find<QLabel>("Image3");
+        QTRY_COMPARE(formula->pixmap().devicePixelRatio(), ratio);
+        QCOMPARE(formula->pixmap().size(), (QSizeF(formula->size()) * ratio).toSize());
+        // The close glyph once the button is painted anew.
+        QTRY_COMPARE(PicturesAmong(app::DecodedPictureFiles()), PicturesFor(ratio));
     }
 
     // Each picture as drawn for the screen's pixel ratio, at its control's size: at 2 the 402 x 82
@@ -616,6 +706,65 @@ private slots:
         Find<QLineEdit>("eBeta")->setText(QStringLiteral("0,7"));
         QTest::keyClick(alpha, Qt::Key_Return);
         QCOMPARE(Text("eRMS1"), QStringLiteral("0,50554"));
+    }
+
+    // The error box and the paste-limit box open centred over the window, as Qt centres a box over
+    // its owner; where that would put them past the screen's edge, they stop just inside it.
+    void boxOpensOverTheWindow_data() {
+        QTest::addColumn<bool>("notice");
+        QTest::addColumn<QPoint>("windowShift");  // from the centred window
+        for (const bool notice : {false, true}) {
+            const char* box = notice ? "paste-limit box" : "error box";
+            QTest::addRow("%s, centred window", box) << notice << QPoint(0, 0);
+            QTest::addRow("%s, window past the top-left corner", box) << notice << QPoint(-450, -350);
+            QTest::addRow("%s, window past the bottom-right corner", box) << notice << QPoint(450, 350);
+            QTest::addRow("%s, window past the left edge only", box) << notice << QPoint(-500, 0);
+            QTest::addRow("%s, window near the top only", box) << notice << QPoint(0, -150);
+        }
+    }
+    void boxOpensOverTheWindow() {
+        QFETCH(bool, notice);
+        QFETCH(QPoint, windowShift);
+        app::SetErrorPresenter(nullptr);
+        window_->move(window_->pos() + windowShift);
+        QRect box;
+        WhenErrorBoxOpens([&](QMessageBox& opened) { box = opened.frameGeometry(); });
+        if (notice) {
+            Paste(Find<QLineEdit>("eAlfa"), QString(frontend::kInputLimit + 1, QLatin1Char('1')));
+        } else {
+            SetInputs(QStringLiteral("abc"), QStringLiteral("0"));
+            QTest::keyClick(Find("eAlfa"), Qt::Key_Return);
+        }
+        QTRY_VERIFY(!box.isNull());
+        const QRect screen = window_->screen()->availableGeometry();
+        const QRect window = window_->geometry();
+        const QString where = QStringLiteral("box %1x%2 at %3,%4, window at %5,%6")
+                                  .arg(box.width())
+                                  .arg(box.height())
+                                  .arg(box.x())
+                                  .arg(box.y())
+                                  .arg(window.x())
+                                  .arg(window.y());
+        QVERIFY2(screen.contains(box), qPrintable(where));
+        // Qt allows for a frame it cannot see yet: up to 10 pixels on the side, 40 above. The
+        // box keeps a frame's room from the screen's edge, but no more than a frame's.
+        const struct {
+            int box, boxLength, window, windowLength, screen, screenLength, allowance;
+        } axes[] = {
+            {box.x(), box.width(), window.x(), window.width(), screen.x(), screen.width(), 10},
+            {box.y(), box.height(), window.y(), window.height(), screen.y(), screen.height(), 40},
+        };
+        for (const auto& axis : axes) {
+            const int centred = axis.window + (axis.windowLength - axis.boxLength) / 2;
+            const int room = 50;
+            if (centred - room >= axis.screen && centred + axis.boxLength + room <= axis.screen + axis.screenLength) {
+                QVERIFY2(qAbs(axis.box - centred) <= axis.allowance, qPrintable(where));
+            } else if (centred < axis.screen + room) {
+                QVERIFY2(axis.box - axis.screen <= room, qPrintable(where));
+            } else {
+                QVERIFY2(axis.screen + axis.screenLength - (axis.box + axis.boxLength) <= room, qPrintable(where));
+            }
+        }
     }
 
     // Qt's own texts speak Russian: the edit boxes' context menu.

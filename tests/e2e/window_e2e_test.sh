@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The real program in a real X server: the window opens with its caption and size, Enter computes,
-# a bad number brings the error box, Escape does nothing, and both ways of closing exit with 0.
+# a bad number brings the error box over the window, Escape does nothing, and both ways of closing
+# exit with 0.
 # Then on a screen smaller than the window: its title bar and a long error box stay on the screen.
 #   window_e2e_test.sh <path to kvadrel> <path to kvadrel_window_description>
 set -euo pipefail
@@ -58,6 +59,11 @@ inside_screen() {  # inside_screen <x> <y> <w> <h> <screen width> <screen height
     [ "$1" -ge 0 ] && [ "$2" -ge 0 ] && [ $(($1 + $3)) -le "$5" ] && [ $(($2 + $4)) -le "$6" ]
 }
 
+centred_over() {  # centred_over <box x y w h> <window x y w h>
+    local dx=$((2 * $1 + $3 - 2 * $5 - $7)) dy=$((2 * $2 + $4 - 2 * $6 - $8))
+    [ "${dx#-}" -le 20 ] && [ "${dy#-}" -le 80 ]
+}
+
 log=$(mktemp)
 x_session_start 1024x768
 
@@ -86,6 +92,16 @@ xdotool key Return
 box=$(wait_for_window "$error_caption" 10 || true)
 check "a bad number brings a box captioned with the application title" test -n "$box"
 if [ -n "$box" ]; then
+    # Centred over the window, as Qt centres a box over its owner: up to 10 pixels aside and 40
+    # above for the frame it cannot see yet. The window manager may still move it just after.
+    read -r wx wy ww wh < <(frame_geometry "$window")
+    for _ in $(seq 20); do
+        read -r bx by bw bh < <(frame_geometry "$box")
+        centred_over "$bx" "$by" "$bw" "$bh" "$wx" "$wy" "$ww" "$wh" && break
+        sleep 0.1
+    done
+    check "the error box ($bw x $bh at $bx, $by) opens centred over the window ($ww x $wh at $wx, $wy)" \
+        centred_over "$bx" "$by" "$bw" "$bh" "$wx" "$wy" "$ww" "$wh"
     xdotool key Return  # OK
     check "OK closes the error box" wait_error_box_closed
 fi

@@ -40,7 +40,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 "$wine_run" "$prefix" --stop
 rm -rf "$prefix"
 "$wine_run" "$prefix" --boot
-trap '"$wine_run" "$prefix" --stop' EXIT
+# A passed run's prefix (more than a gigabyte) goes; a failed one's stays, to be looked into.
+trap 'status=$?; "$wine_run" "$prefix" --stop; [ "$status" = 0 ] && rm -rf "$prefix"; exit "$status"' EXIT
 . "$here/../../tools/wine_env.sh"
 wine_env "$(cd "$prefix" && pwd)"
 # winemenubuilder would put the shortcut into this desktop's own menus.

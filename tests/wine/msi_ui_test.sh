@@ -22,7 +22,8 @@ x_session_start
 "$wine_run" "$prefix" --stop
 rm -rf "$prefix"
 "$wine_run" "$prefix" --boot
-trap '"$wine_run" "$prefix" --stop; x_session_stop' EXIT
+# A passed run's prefix (more than a gigabyte) goes; a failed one's stays, to be looked into.
+trap 'status=$?; "$wine_run" "$prefix" --stop; x_session_stop; [ "$status" = 0 ] && rm -rf "$prefix"; exit "$status"' EXIT
 . "$here/../../tools/wine_env.sh"
 wine_env "$(cd "$prefix" && pwd)"
 WINEDLLOVERRIDES+=";winemenubuilder.exe=d"

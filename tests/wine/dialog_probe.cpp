@@ -9,18 +9,15 @@
 #include <string>
 
 #include "kvadrel/platform/utf16.h"
+#include "other_window.h"
 
 namespace {
 
 using kvadrel::platform::Utf8;
 
+// On one line.
 std::string TextOf(HWND window) {
-    // WM_GETTEXT crosses processes; GetWindowText would not read another program's control.
-    const auto length = static_cast<std::size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
-    std::wstring text(length + 1, L'\0');
-    const auto copied = static_cast<std::size_t>(
-        SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(length + 1), reinterpret_cast<LPARAM>(text.data())));
-    text.resize(copied);
+    std::wstring text = kvadrel::testing::TextOf(window);
     for (auto& character : text) {
         if (character == L'\r' || character == L'\n') character = L' ';
     }

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "layout.h"
+#include "other_window.h"
 #include "text.h"
 #include "tfrms.h"
 
@@ -50,15 +51,7 @@ void Print(const std::string& line) {
     std::fputc('\n', stdout);
 }
 
-std::wstring TextOf(HWND window) {
-    // WM_GETTEXT crosses processes; GetWindowText would not read another program's control.
-    const auto length = static_cast<std::size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
-    std::wstring text(length + 1, L'\0');
-    const auto copied = static_cast<std::size_t>(
-        SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(length + 1), reinterpret_cast<LPARAM>(text.data())));
-    text.resize(copied);
-    return text;
-}
+using kvadrel::testing::TextOf;
 
 std::string ClassOf(HWND window) {
     wchar_t name[64] = {};

@@ -56,7 +56,6 @@ std::string VisibleUserText(std::string_view bytes);
 // The same between the quote marks of the messages' language.
 std::string QuotedUserText(std::string_view bytes);
 
-
 // The failures that end a run, each with its message in the messages' language and its exit
 // status. They are caught in one place, kvadrel-tab's Main, with every other exception.
 

@@ -23,23 +23,23 @@ void PrintBits(long double value) {
 }
 
 constexpr long double kArguments[] = {
-    0x0.0000000000000002p-16382L,    // the smallest subnormal
-    0x1p-16382L,                     // the smallest normal
+    0x0.0000000000000002p-16382L,  // the smallest subnormal
+    0x1p-16382L,                   // the smallest normal
     0x1p-64L,
     0x1.5p-3L,
     1.5707963267948966192313216916397514L,  // next to π/2
     3.8317059702075123156144358863081608L,  // next to J1's first zero
     7.0155866698156187535370499814765247L,  // its second
     6.0L,
-    9980.0L,                         // 2α at α = 4990
+    9980.0L,  // 2α at α = 4990
     10000.0L,
     200000.0L,
     2e19L,
     0x1p63L,
     1e300L,
-    0x1.fffffffffffffffep16383L,     // the largest finite
+    0x1.fffffffffffffffep16383L,  // the largest finite
     -2.5L,
-    -0x1.921fb54442d18469p1L,        // next to −π
+    -0x1.921fb54442d18469p1L,  // next to −π
 };
 
 }  // namespace

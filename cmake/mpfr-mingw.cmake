@@ -20,13 +20,16 @@ add_custom_command(OUTPUT ${kvadrel_mpfr_work}/sources.stamp
     COMMENT "GMP's and MPFR's Debian source packages, fetched and checked"
     VERBATIM)
 # Their make runs its own jobs: Ninja lends it none.
+set(kvadrel_mpfr_licenses ${kvadrel_mpfr_prefix}/share/licenses)
 add_custom_command(OUTPUT ${kvadrel_mpfr_prefix}/lib/libgmp.a ${kvadrel_mpfr_prefix}/include/gmp.h
+        ${kvadrel_mpfr_licenses}/gmp/COPYING.LESSERv3 ${kvadrel_mpfr_licenses}/gmp/COPYINGv3
     COMMAND bash ${kvadrel_mpfr_script} gmp ${kvadrel_mpfr_build_options} ${kvadrel_mpfr_work}/gmp
             ${kvadrel_mpfr_prefix} ${kvadrel_mpfr_jobs}
     DEPENDS ${kvadrel_mpfr_work}/sources.stamp ${kvadrel_mpfr_script}
     COMMENT "Building GMP for ${KVADREL_MINGW_TRIPLET} (log in ${kvadrel_mpfr_work}/gmp)"
     VERBATIM)
 add_custom_command(OUTPUT ${kvadrel_mpfr_prefix}/lib/libmpfr.a ${kvadrel_mpfr_prefix}/include/mpfr.h
+        ${kvadrel_mpfr_licenses}/mpfr/COPYING.LESSER ${kvadrel_mpfr_licenses}/mpfr/COPYING
     COMMAND bash ${kvadrel_mpfr_script} mpfr ${kvadrel_mpfr_build_options} ${kvadrel_mpfr_work}/mpfr
             ${kvadrel_mpfr_prefix} ${kvadrel_mpfr_jobs}
     DEPENDS ${kvadrel_mpfr_prefix}/lib/libgmp.a ${kvadrel_mpfr_script}
@@ -40,7 +43,7 @@ add_library(kvadrel_mpfr INTERFACE)
 target_include_directories(kvadrel_mpfr SYSTEM INTERFACE ${kvadrel_mpfr_prefix}/include)
 target_link_libraries(kvadrel_mpfr INTERFACE ${kvadrel_mpfr_libraries})
 add_dependencies(kvadrel_mpfr kvadrel_mpfr_build)
-# Their licence texts, for what ships linked with them.
+# Their licence texts (the LGPL, and the GPL that it builds on), for what ships linked with them.
 set(KVADREL_MPFR_LICENSES
-    ${kvadrel_mpfr_prefix}/share/licenses/gmp/COPYING.LESSERv3 ${kvadrel_mpfr_prefix}/share/licenses/gmp/COPYINGv3
-    ${kvadrel_mpfr_prefix}/share/licenses/mpfr/COPYING.LESSER ${kvadrel_mpfr_prefix}/share/licenses/mpfr/COPYING)
+    ${kvadrel_mpfr_licenses}/gmp/COPYING.LESSERv3 ${kvadrel_mpfr_licenses}/gmp/COPYINGv3
+    ${kvadrel_mpfr_licenses}/mpfr/COPYING.LESSER ${kvadrel_mpfr_licenses}/mpfr/COPYING)

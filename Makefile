@@ -127,4 +127,4 @@ resources: build
 	@$(BUILD)/tools/draw/kvadrel_draw_resources resources
 
 clean:
-	@rm -rf $(BUILD) $(CHECK_BUILD) $(foreach a,$(WINDOWS_ARCHES),$(call WINDOWS_BUILD,$(a))) dist
+	@rm -rf $(BUILD) $(CHECK_BUILD) $(foreach a,$(WINDOWS_ARCHES),$(call WINDOWS_BUILD,$(a))) build-windows-sources dist

@@ -50,6 +50,22 @@ foreach(program IN LISTS kvadrel_zip_programs)
                                            ${kvadrel_windows_package}/${program}.exe)
     list(APPEND kvadrel_zip_files ${kvadrel_windows_package}/${program}.exe)
 endforeach()
+# GMP's and MPFR's licence texts, which the programs' static link with them asks for beside them,
+# with CR LF for Notepad: licenses/gmp-COPYING.LESSERv3.txt and so on.
+set(kvadrel_zip_licenses "")
+set(kvadrel_zip_license_names "")
+foreach(text IN LISTS KVADREL_MPFR_LICENSES)
+    get_filename_component(name ${text} NAME)
+    get_filename_component(library ${text} DIRECTORY)
+    get_filename_component(library ${library} NAME)
+    set(copy ${kvadrel_zip_folder}/licenses/${library}-${name}.txt)
+    add_custom_command(OUTPUT ${copy}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${kvadrel_zip_folder}/licenses
+        COMMAND sed -e "s/$/\\r/" ${text} > ${copy}
+        DEPENDS ${text} VERBATIM)
+    list(APPEND kvadrel_zip_licenses ${copy})
+    list(APPEND kvadrel_zip_license_names ${kvadrel_windows_package}/licenses/${library}-${name}.txt)
+endforeach()
 # The zip keeps each file's mode, which the builder's umask made; `cmake -E tar` stamps every
 # entry with SOURCE_DATE_EPOCH, which each custom command gets, in the local time of TZ (an
 # MS-DOS time).
@@ -57,11 +73,11 @@ set(kvadrel_zip ${CMAKE_BINARY_DIR}/${kvadrel_windows_package}.zip)
 add_custom_command(OUTPUT ${kvadrel_zip}
     ${kvadrel_zip_copies}
     COMMAND chmod 0755 ${kvadrel_zip_files}
-    COMMAND chmod 0644 ${kvadrel_windows_package}/README.txt
+    COMMAND chmod 0644 ${kvadrel_windows_package}/README.txt ${kvadrel_zip_licenses}
     COMMAND ${CMAKE_COMMAND} -E rm -f ${kvadrel_zip}
     COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${CMAKE_COMMAND} -E tar cf ${kvadrel_zip} --format=zip ${kvadrel_zip_files}
-            ${kvadrel_windows_package}/README.txt
-    DEPENDS ${kvadrel_zip_programs} ${kvadrel_zip_folder}/README.txt
+            ${kvadrel_windows_package}/README.txt ${kvadrel_zip_license_names}
+    DEPENDS ${kvadrel_zip_programs} ${kvadrel_zip_folder}/README.txt ${kvadrel_zip_licenses}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     COMMENT "Packing ${kvadrel_windows_package}.zip" VERBATIM)
 add_custom_target(kvadrel_zip_build ALL DEPENDS ${kvadrel_zip})

@@ -8,7 +8,7 @@
 # package codes.
 #   reproducible_test.sh <source folder> <this tree> <toolchain file> <build type> <KVADREL_BUILD_TAB>
 #                        <time stamp> <objdump> <folder for the second build> <later installer>
-#                        <other installer> <file in the tree>...
+#                        <other installer> <GMP's and MPFR's sources folder> <file in the tree>...
 set -uo pipefail
 source=$1
 tree=$2
@@ -20,7 +20,8 @@ objdump=$7
 other=$8
 later_msi=$9
 other_msi=${10}
-shift 10
+windows_sources=${11}
+shift 11
 files=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/checks.sh"
@@ -86,13 +87,15 @@ echo "== a second build in $other"
 rm -rf "$other"
 mkdir -p "$other"
 log=$other.log
-# Another umask and another time zone than the usual ones; the time is later by itself.
+# Another umask and another time zone than the usual ones; the time is later by itself. GMP and
+# MPFR are built again there, from the source packages this tree fetched.
 (
     umask 002
     export TZ=Asia/Tokyo SOURCE_DATE_EPOCH=$epoch
     cmake -S "$source" -B "$other" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE="$build_type" \
         -DKVADREL_BUILD_APP=OFF -DKVADREL_BUILD_TAB="$build_tab" -DKVADREL_BUILD_BENCH=OFF -DKVADREL_BUILD_TESTS=OFF \
-        -DKVADREL_BUILD_WINDOWS_APP=ON -DKVADREL_DIST_DIR="$other/dist" &&
+        -DKVADREL_BUILD_WINDOWS_APP=ON -DKVADREL_DIST_DIR="$other/dist" \
+        -DKVADREL_WINDOWS_SOURCES="$windows_sources" &&
         cmake --build "$other" -j4 --target kvadrel_zip_build kvadrel_msi_build
 ) >"$log" 2>&1
 status=$?

@@ -254,12 +254,15 @@ A number typed as text is read with parse_number(), as the window reads it:
     >>> kvadrel.r1(kvadrel.parse_number("0.1"), kvadrel.parse_number("0.3"))
 
 gives exactly what `kvadrel-tab -a 0.1 -b 0.3` writes, whereas r1(0.1, 0.3) computes for the
-double nearest 0.1. r1, r2 and rms take scalars or arrays (broadcast as numpy broadcasts), release
-the GIL, spread large arrays over threads, and stop at Ctrl-C. Where the calculation overflows
-(alpha and beta near 1e4932) an array's element is NaN, with a RuntimeWarning; two scalars raise
-OverflowError. A NaN alpha or beta gives NaN results.
+double nearest 0.1. r1_exact, r2_exact and rms_exact give the integrals over the whole period,
+correctly rounded, which the legacy rule misses from alpha near 4500 on. All six take scalars or
+arrays (broadcast as numpy broadcasts), release the GIL, spread large arrays over threads, and stop
+at Ctrl-C. Where the calculation overflows (alpha and beta near 1e4932 for the legacy rule, an
+infinite alpha or beta for both) an array's element is NaN, with a RuntimeWarning; two scalars
+raise OverflowError. A NaN alpha or beta gives NaN results.
 
-Functions: r1, r2, rms, parse_number, format_result, shortest, calculate, range.)";
+Functions: r1, r2, rms, r1_exact, r2_exact, rms_exact, parse_number, format_result, shortest,
+calculate, range.)";
 
 constexpr const char* kThreadsDoc = R"(
 alpha and beta are numbers or anything array-like; they are converted to numpy.longdouble and
@@ -267,8 +270,8 @@ broadcast together. Two scalars give a numpy.longdouble scalar, otherwise an arr
 shape. threads is the number of threads (0: one per core); the GIL is released meanwhile, and
 Ctrl-C raises KeyboardInterrupt within a tenth of a second, with every thread ended.
 
-Where the calculation overflows (alpha and beta near 1e4932) an array's element is NaN and a
-RuntimeWarning tells how many; for two scalars OverflowError("Floating point overflow") is raised.
+Where the calculation overflows (alpha and beta near 1e4932 for the legacy rule, an infinite
+alpha or beta for both) an array's element is NaN and a RuntimeWarning tells how many; for two scalars OverflowError("Floating point overflow") is raised.
 A NaN alpha or beta, numpy's missing value, gives NaN results. Texts are refused (TypeError): read them with parse_number().)";
 
 std::string Doc(const char* head, const char* tail = kThreadsDoc) {
@@ -295,7 +298,15 @@ PYBIND11_MODULE(kvadrel, m) {
                     "R1, the root-mean-square value of cos^2(x) sin^2(alpha sin(x) + beta).\n"},
           OneResult{"r2", kvadrel::CalcRMS2,
                     "r2(alpha, beta, *, threads=0) -> numpy.longdouble | numpy.ndarray\n\n"
-                    "R2, the root-mean-square value of cos^2(x) cos^2(alpha sin(x) + beta).\n"}}) {
+                    "R2, the root-mean-square value of cos^2(x) cos^2(alpha sin(x) + beta).\n"},
+          OneResult{"r1_exact", kvadrel::CalcExactRMS1,
+                    "r1_exact(alpha, beta, *, threads=0) -> numpy.longdouble | numpy.ndarray\n\n"
+                    "The exact R1: the integral over the whole period [0, 2*pi], correctly rounded.\n"
+                    "What r1() approximates; see rms_exact().\n"},
+          OneResult{"r2_exact", kvadrel::CalcExactRMS2,
+                    "r2_exact(alpha, beta, *, threads=0) -> numpy.longdouble | numpy.ndarray\n\n"
+                    "The exact R2: the integral over the whole period [0, 2*pi], correctly rounded.\n"
+                    "What r2() approximates; see rms_exact().\n"}}) {
         m.def(
             function.name,
             [calculate = function.calculate](const py::object& alpha, const py::object& beta, int threads) {
@@ -319,6 +330,24 @@ PYBIND11_MODULE(kvadrel, m) {
         Doc("rms(alpha, beta, *, threads=0) -> (r1, r2)\n\n"
             "R1 and R2 together, from one pass over the nodes: the same bits as r1() and r2() in about\n"
             "the time of one of them.\n")
+            .c_str());
+
+    m.def(
+        "rms_exact",
+        [](const py::object& alpha, const py::object& beta, int threads) {
+            return Calculated<2>(alpha, beta, threads, [](Extended a, Extended b, const auto& out, py::ssize_t i) {
+                const kvadrel::RMSValues values = kvadrel::CalcExactRMS(a, b);
+                out[0][i] = values.rms1;
+                out[1][i] = values.rms2;
+            });
+        },
+        py::arg("alpha"), py::arg("beta"), py::kw_only(), py::arg("threads") = 0,
+        Doc("rms_exact(alpha, beta, *, threads=0) -> (r1, r2)\n\n"
+            "R1 and R2 as the integrals over the whole period give them, from the closed form\n"
+            "R1^2 = 1/4 - cos(2 beta) J1(2 alpha)/(4 alpha), R2^2 = 1/4 + cos(2 beta) J1(2 alpha)/(4 alpha)\n"
+            "(|sin beta|/sqrt(2) and |cos beta|/sqrt(2) at alpha = 0), each the 80-bit value nearest the\n"
+            "exact one, for every finite alpha and beta. The legacy rule of rms() misses them from\n"
+            "alpha near 4500 on; these are also far cheaper. The same bits as r1_exact() and r2_exact().\n")
             .c_str());
 
     m.def(

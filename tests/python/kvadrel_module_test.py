@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 """The Python module kvadrel as a notebook uses it.
 
-    kvadrel_module_test.py <case> --core-bits <kvadrel_python_core_bits> --version <version>
+    kvadrel_module_test.py <case> --core-bits <kvadrel_core_bits> --version <version>
 
 <case> is one of the classes below. Values are compared by their 10 value bytes: numpy pads the
 80-bit format to 16 bytes, and the padding is whatever memory held.
@@ -59,10 +59,11 @@ def random_values(rng, count):
     return np.array(values, dtype=LD)
 
 
-def core_results(alphas, betas):
-    """The core's R1 and R2 bits for each pair, None where it overflows."""
+def core_results(alphas, betas, exact=False):
+    """The core's R1 and R2 bits for each pair (the exact ones with exact), None where it overflows."""
     lines = "".join(f"{a} {b}\n" for a, b in zip(bits(alphas), bits(betas)))
-    out = subprocess.run([ARGS.core_bits], input=lines, capture_output=True, text=True, check=True).stdout
+    command = [ARGS.core_bits] + (["--exact"] if exact else [])
+    out = subprocess.run(command, input=lines, capture_output=True, text=True, check=True).stdout
     return [None if line == "overflow" else line.split() for line in out.splitlines()]
 
 
@@ -112,6 +113,50 @@ def from_hex(text):
     return from_bits(int(sign_exponent, 16), int(significand, 16))
 
 
+class Exact(unittest.TestCase):
+    """r1_exact, r2_exact and rms_exact give the core's exact bits, by the same conventions."""
+
+    def test_random_pairs_at_every_thread_count(self):
+        rng = random.Random(20240523)
+        alphas = np.concatenate([random_values(rng, 600), [LD("inf"), 3, -np.inf, np.nan, 0]])
+        betas = np.concatenate([random_values(rng, 600), [0, LD("inf"), 0, 0, np.nan]])
+        expected = core_results(alphas, betas, exact=True)
+        self.assertEqual(sum(e is None for e in expected), 3)
+        for threads in (1, 4, 0):
+            with self.subTest(threads=threads), warnings.catch_warnings(record=True) as caught:
+                warnings.simplefilter("always", RuntimeWarning)
+                columns = [bits(kvadrel.r1_exact(alphas, betas, threads=threads)),
+                           bits(kvadrel.r2_exact(alphas, betas, threads=threads))]
+                both = [bits(v) for v in kvadrel.rms_exact(alphas, betas, threads=threads)]
+                self.assertEqual([str(w.message) for w in caught],
+                                 ["Floating point overflow for 3 of 605 pairs; their results are NaN"] * 3)
+                for index in (0, 1):
+                    for column in (columns[index], both[index]):
+                        for i, e in enumerate(expected):
+                            if e is None or np.isnan(alphas[i]) or np.isnan(betas[i]):
+                                self.assertTrue(np.isnan(from_hex(column[i])), f"pair {i} should be NaN")
+                            else:
+                                self.assertEqual(column[i], e[index], f"pair {i}: {bits(alphas[i:i+1])}")
+
+    def test_scalars_and_the_legacy_rules_miss(self):
+        r1, r2 = kvadrel.rms_exact(LD(4990), 0)
+        self.assertIs(type(r1), LD)
+        self.assertEqual((kvadrel.format_result(r1), kvadrel.format_result(r2)), ("0.5", "0.5"))
+        self.assertEqual(kvadrel.format_result(kvadrel.r1(LD(4990), 0)), "0.50643")
+        self.assertEqual(kvadrel.format_result(kvadrel.r1_exact(3, 0)), "0.52255")
+        self.assertEqual(kvadrel.format_result(kvadrel.r2_exact(3, 0)), "0.47639")
+        self.assertEqual(np.shape(kvadrel.r1_exact(np.zeros((2, 1)), [0, 1, 2])), (2, 3))
+        for function in (kvadrel.r1_exact, kvadrel.r2_exact, kvadrel.rms_exact):
+            with self.subTest(function=function.__name__):
+                with self.assertRaisesRegex(OverflowError, "^Floating point overflow$"):
+                    function(np.inf, 0)
+                with self.assertRaises(TypeError):
+                    function("3", 0)
+                self.assertTrue(np.all(np.isnan(function(np.nan, 0))))
+        big = kvadrel.parse_number("1.1e4932")
+        self.assertEqual(kvadrel.r1_exact(big, big), LD(0.5))
+
+
 class Shapes(unittest.TestCase):
     """Broadcasting as numpy does it, and numpy.longdouble in and out."""
 
@@ -129,7 +174,8 @@ class Shapes(unittest.TestCase):
         ]
         for alpha, beta, shape in cases:
             with self.subTest(alpha=alpha, beta=beta):
-                for results in ((kvadrel.r1(alpha, beta),), (kvadrel.r2(alpha, beta),), kvadrel.rms(alpha, beta)):
+                for results in ((kvadrel.r1(alpha, beta),), (kvadrel.r2(alpha, beta),), kvadrel.rms(alpha, beta),
+                                (kvadrel.r1_exact(alpha, beta),), kvadrel.rms_exact(alpha, beta)):
                     for result in results:
                         self.assertEqual(np.shape(result), shape)
                         if shape == ():
@@ -367,7 +413,7 @@ class Module(unittest.TestCase):
     def test_version_and_docstrings(self):
         self.assertEqual(kvadrel.__version__, ARGS.version)
         self.assertIn("numpy.longdouble", kvadrel.__doc__)
-        names = ["r1", "r2", "rms", "parse_number", "format_result", "shortest", "calculate", "range"]
+        names = ["r1", "r2", "rms", "r1_exact", "r2_exact", "rms_exact", "parse_number", "format_result", "shortest", "calculate", "range"]
         for name in names:
             with self.subTest(name=name):
                 doc = getattr(kvadrel, name).__doc__

@@ -140,7 +140,7 @@ def core_values(pairs, separator='.'):
 
 # Whenever the legacy rule's five-digit texts of a row differ from the integrals', after the table.
 LEGACY_WARNING = (r"kvadrel-tab: (1 row|[0-9]+ rows): the legacy rule's five digits differ from the integral's "
-                  r"\((first )?at α = [^)]*\); (--exact gives|R1_exact and R2_exact give) the integral\n")
+                  r"\((first )?at α = [^)]*\); (--exact gives|R1_exact and R2_exact give) the integral\r?\n")
 
 
 def other_messages(text):

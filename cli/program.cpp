@@ -50,8 +50,9 @@ Message LegacyDiffers(std::uint64_t rows, Extended firstAlpha, bool exactWritten
                   : Fill(Text::tr("%n rows: the legacy rule's five digits differ from the integral's (first at α = %1)",
                                   nullptr, static_cast<long long>(rows)),
                          {Shortest(firstAlpha)});
-    return count + "; " + (exactWritten ? Text::tr("R1_exact and R2_exact give the integral")
-                                         : Text::tr("--exact gives the integral"));
+    return count + "; " +
+           (exactWritten ? Text::tr("R1_exact and R2_exact give the integral")
+                         : Text::tr("--exact gives the integral"));
 }
 
 int WriteTable(const Options& options, Console& console) {

@@ -78,11 +78,10 @@ void CheckPlotAlphas(const std::vector<ValueRange>& alphas) {
 void AddToPlot(plot::PlotData& data, const Row& row) {
     if (!row.unreadable.empty()) return;
     if (row.startsBlock || data.Betas().empty()) data.AddCurves({row.beta, {}});
-    data.LastCurves().points.push_back({static_cast<double>(row.alpha),
-                                        row.failed ? kNaN : static_cast<double>(row.rms1),
-                                        row.failed ? kNaN : static_cast<double>(row.rms2),
-                                        row.failed ? kNaN : static_cast<double>(row.exactRms1),
-                                        row.failed ? kNaN : static_cast<double>(row.exactRms2)});
+    data.LastCurves().points.push_back(
+        {static_cast<double>(row.alpha), row.failed ? kNaN : static_cast<double>(row.rms1),
+         row.failed ? kNaN : static_cast<double>(row.rms2), row.failed ? kNaN : static_cast<double>(row.exactRms1),
+         row.failed ? kNaN : static_cast<double>(row.exactRms2)});
 }
 
 std::unique_ptr<Output> OpenPlotFile(const std::string& path) {

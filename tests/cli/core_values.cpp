@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
         const kvadrel::Extended beta = kvadrel::ParseNumber(betaText, U'.');
         std::cout << Exact(alpha) << ' ' << Exact(beta);
         try {
-            for (const kvadrel::RMSValues values : {kvadrel::CalcRMS(alpha, beta), kvadrel::CalcExactRMS(alpha, beta)}) {
+            for (const kvadrel::RMSValues values :
+                 {kvadrel::CalcRMS(alpha, beta), kvadrel::CalcExactRMS(alpha, beta)}) {
                 std::cout << ' ' << Exact(values.rms1) << ' ' << Exact(values.rms2) << ' '
                           << kvadrel::FormatResult(values.rms1, separator) << ' '
                           << kvadrel::FormatResult(values.rms2, separator);

@@ -10,10 +10,10 @@
 #include <string_view>
 
 // Qt's lupdate reads this as its Q_DECLARE_TR_FUNCTIONS, and tr() as Qt's (see cli/CMakeLists.txt).
-#define KVADREL_TRANSLATIONS(context)                                                             \
-public:                                                                                           \
+#define KVADREL_TRANSLATIONS(context)                                                                   \
+public:                                                                                                 \
     static std::string tr(const char* source, const char* disambiguation = nullptr, long long n = -1) { \
-        return ::kvadrel::tab::Translate(source, disambiguation, n);                              \
+        return ::kvadrel::tab::Translate(source, disambiguation, n);                                    \
     }
 // A text translated where it is shown, as Qt's QT_TRANSLATE_NOOP.
 #define KVADREL_TRANSLATE_NOOP(context, source) source
@@ -56,7 +56,6 @@ std::string Fill(std::string_view pattern, std::initializer_list<FillArgument> a
 std::string VisibleUserText(std::string_view bytes);
 // The same between the quote marks of the messages' language.
 std::string QuotedUserText(std::string_view bytes);
-
 
 // The failures that end a run, each with its message in the messages' language and its exit
 // status. They are caught in one place, kvadrel-tab's Main, with every other exception.

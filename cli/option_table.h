@@ -34,6 +34,7 @@ enum Key : int {
     kPlot,
     kSize,
     kForce,
+    kExact,
 };
 
 struct OptionDefinition {
@@ -63,6 +64,10 @@ inline constexpr OptionDefinition kOptions[] = {
     {kDecimalComma, "decimal-comma", nullptr,
      KVADREL_TRANSLATE_NOOP("KvadrelTab",
                             "Write a comma as the decimal mark, and ';' between csv fields (not with jsonl).")},
+    {kExact, "exact", nullptr,
+     KVADREL_TRANSLATE_NOOP("KvadrelTab",
+                            "Add the columns R1_exact and R2_exact: the integrals themselves, correctly rounded, "
+                            "written as R1 and R2 are (-d too); --plot draws them as thin lines.")},
     {kOutput, "output", "FILE",
      KVADREL_TRANSLATE_NOOP(
          "KvadrelTab", "Write the table to FILE, which appears only once it is complete (\"-\": standard output).")},

@@ -300,6 +300,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (given.contains(kFormat)) o.format.format = ReadFormat(Last(given, kFormat));
     if (given.contains(kDigits)) o.format.digits = ReadWholeNumber(NameOf(kDigits), Last(given, kDigits), 1, 18);
     o.format.decimalComma = given.contains(kDecimalComma);
+    o.format.exact = given.contains(kExact);
     if (o.format.decimalComma && o.format.format == Format::Jsonl) {
         throw UsageError{Text::tr("--decimal-comma does not go with jsonl: JSON numbers take a full stop")};
     }
@@ -308,6 +309,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     o.force = given.contains(kForce);
     o.plot = Last(given, kPlot);
     o.plotStyle.decimalComma = o.format.decimalComma;
+    o.plotStyle.exact = o.format.exact;
     if (given.contains(kSize)) o.plotStyle.size = ReadSize(Last(given, kSize));
     if (!o.plot.empty()) {
         // The ending is ASCII, which the decoding keeps whatever the rest of the name is.

@@ -2,6 +2,7 @@
 #include "program.h"
 
 #include <clocale>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <new>
@@ -41,6 +42,19 @@ std::string Shortest(Extended value) {
     return FormatShortest(value, U'.');
 }
 
+// After a complete table: the rows that the window's texts would give wrong.
+Message LegacyDiffers(std::uint64_t rows, Extended firstAlpha, bool exactWritten) {
+    const Message count =
+        rows == 1 ? Fill(Text::tr("1 row: the legacy rule's five digits differ from the integral's (at α = %1)"),
+                         {Shortest(firstAlpha)})
+                  : Fill(Text::tr("%n rows: the legacy rule's five digits differ from the integral's (first at α = %1)",
+                                  nullptr, static_cast<long long>(rows)),
+                         {Shortest(firstAlpha)});
+    return count + "; " +
+           (exactWritten ? Text::tr("R1_exact and R2_exact give the integral")
+                         : Text::tr("--exact gives the integral"));
+}
+
 int WriteTable(const Options& options, Console& console) {
     const std::unique_ptr<RowSource> source = OpenSource(options);
     std::unique_ptr<Output> output = OpenOutput(options);
@@ -48,6 +62,8 @@ int WriteTable(const Options& options, Console& console) {
     RowFormatter formatter(options.format);
     plot::PlotData curves;
     bool someRowsFailed = false;
+    std::uint64_t legacyDiffers = 0;
+    Extended firstDiffering = 0;
 
     Output::Result written = output->Write(formatter.Header());
     auto consume = [&](std::vector<Row>& rows) {
@@ -64,6 +80,7 @@ int WriteTable(const Options& options, Console& console) {
                          {Shortest(row.alpha), Shortest(row.beta)}));
                 someRowsFailed = true;
             }
+            if (row.legacyDiffers && legacyDiffers++ == 0) firstDiffering = row.alpha;
             formatter.Append(text, row);
             if (!options.plot.empty()) AddToPlot(curves, row);
         }
@@ -98,6 +115,7 @@ int WriteTable(const Options& options, Console& console) {
         console.Message(failed->ErrorText());
         return kFileError;
     }
+    if (legacyDiffers > 0) console.Message(LegacyDiffers(legacyDiffers, firstDiffering, options.format.exact));
     return someRowsFailed ? kSomeRowsFailed : kAllRowsWritten;
 }
 

@@ -27,7 +27,7 @@ std::string WithBeta(const std::string& text, const std::string& beta) {
 class Layout {
 public:
     Layout(const PlotData& data, const PlotStyle& style, const PlotTexts& texts)
-        : data_(data), texts_(texts), mark_(style.decimalComma ? U',' : U'.') {
+        : data_(data), texts_(texts), mark_(style.decimalComma ? U',' : U'.'), exact_(style.exact) {
         scene_.width = style.size.width;
         scene_.height = style.size.height;
     }
@@ -81,6 +81,8 @@ private:
                 aMax_ = std::max(aMax_, point.alpha);
                 if (std::isfinite(point.rms1)) rMax_ = std::max(rMax_, point.rms1);
                 if (std::isfinite(point.rms2)) rMax_ = std::max(rMax_, point.rms2);
+                if (exact_ && std::isfinite(point.exactRms1)) rMax_ = std::max(rMax_, point.exactRms1);
+                if (exact_ && std::isfinite(point.exactRms2)) rMax_ = std::max(rMax_, point.exactRms2);
             }
         }
         if (!(aMin_ < aMax_)) {  // a single alpha: a unit either side
@@ -106,6 +108,13 @@ private:
             const Pen dashed{solid.colour, solid.width, {4 * lineWidth_ * 1.6, 2.5 * lineWidth_ * 1.6}};
             legend_.push_back({WithBeta(texts_.legendR1, betaLabels[i]), solid});
             legend_.push_back({WithBeta(texts_.legendR2, betaLabels[i]), dashed});
+            if (exact_) {
+                // Thin, so that the legacy curve shows around them where the two agree.
+                const Pen thin{solid.colour, lineWidth_ * 0.75, {}};
+                const Pen dotted{solid.colour, thin.width, {1.6 * lineWidth_, 1.6 * lineWidth_}};
+                legend_.push_back({WithBeta(texts_.legendR1Exact, betaLabels[i]), thin});
+                legend_.push_back({WithBeta(texts_.legendR2Exact, betaLabels[i]), dotted});
+            }
         }
         legend_.push_back({"R = ½", HalfPen()});
 
@@ -166,15 +175,17 @@ private:
         for (std::size_t i = 0; i < data_.Betas().size(); ++i) {
             std::vector<PlotData::Point> points = data_.Betas()[i].points;
             std::stable_sort(points.begin(), points.end(), [](auto& a, auto& b) { return a.alpha < b.alpha; });
-            for (const bool second : {false, true}) {
-                const Pen& pen = legend_[2 * i + (second ? 1 : 0)].pen;
+            const std::size_t curveCount = exact_ ? 4 : 2;  // R1, R2, then the integrals'
+            for (std::size_t curve = 0; curve < curveCount; ++curve) {
+                const Pen& pen = legend_[curveCount * i + curve].pen;
                 Polyline piece{pen, {}};
                 const auto flush = [&] {
                     if (piece.points.size() > 1) scene_.items.emplace_back(piece);
                     piece.points.clear();
                 };
                 for (const PlotData::Point& point : points) {
-                    const double r = second ? point.rms2 : point.rms1;
+                    const double values[] = {point.rms1, point.rms2, point.exactRms1, point.exactRms2};
+                    const double r = values[curve];
                     if (!std::isfinite(r) || !std::isfinite(point.alpha)) {
                         flush();  // a failed row leaves a gap
                         continue;
@@ -228,6 +239,7 @@ private:
     const PlotTexts& texts_;
     const FontMetrics& font_ = RegularMetrics();
     char32_t mark_;
+    bool exact_;
     Scene scene_;
     double em_ = 12;  // whole pixels
     double lineWidth_ = 1;

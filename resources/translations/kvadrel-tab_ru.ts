@@ -272,6 +272,34 @@
         <translation>числа диапазона занимают больше %1 десятичных разрядов</translation>
     </message>
     <message>
+        <source>Write R1 and R2 with N significant digits (1 to 18); -d 5 gives the window&apos;s texts; every other N is rounded once from the exact value.</source>
+        <translation>Писать R1 и R2 с N значащими цифрами (от 1 до 18); -d 5 даёт тексты окна; любое другое N округляется один раз от точного значения.</translation>
+    </message>
+    <message>
+        <source>--plot: PDF is not drawn on Windows; use .svg or .png</source>
+        <translation>--plot: в Windows PDF не рисуется; используйте .svg или .png</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>не хватает памяти</translation>
+    </message>
+    <message>
+        <source>unexpected failure: %1</source>
+        <translation>непредвиденный сбой: %1</translation>
+    </message>
+    <message>
+        <source>unexpected failure</source>
+        <translation>непредвиденный сбой</translation>
+    </message>
+    <message>
+        <source>--plot draws α only up to about ±1.8e308, and this table has %1</source>
+        <translation>--plot рисует α только примерно до ±1.8e308, а в этой таблице есть %1</translation>
+    </message>
+    <message>
+        <source>--plot draws α in double precision, too coarse for α from %1 to %2</source>
+        <translation>--plot рисует α с двойной точностью, слишком грубой для α от %1 до %2</translation>
+    </message>
+    <message>
         <source>
 RANGE is one value X; START:STEP:STOP, the values START + i*STEP for
 i = 0, 1, ... up to STOP, as in Octave (0:0.1:1 is 0, 0.1, ..., 1; a negative
@@ -291,6 +319,13 @@ with the header alpha, beta, R1, R2; gnuplot begins with # comments and leaves
 a blank line between β blocks; jsonl has an object per row. A row whose
 calculation fails keeps its place with R1 and R2 missing: NaN in tsv and
 gnuplot, an empty field in csv, null in jsonl.
+
+R1 and R2 are the window&apos;s: the legacy midpoint rule, which from about
+α = 4500 on misses the integrals over [0, 2π] in the second digit. After the
+table, a line on standard error gives the count of rows whose five-digit texts
+(-d 5) of R1 or R2 differ from those of the integrals, and the first α among
+them; the table and the exit status stay as they are. --exact adds the
+integrals as the columns R1_exact and R2_exact, missing where R1 and R2 are.
 
 Exit status:
   0    every row was computed and written
@@ -325,6 +360,13 @@ START:STOP — то же с шагом 1; START:STOP/N — N значений о
 Строка, расчёт которой не удался, остаётся на своём месте без R1 и R2: NaN
 в tsv и gnuplot, пустое поле в csv, null в jsonl.
 
+R1 и R2 — те же, что в окне: по старому правилу средних точек, которое
+примерно с α = 4500 расходится с интегралами по [0, 2π] уже во второй цифре.
+После таблицы строка в stderr называет число строк, в которых пятизначные
+тексты (-d 5) R1 или R2 отличаются от текстов интегралов, и первое такое α;
+таблица и код завершения от этого не меняются. --exact добавляет интегралы
+столбцами R1_exact и R2_exact; их нет там, где нет R1 и R2.
+
 Код завершения:
   0    все строки вычислены и записаны
   1    расчёт некоторых строк не удался (R1 и R2 нет) или некоторые строки
@@ -339,32 +381,36 @@ START:STOP — то же с шагом 1; START:STOP/N — N значений о
 </translation>
     </message>
     <message>
-        <source>Write R1 and R2 with N significant digits (1 to 18); -d 5 gives the window&apos;s texts; every other N is rounded once from the exact value.</source>
-        <translation>Писать R1 и R2 с N значащими цифрами (от 1 до 18); -d 5 даёт тексты окна; любое другое N округляется один раз от точного значения.</translation>
+        <source>Add the columns R1_exact and R2_exact: the integrals themselves, correctly rounded, written as R1 and R2 are (-d too); --plot draws them as thin lines.</source>
+        <translation>Добавить столбцы R1_exact и R2_exact: сами интегралы, правильно округлённые и записанные так же, как R1 и R2 (и с -d); --plot рисует их тонкими линиями.</translation>
     </message>
     <message>
-        <source>--plot: PDF is not drawn on Windows; use .svg or .png</source>
-        <translation>--plot: в Windows PDF не рисуется; используйте .svg или .png</translation>
+        <source>1 row: the legacy rule&apos;s five digits differ from the integral&apos;s (at α = %1)</source>
+        <translation>1 строка: пять цифр старого правила расходятся с цифрами интеграла (при α = %1)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n rows: the legacy rule&apos;s five digits differ from the integral&apos;s (first at α = %1)</source>
+        <translation>
+            <numerusform>%n строка: пять цифр старого правила расходятся с цифрами интеграла (первая при α = %1)</numerusform>
+            <numerusform>%n строки: пять цифр старого правила расходятся с цифрами интеграла (первая при α = %1)</numerusform>
+            <numerusform>%n строк: пять цифр старого правила расходятся с цифрами интеграла (первая при α = %1)</numerusform>
+        </translation>
     </message>
     <message>
-        <source>out of memory</source>
-        <translation>не хватает памяти</translation>
+        <source>R1_exact and R2_exact give the integral</source>
+        <translation>R1_exact и R2_exact дают интеграл</translation>
     </message>
     <message>
-        <source>unexpected failure: %1</source>
-        <translation>непредвиденный сбой: %1</translation>
+        <source>--exact gives the integral</source>
+        <translation>--exact даёт интеграл</translation>
     </message>
     <message>
-        <source>unexpected failure</source>
-        <translation>непредвиденный сбой</translation>
+        <source>R1_exact, β = %1</source>
+        <translation>R1_exact, β = %1</translation>
     </message>
     <message>
-        <source>--plot draws α only up to about ±1.8e308, and this table has %1</source>
-        <translation>--plot рисует α только примерно до ±1.8e308, а в этой таблице есть %1</translation>
-    </message>
-    <message>
-        <source>--plot draws α in double precision, too coarse for α from %1 to %2</source>
-        <translation>--plot рисует α с двойной точностью, слишком грубой для α от %1 до %2</translation>
+        <source>R2_exact, β = %1</source>
+        <translation>R2_exact, β = %1</translation>
     </message>
 </context>
 </TS>

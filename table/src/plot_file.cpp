@@ -25,7 +25,8 @@ using plot::PlotTexts;
 
 // Every text of the plot that is translated.
 PlotTexts TranslatedPlotTexts() {
-    return {Text::tr("R1 and R2 against α"), Text::tr("R1, β = %1"), Text::tr("R2, β = %1")};
+    return {Text::tr("R1 and R2 against α"), Text::tr("R1, β = %1"), Text::tr("R2, β = %1"),
+            Text::tr("R1_exact, β = %1"), Text::tr("R2_exact, β = %1")};
 }
 
 }  // namespace
@@ -77,9 +78,10 @@ void CheckPlotAlphas(const std::vector<ValueRange>& alphas) {
 void AddToPlot(plot::PlotData& data, const Row& row) {
     if (!row.unreadable.empty()) return;
     if (row.startsBlock || data.Betas().empty()) data.AddCurves({row.beta, {}});
-    data.LastCurves().points.push_back({static_cast<double>(row.alpha),
-                                        row.failed ? kNaN : static_cast<double>(row.rms1),
-                                        row.failed ? kNaN : static_cast<double>(row.rms2)});
+    data.LastCurves().points.push_back(
+        {static_cast<double>(row.alpha), row.failed ? kNaN : static_cast<double>(row.rms1),
+         row.failed ? kNaN : static_cast<double>(row.rms2), row.failed ? kNaN : static_cast<double>(row.exactRms1),
+         row.failed ? kNaN : static_cast<double>(row.exactRms2)});
 }
 
 std::unique_ptr<Output> OpenPlotFile(const std::string& path) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "kvadrel/table/row_format.h"
 
+#include <span>
+
 #include "kvadrel/project.h"
 
 namespace kvadrel::tab {
@@ -33,14 +35,19 @@ RowFormatter::RowFormatter(FormatOptions options)
 std::string RowFormatter::Header() const {
     const std::string end = LineEnd(options_.format);
     const std::string s(1, fieldSeparator_);
+    const std::string exact = options_.exact ? s + "R1_exact" + s + "R2_exact" : "";
     switch (options_.format) {
         case Format::Tsv:
         case Format::Csv:
-            return "alpha" + s + "beta" + s + "R1" + s + "R2" + end;
+            return "alpha" + s + "beta" + s + "R1" + s + "R2" + exact + end;
         case Format::Gnuplot:
             return "# kvadrel-tab " KVADREL_VERSION "\n# R1 and R2 by the midpoint rule over " +
                    std::to_string(NodeCount) + " nodes of the period " + FormatShortest(Period, decimalMark_) +
-                   ", in 80-bit extended precision\n# alpha beta R1 R2\n";
+                   ", in 80-bit extended precision\n" +
+                   (options_.exact ? "# R1_exact and R2_exact: the integrals over [0, 2*pi] themselves, correctly "
+                                     "rounded\n"
+                                   : "") +
+                   "# alpha beta R1 R2" + exact + "\n";
         case Format::Jsonl:
             break;
     }
@@ -72,9 +79,11 @@ void RowFormatter::Append(std::string& out, const Row& row) {
         {"beta", row.beta, 0, true},
         {"R1", row.rms1, options_.digits, !row.failed},
         {"R2", row.rms2, options_.digits, !row.failed},
+        {"R1_exact", row.exactRms1, options_.digits, !row.failed},
+        {"R2_exact", row.exactRms2, options_.digits, !row.failed},
     };
     if (json) out += '{';
-    for (const auto& field : fields) {
+    for (const auto& field : std::span(fields).first(options_.exact ? 6 : 4)) {
         if (&field != &fields[0]) out += json ? ',' : fieldSeparator_;
         if (json) {
             out += '"';

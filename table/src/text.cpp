@@ -23,9 +23,9 @@ bool FitsQuoted(std::string_view text) {
 }
 
 // Qt's plural forms of Russian: one (1, 21, 31...), few (2-4, 22-24...), many.
-std::size_t RussianPluralForm(int n) {
-    const int tens = n % 100;
-    const int ones = n % 10;
+std::size_t RussianPluralForm(long long n) {
+    const long long tens = n % 100;
+    const long long ones = n % 10;
     if (ones == 1 && tens != 11) return 0;
     if (ones >= 2 && ones <= 4 && (tens < 10 || tens >= 20)) return 1;
     return 2;
@@ -50,7 +50,7 @@ void ReplaceAll(std::string& text, std::string_view what, std::string_view with)
 
 }  // namespace
 
-std::string Translate(const char* source, const char* disambiguation, int n) {
+std::string Translate(const char* source, const char* disambiguation, long long n) {
     std::string text = source;
     if (platform::MessagesInRussian()) {
         if (const TranslatedText* found = Find(source, disambiguation != nullptr ? disambiguation : "")) {

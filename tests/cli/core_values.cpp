@@ -2,12 +2,13 @@
 // What the core gives for each "alpha beta" line of standard input, exactly, so that the tests
 // can check kvadrel-tab's tables with a reader of their own. Each value is written as a signed
 // integer m and an exponent e with value = m * 2^e; then FormatResult of R1 and R2 with the
-// separator given as the argument ("." or ","):
-//   m_alpha e_alpha m_beta e_beta m_r1 e_r1 m_r2 e_r2 text_r1 text_r2
+// separator given as the argument ("." or ","), then the same of the integrals (CalcExactRMS):
+//   m_alpha e_alpha m_beta e_beta m_r1 e_r1 m_r2 e_r2 text_r1 text_r2 m_x1 e_x1 m_x2 e_x2 text_x1 text_x2
 // or "m_alpha e_alpha m_beta e_beta overflow" when the calculation overflows.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -37,14 +38,17 @@ int main(int argc, char** argv) {
         fields >> alphaText >> betaText;
         const kvadrel::Extended alpha = kvadrel::ParseNumber(alphaText, U'.');
         const kvadrel::Extended beta = kvadrel::ParseNumber(betaText, U'.');
-        std::cout << Exact(alpha) << ' ' << Exact(beta) << ' ';
+        std::cout << Exact(alpha) << ' ' << Exact(beta);
         try {
-            const kvadrel::RMSValues values = kvadrel::CalcRMS(alpha, beta);
-            std::cout << Exact(values.rms1) << ' ' << Exact(values.rms2) << ' '
-                      << kvadrel::FormatResult(values.rms1, separator) << ' '
-                      << kvadrel::FormatResult(values.rms2, separator) << '\n';
+            for (const kvadrel::RMSValues values :
+                 {kvadrel::CalcRMS(alpha, beta), kvadrel::CalcExactRMS(alpha, beta)}) {
+                std::cout << ' ' << Exact(values.rms1) << ' ' << Exact(values.rms2) << ' '
+                          << kvadrel::FormatResult(values.rms1, separator) << ' '
+                          << kvadrel::FormatResult(values.rms2, separator);
+            }
+            std::cout << '\n';
         } catch (const kvadrel::FloatOverflowError&) {
-            std::cout << "overflow\n";
+            std::cout << " overflow\n";
         }
     }
     return 0;

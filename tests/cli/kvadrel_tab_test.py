@@ -122,18 +122,32 @@ def extended(text):
 
 
 def core_values(pairs, separator='.'):
-    """{(alpha text, beta text): None for an overflow, else (R1, R2, FormatResult R1, FormatResult R2)}"""
+    """{(alpha text, beta text): None for an overflow, else (R1, R2, FormatResult R1, FormatResult R2,
+    R1_exact, R2_exact, FormatResult R1_exact, FormatResult R2_exact)}"""
     lines = ''.join('%s %s\n' % pair for pair in pairs)
     out = subprocess.run([ARGS.core_values, separator], input=lines.encode(), capture_output=True, check=True,
                          timeout=120).stdout.decode().splitlines()
     values = {}
     for pair, line in zip(pairs, out):
         fields = line.split()
-        exact = [int(fields[i]) * Fraction(2) ** int(fields[i + 1]) for i in range(0, len(fields) - 2, 2)]
-        check(exact[0] == extended(pair[0]) and exact[1] == extended(pair[1]),
+        number = lambda i: int(fields[i]) * Fraction(2) ** int(fields[i + 1])
+        check(number(0) == extended(pair[0]) and number(2) == extended(pair[1]),
               'core_values read %s differently' % (pair,))
-        values[pair] = None if fields[4] == 'overflow' else (exact[2], exact[3], fields[8], fields[9])
+        values[pair] = None if fields[4] == 'overflow' else (number(4), number(6), fields[8], fields[9],
+                                                              number(10), number(12), fields[14], fields[15])
     return values
+
+
+# Whenever the legacy rule's five-digit texts of a row differ from the integrals', after the table.
+LEGACY_WARNING = (r"kvadrel-tab: (1 row|[0-9]+ rows): the legacy rule's five digits differ from the integral's "
+                  r"\((first )?at α = [^)]*\); (--exact gives|R1_exact and R2_exact give) the integral\r?\n")
+
+
+def other_messages(text):
+    """Standard error without that line, for the cases that are about something else."""
+    if isinstance(text, bytes):
+        return re.sub(LEGACY_WARNING.encode(), b'', text)
+    return re.sub(LEGACY_WARNING, '', text)
 
 
 # ---- formats ------------------------------------------------------------------------------------
@@ -145,9 +159,13 @@ ALPHAS = ['0', '0.25', '0.5', '0.75', '1', '3', '1e+4932']
 BETAS = ['0', '0.7854', '1.5708', '1e+4932']
 
 
+COLUMNS = ['alpha', 'beta', 'R1', 'R2']
+EXACT_COLUMNS = COLUMNS + ['R1_exact', 'R2_exact']  # with --exact
+
+
 def read_tsv(out):
     rows = list(csv.reader(io.StringIO(out.decode(), newline=''), delimiter='\t'))
-    check(rows[0] == ['alpha', 'beta', 'R1', 'R2'], 'tsv header %r' % rows[0])
+    check(rows[0] in (COLUMNS, EXACT_COLUMNS), 'tsv header %r' % rows[0])
     return [[None if f == 'NaN' else f for f in row] for row in rows[1:]], None
 
 
@@ -156,7 +174,7 @@ def read_csv(delimiter):
         text = out.decode()
         check(text.count('\r\n') == text.count('\n'), 'csv records end in CRLF')
         rows = list(csv.reader(io.StringIO(text, newline=''), delimiter=delimiter))
-        check(rows[0] == ['alpha', 'beta', 'R1', 'R2'], 'csv header %r' % rows[0])
+        check(rows[0] in (COLUMNS, EXACT_COLUMNS), 'csv header %r' % rows[0])
         return [[f if f != '' else None for f in row] for row in rows[1:]], None
     return read
 
@@ -166,6 +184,7 @@ def read_gnuplot(out):
     comments = [line for line in lines if line.startswith('#')]
     check(any(ARGS.version in line for line in comments) and any('midpoint' in line for line in comments),
           'gnuplot comments name the program version and the method: %r' % comments)
+    check(comments[-1].split()[1:] in (COLUMNS, EXACT_COLUMNS), 'gnuplot columns %r' % comments[-1:])
     rows, blocks, block = [], [], 0
     for line in lines[len(comments):-1]:
         if line == '':
@@ -182,8 +201,8 @@ def read_jsonl(out):
     rows = []
     for line in out.decode().splitlines():
         record = json.loads(line, parse_float=str, parse_int=str)
-        check(list(record) == ['alpha', 'beta', 'R1', 'R2'], 'jsonl keys %r' % list(record))
-        rows.append([record['alpha'], record['beta'], record['R1'], record['R2']])
+        check(list(record) in (COLUMNS, EXACT_COLUMNS), 'jsonl keys %r' % list(record))
+        rows.append(list(record.values()))
     return rows, None
 
 
@@ -196,41 +215,152 @@ FORMATS = [
     ('jsonl', ['-f', 'jsonl'], read_jsonl, '.', 0),
     ('tsv -d 5', ['-d', '5'], read_tsv, '.', 5),
     ('gnuplot -d 5 with decimal comma', ['-f', 'gnuplot', '-d', '5', '--decimal-comma'], read_gnuplot, ',', 5),
+    # The integrals' columns, written as R1 and R2 are.
+    ('tsv --exact', ['--exact'], read_tsv, '.', 0),
+    ('csv --exact with decimal comma', ['-f', 'csv', '--exact', '--decimal-comma'], read_csv(';'), ',', 0),
+    ('gnuplot --exact -d 5', ['-f', 'gnuplot', '--exact', '-d', '5'], read_gnuplot, '.', 5),
+    ('jsonl --exact -d 18', ['-f', 'jsonl', '--exact', '-d', '18'], read_jsonl, '.', 18),
 ]
 
 
-def check_table(name, rows, mark, digits, expected_pairs):
-    """Every row's alpha and beta are the exact values named, R1 and R2 those of the core."""
+def check_table(name, rows, mark, digits, expected_pairs, exact=False):
+    """Every row's alpha and beta are the exact values named, R1 and R2 those of the core, and
+    with exact R1_exact and R2_exact its integrals'."""
     plain = lambda text: text.replace(',', '.') if text is not None else None
     if not check(len(rows) == len(expected_pairs), '%s: %d rows, not %d' % (name, len(rows), len(expected_pairs))):
         return
     values = core_values(expected_pairs, mark)
     for row, pair in zip(rows, expected_pairs):
+        check(len(row) == (6 if exact else 4), '%s: %r has %d fields' % (name, row, len(row)))
         check((plain(row[0]), plain(row[1])) == pair, '%s: row %r, expected the pair %r' % (name, row, pair))
         check(mark == '.' or ('.' not in ''.join(f for f in row if f)), '%s: a full stop in %r' % (name, row))
         expected = values[pair]
-        if expected is None:
-            check(row[2] is None and row[3] is None, '%s: %r should have R1 and R2 missing' % (name, row))
-        elif digits == 5:
-            check(row[2:] == list(expected[2:]), '%s: %r, FormatResult gives %r' % (name, row, expected[2:]))
-        else:
-            check(row[2] is not None and row[3] is not None and
-                  extended(plain(row[2])) == expected[0] and extended(plain(row[3])) == expected[1],
-                  '%s: %r does not read back to the core\'s R1 and R2' % (name, row))
+        # The legacy values, then the integrals': (value, value, FormatResult, FormatResult) each.
+        for fields, wanted in [(row[2:4], expected and expected[:4]), (row[4:6] if exact else [], expected and
+                                                                         expected[4:])]:
+            if not fields:
+                continue
+            if expected is None:
+                check(fields == [None, None], '%s: %r should have R1 and R2 missing' % (name, row))
+            elif digits == 5:
+                check(fields == list(wanted[2:]), '%s: %r, FormatResult gives %r' % (name, row, wanted[2:]))
+            elif digits == 0:
+                check(None not in fields and [extended(plain(f)) for f in fields] == list(wanted[:2]),
+                      '%s: %r does not read back to the core\'s values %r' % (name, row, wanted[:2]))
+            else:  # rounded once: within half a unit of the digits' last place
+                unit = Fraction(1, 10 ** (digits - 1)) / 2
+                within = lambda text, value: abs(Fraction(Decimal(text)) - value) <= value * unit
+                check(None not in fields and all(within(plain(f), v) for f, v in zip(fields, wanted[:2])) and
+                      all(len(re.split('[eE]', plain(f))[0].lstrip('-').replace('.', '').strip('0')) <= digits
+                          for f in fields),
+                      '%s: %r is not the core\'s %r to %d digits' % (name, row, wanted[:2], digits))
+
+
+@functools.cache
+def exact_available():
+    """Whether this build has the integrals: a build without them refuses --exact as a usage error
+    (the Windows builds, until they carry MPFR). Said once, with the reason, where it matters."""
+    result = run(['-a', '1', '--exact'])
+    if result.returncode == 2:
+        print('--exact is unavailable in this build, its cases are skipped: %s' % result.stderr.decode().strip())
+        return False
+    return True
+
+
+def differing_rows(pairs):
+    """The pairs whose legacy FormatResult texts differ from the integrals' (none where this build
+    has no integrals)."""
+    if not exact_available():
+        return []
+    values = core_values(pairs)
+    return [pair for pair in pairs if values[pair] is not None and values[pair][2:4] != values[pair][6:8]]
+
+
+def legacy_warning(pairs, exact=False):
+    """The line that ends standard error for a table of these pairs, from the core's own texts."""
+    differing = differing_rows(pairs)
+    if not differing:
+        return ''
+    tail = 'R1_exact and R2_exact give' if exact else '--exact gives'
+    if len(differing) == 1:
+        count = "1 row: the legacy rule's five digits differ from the integral's (at α = %s)" % differing[0][0]
+    else:
+        count = ("%d rows: the legacy rule's five digits differ from the integral's (first at α = %s)"
+                 % (len(differing), differing[0][0]))
+    return 'kvadrel-tab: %s; %s the integral\n' % (count, tail)
 
 
 def case_formats():
     pairs = [(a, b) for b in BETAS for a in ALPHAS]
     for name, options, reader, mark, digits in FORMATS:
+        if '--exact' in options and not exact_available():
+            continue
         result = run(GRID + options)
         check(result.returncode == 1, '%s: status %d, not 1 (a row failed)' % (name, result.returncode))
+        exact = '--exact' in options
         check(result.stderr.decode() == 'kvadrel-tab: α = 1e+4932, β = 1e+4932: floating point overflow; '
-                                        'R1 and R2 are missing in its row\n',
+                                        'R1 and R2 are missing in its row\n' + legacy_warning(pairs, exact),
               '%s: standard error %r' % (name, result.stderr))
         rows, blocks = reader(result.stdout)
-        check_table(name, rows, mark, digits, pairs)
+        check_table(name, rows, mark, digits, pairs, exact)
         if blocks is not None:
             check(blocks == [len(ALPHAS)] * len(BETAS), '%s: blocks of %r rows' % (name, blocks))
+
+
+# The line after the table: (options, input lines, rows whose five digits differ, the first α).
+LEGACY_WARNINGS = [
+    (['-a', '0:1000/11'], None, 0, None),
+    (['-a', '0:1000/11', '--exact'], None, 0, None),
+    (['-a', '4990'], None, 1, '4990'),
+    (['-a', '4990', '--exact', '-f', 'jsonl'], None, 1, '4990'),
+    (['-a', '3', '-a', '1000', '-a', '4500', '-a', '4990', '-a', '5000', '-a', '1e4', '-a', '1e5'], None, 4, '4990'),
+    (['-a', '1e5', '-a', '4990', '-b', '0:1.5708/3', '-f', 'csv', '-d', '3'], None, 4, '1e+05'),
+    (['-i', '-'], b'3 0\n5000 0.5\nx\n1e4932 1e4932\n4990 0\n', 2, '5000'),
+    (['-i', '-', '--exact'], b'3 0\n7 1\n', 0, None),
+]
+
+
+def case_legacy_warning():
+    if not exact_available():
+        return
+    for options, lines, count, first in LEGACY_WARNINGS:
+        name = ' '.join(options)
+        result = run(options, input=lines)
+        exact = '--exact' in options
+        if lines is None:
+            pairs = [(row[0].replace(',', '.'), row[1].replace(',', '.')) for row in
+                     (read_jsonl if 'jsonl' in options else read_csv(',') if 'csv' in options else read_tsv)(
+                         result.stdout)[0]]
+        else:
+            pairs = [tuple(line.split()) for line in lines.decode().splitlines() if len(line.split()) == 2]
+            pairs = [('1e+4932', '1e+4932') if pair[0] == '1e4932' else pair for pair in pairs]
+        warning = legacy_warning(pairs, exact)
+        # The count and the first α are those of the core's own texts.
+        differing = differing_rows(pairs)
+        check(len(differing) == count and (differing[0][0] if differing else None) == first,
+              '%s: the core gives %d rows from α = %s' % (name, len(differing), differing[:1]))
+        errors = result.stderr.decode()
+        check(errors.endswith(warning) and other_messages(errors) == errors[:len(errors) - len(warning)],
+              '%s: standard error %r, expected it to end with %r' % (name, errors, warning))
+        # Neither the status nor the table changes: the same bytes as -o gives, and without it.
+        check(result.returncode == (1 if lines and b'x' in lines else 0), '%s: status %d' % (name, result.returncode))
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, 't')
+            written = run(options + ['-o', path], input=lines)
+            with open(path, 'rb') as f:
+                check(f.read() == result.stdout and written.stderr == result.stderr,
+                      '%s: the table of -o differs' % name)
+    # The window's texts of α = 4990 are wrong in the second digit; the integrals' are 0.5 and 0.5.
+    result = run(['-a', '4990', '--exact', '-d', '5'])
+    check(result.returncode == 0 and
+          result.stdout == b'alpha\tbeta\tR1\tR2\tR1_exact\tR2_exact\n4990\t0\t0.50643\t0.49349\t0.5\t0.5\n' and
+          result.stderr.decode() == "kvadrel-tab: 1 row: the legacy rule's five digits differ from the integral's "
+                                    "(at α = 4990); R1_exact and R2_exact give the integral\n",
+          '-a 4990 --exact -d 5: status %d, %r, %r' % (result.returncode, result.stdout, result.stderr))
+    russian = run(['-a', '4990', '-a', '5000'], env=environment(LANG='ru_RU.UTF-8'))
+    check(russian.stderr.decode() == 'kvadrel-tab: 2 строки: пять цифр старого правила расходятся с цифрами '
+                                     'интеграла (первая при α = 4990); --exact даёт интеграл\n',
+          'in Russian: %r' % russian.stderr)
 
 
 def case_jobs():
@@ -634,7 +764,8 @@ def case_progress():
         check(written.count(b'\n') == 5001 and b'\r' not in written and b'#' not in written,
               'the bar reached the table')
         piped = subprocess.run(arguments, capture_output=True, env=environment(), timeout=300)
-        check(piped.returncode == 0 and piped.stderr == b'', 'standard error on a pipe: %r' % piped.stderr[:200])
+        check(piped.returncode == 0 and other_messages(piped.stderr) == b'',
+              'standard error on a pipe: %r' % piped.stderr[:200])
 
 
 def on_terminal(arguments, columns):
@@ -666,7 +797,7 @@ def case_narrow_progress():
     with tempfile.TemporaryDirectory() as folder:
         for columns in [20, 30, 45]:
             transcript = on_terminal(['-a', '0:1/4000', '-j', '1', '-o', os.path.join(folder, 'r.tsv')], columns)
-            lines = re.split(r'[\r\n]', transcript.replace('\x1b[K', ''))
+            lines = re.split(r'[\r\n]', other_messages(transcript.replace('\x1b[K', '')))
             check('%' in transcript and all(len(line) < columns for line in lines),
                   '%d columns: %r' % (columns, [line for line in lines if line][-4:]))
 
@@ -727,7 +858,7 @@ def case_special_files():
                           "kvadrel-tab: cannot write '%s': No space left on device\n" % name,
                           '%s: status %d, %r' % (what, result.returncode, result.stderr))
                 else:
-                    check(result.returncode == 0 and result.stderr == b'', '%s: status %d, %r'
+                    check(result.returncode == 0 and other_messages(result.stderr) == b'', '%s: status %d, %r'
                           % (what, result.returncode, result.stderr))
                 if got is None and kind == 'link to a file':
                     with open(target, 'rb') as f:
@@ -771,7 +902,7 @@ def case_standard_output_by_name():
     table = run(PLOT).stdout
     for name in ['/dev/stdout', '/proc/self/fd/1']:
         result = run(PLOT + ['-o', name])
-        check(result.returncode == 0 and result.stderr == b'' and result.stdout == table,
+        check(result.returncode == 0 and other_messages(result.stderr) == b'' and result.stdout == table,
               '-o %s: status %d, %r' % (name, result.returncode, result.stderr))
     for line, expected in OWN_DESCRIPTORS:
         with tempfile.TemporaryDirectory() as folder:
@@ -782,7 +913,9 @@ def case_standard_output_by_name():
                                     env=environment(), timeout=120)
             with open(path, 'rb') as f:
                 written = f.read()
-            check(result.returncode == 0 and written == expected % table and os.listdir(folder) == ['f'],
+            # With -o /dev/stderr the messages after the table go to the same file.
+            check(result.returncode == 0 and other_messages(written) == expected % table and
+                  os.listdir(folder) == ['f'],
                   '%s: status %d, %r, the file holds %r' % (line, result.returncode, result.stderr, written[:40]))
 
 
@@ -1004,7 +1137,7 @@ def svg_texts(path):
     return root, [t.text.strip() for t in root.iter('{http://www.w3.org/2000/svg}text') if t.text]
 
 
-def check_svg(path, decimal_comma=False):
+def check_svg(path, decimal_comma=False, exact=False):
     root, texts = svg_texts(path)
     mark = ',' if decimal_comma else '.'
     check(root.get('viewBox') == '0 0 800 500' and root.get('width') == '211.667mm', 'svg size %r' % root.attrib)
@@ -1012,6 +1145,15 @@ def check_svg(path, decimal_comma=False):
     # Qt writes a run of Greek letters as a text element of its own.
     words = ' '.join(texts)
     check(all(entry in words for entry in legend + ['R = ½', 'α']), 'svg legend and axis %r' % texts)
+    # The integrals' curves with --exact alone, thinner than the legacy ones, in their colours.
+    check(('R1_exact, β = 0' in words and 'R2_exact, β = 1%s5708' % mark in words) == exact,
+          'svg legend of the integrals %r' % texts)
+    widths = {}
+    for line in root.iter('{http://www.w3.org/2000/svg}polyline'):
+        widths.setdefault(line.get('stroke'), set()).add(float(line.get('stroke-width')))
+    curves = [w for w in widths.values() if len(w) > 1 or max(w) > 2]
+    check(len(curves) == 4 and all(len(w) == (2 if exact else 1) for w in curves) and
+          (not exact or all(min(w) < 0.6 * max(w) for w in curves)), 'svg curve widths %r' % widths)
     labels = [t for t in texts if re.fullmatch(r'-?[0-9][0-9.,]*', t)]
     check(all(tick in labels for tick in ['0', '0%s5' % mark, '10', '20']) and
           not any(('.' if decimal_comma else ',') in t for t in labels), 'svg tick labels %r' % labels)
@@ -1037,6 +1179,8 @@ PLOTS = [
     ('r.png', [], check_png),
     ('r.png', ['--size', '640x400'], lambda path: check_png(path, 640, 400)),
     ('r.pdf', [], check_pdf),
+    ('r.svg', ['--exact'], lambda path: check_svg(path, exact=True)),
+    ('r.png', ['--exact'], check_png),
 ]
 
 
@@ -1046,6 +1190,8 @@ def case_plot():
     env.pop('DISPLAY', None)
     env.pop('WAYLAND_DISPLAY', None)
     for name, options, checker in PLOTS:
+        if '--exact' in options and not exact_available():
+            continue
         with tempfile.TemporaryDirectory() as folder:
             result = run(PLOT + ['--plot', name] + options, env=env, cwd=folder)
             if name.endswith('.pdf') and ARGS.wine:
@@ -1054,7 +1200,7 @@ def case_plot():
                       b'kvadrel-tab: --plot: PDF is not drawn on Windows; use .svg or .png\n' and
                       os.listdir(folder) == [], 'PDF on Windows: status %d, %r' % (result.returncode, result.stderr))
                 continue
-            check(result.returncode == 0 and result.stdout == b'' and result.stderr == b'',
+            check(result.returncode == 0 and result.stdout == b'' and other_messages(result.stderr) == b'',
                   '%s %r: status %d, %r' % (name, options, result.returncode, result.stderr))
             if check(os.listdir(folder) == [name], '%s: files %r' % (name, os.listdir(folder))):
                 checker(os.path.join(folder, name))

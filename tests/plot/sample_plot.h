@@ -28,7 +28,7 @@ inline PlotData SamplePlot() {
 }
 
 inline PlotTexts EnglishTexts() {
-    return {"R1 and R2 against α", "R1, β = %1", "R2, β = %1"};
+    return {"R1 and R2 against α", "R1, β = %1", "R2, β = %1", "R1_exact, β = %1", "R2_exact, β = %1"};
 }
 
 }  // namespace kvadrel::plot::testing

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
         double alpha;
         double rms1;  // NaN where the calculation failed
         double rms2;
+        double exactRms1 = std::numeric_limits<double>::quiet_NaN();  // the integrals themselves
+        double exactRms2 = std::numeric_limits<double>::quiet_NaN();
     };
     struct Curves {
         Extended beta;
@@ -45,6 +48,7 @@ struct PlotSize {
 struct PlotStyle {
     PlotSize size{800, 500};  // pixels for PNG and SVG, points for PDF
     bool decimalComma = false;
+    bool exact = false;  // the integrals' curves too, thin, beside each pair
 };
 
 // The plot's translated texts, UTF-8; "%1" in the legend's stands for the value of beta.
@@ -52,6 +56,8 @@ struct PlotTexts {
     std::string title;
     std::string legendR1;
     std::string legendR2;
+    std::string legendR1Exact;
+    std::string legendR2Exact;
 };
 
 Scene LayOutPlot(const PlotData& data, const PlotStyle& style, const PlotTexts& texts);

@@ -15,7 +15,8 @@ enum class Format { Tsv, Csv, Gnuplot, Jsonl };
 struct FormatOptions {
     Format format = Format::Tsv;
     bool decimalComma = false;
-    int digits = 0;  // significant digits of R1 and R2; 0 for the shortest exact text
+    int digits = 0;      // significant digits of R1 and R2; 0 for the shortest exact text
+    bool exact = false;  // the columns R1_exact and R2_exact, written as R1 and R2 are
 };
 
 class RowFormatter {

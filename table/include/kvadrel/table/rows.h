@@ -22,6 +22,11 @@ struct Row {
     bool failed = false;
     Extended rms1 = 0;
     Extended rms2 = 0;
+    // The integrals themselves (CalcExactRMS), unless the row failed, and whether the legacy
+    // rule's five-digit text of R1 or R2 differs from theirs.
+    Extended exactRms1 = 0;
+    Extended exactRms2 = 0;
+    bool legacyDiffers = false;
 };
 
 class RowSource {

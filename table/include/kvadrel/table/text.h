@@ -10,10 +10,10 @@
 #include <string_view>
 
 // Qt's lupdate reads this as its Q_DECLARE_TR_FUNCTIONS, and tr() as Qt's (see cli/CMakeLists.txt).
-#define KVADREL_TRANSLATIONS(context)                                                             \
-public:                                                                                           \
-    static std::string tr(const char* source, const char* disambiguation = nullptr, int n = -1) { \
-        return ::kvadrel::tab::Translate(source, disambiguation, n);                              \
+#define KVADREL_TRANSLATIONS(context)                                                                   \
+public:                                                                                                 \
+    static std::string tr(const char* source, const char* disambiguation = nullptr, long long n = -1) { \
+        return ::kvadrel::tab::Translate(source, disambiguation, n);                                    \
     }
 // A text translated where it is shown, as Qt's QT_TRANSLATE_NOOP.
 #define KVADREL_TRANSLATE_NOOP(context, source) source
@@ -24,8 +24,9 @@ namespace kvadrel::tab {
 using Message = std::string;
 
 // The Russian text when the messages are in Russian (see MessagesInRussian), else the source
-// itself; %n is the number n, in the plural form the language takes for it.
-std::string Translate(const char* source, const char* disambiguation = nullptr, int n = -1);
+// itself; %n is the number n, in the plural form the language takes for it (a count of rows
+// may pass 2^31).
+std::string Translate(const char* source, const char* disambiguation = nullptr, long long n = -1);
 
 class Text {
     KVADREL_TRANSLATIONS(KvadrelTab)

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // How fast one Calculate is, against the algorithm written out plainly and against the cost of
-// the FSINCOS instructions alone.
+// the FSINCOS instructions alone; and the exact R1 and R2 in pairs per second beside the legacy rule's.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "bits.h"
@@ -36,6 +37,40 @@ void BM_SinCosFloor(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(kvadrel::reference::SinCosFloor(3, 0));
 }
 BENCHMARK(BM_SinCosFloor);
+
+// The legacy rule for one pair, and the exact values over a spread of alpha: tiny (the series),
+// the usual, where the rule fails, large (MPFR's reduction of 2α) and from 2^64 on (exactly 1/2).
+constexpr Extended kSpread[] = {1e-3L, 0.7L, 3, 4990, 1e6L, 1e18L, 1e300L};
+
+void BM_CalcRMSPairs(benchmark::State& state) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kvadrel::CalcRMS(kSpread[i], 0.3L));
+        i = (i + 1) % std::size(kSpread);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_CalcRMSPairs);
+
+void BM_CalcExactRMSPairs(benchmark::State& state) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kvadrel::CalcExactRMS(kSpread[i], 0.3L));
+        i = (i + 1) % std::size(kSpread);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_CalcExactRMSPairs);
+
+void BM_CalcExactRMSAt(benchmark::State& state) {
+    const Extended alpha = kSpread[state.range(0)];
+    for (auto _ : state) benchmark::DoNotOptimize(kvadrel::CalcExactRMS(alpha, 0.3L));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+    char label[32];
+    std::snprintf(label, sizeof label, "alpha %Lg", alpha);
+    state.SetLabel(label);
+}
+BENCHMARK(BM_CalcExactRMSAt)->DenseRange(0, std::size(kSpread) - 1);
 
 // A pasted megabyte must cost time in proportion to its length, whether it converts or not.
 void BM_ParseLongText(benchmark::State& state) {
@@ -132,10 +167,17 @@ public:
             if (name == "BM_RunCalculation") fast_ = run.GetAdjustedRealTime();
             if (name == "BM_Straightforward") plain_ = run.GetAdjustedRealTime();
             if (name == "BM_SinCosFloor") floor_ = run.GetAdjustedRealTime();
+            if (name == "BM_CalcRMSPairs") legacy_ = run.GetAdjustedRealTime();
+            if (name == "BM_CalcExactRMSPairs") exact_ = run.GetAdjustedRealTime();
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
+        // Real times are in nanoseconds.
+        if (legacy_ > 0 && exact_ > 0) {
+            std::printf("\nPairs per second: exact %.0f, legacy rule %.0f (the exact values %.1fx as fast)\n",
+                        1e9 / exact_, 1e9 / legacy_, legacy_ / exact_);
+        }
         if (fast_ <= 0 || plain_ <= 0 || floor_ <= 0) return;
         std::printf("\nRunCalculation(\"3\", \"0\") is %.2fx faster than the straightforward evaluation (target: 6x)\n",
                     plain_ / fast_);
@@ -146,6 +188,8 @@ private:
     double fast_ = 0;
     double plain_ = 0;
     double floor_ = 0;
+    double legacy_ = 0;
+    double exact_ = 0;
 };
 
 }  // namespace

@@ -26,9 +26,9 @@ public:
     ~Real() { mpfr_clear(value_); }
     Real(const Real&) = delete;
     Real& operator=(const Real&) = delete;
-    operator mpfr_ptr() { return value_; }  // NOLINT(google-explicit-constructor): reads as MPFR's own
+    operator mpfr_ptr() { return value_; }           // NOLINT(google-explicit-constructor): reads as MPFR's own
     operator mpfr_srcptr() const { return value_; }  // NOLINT(google-explicit-constructor)
-    mpfr_ptr get() { return value_; }  // for MPFR's macros, which take no conversions
+    mpfr_ptr get() { return value_; }                // for MPFR's macros, which take no conversions
 
 private:
     mpfr_t value_;
@@ -78,7 +78,7 @@ Extended Nearest(mpfr_srcptr x) {
     }
     Real units(mpfr_get_prec(x));
     mpfr_mul_2si(units, x, -kSubnormalUnitExponent, MPFR_RNDN);  // exact
-    mpfr_rint(units, units, MPFR_RNDN);                            // ties to the even count
+    mpfr_rint(units, units, MPFR_RNDN);                          // ties to the even count
     return std::ldexp(mpfr_get_ld(units, MPFR_RNDN), int{kSubnormalUnitExponent});
 }
 

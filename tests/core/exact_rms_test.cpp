@@ -33,7 +33,7 @@ TEST(ExactRMS, ValuesAtTheEdges) {
     const Case cases[] = {
         {0, 0, 0, kHalfRoot2},
         {-0.0L, -0.0L, 0, kHalfRoot2},
-        {0x1p64L, 0, 0.5L, 0.5L},           // from 2^64 on both are 1/2
+        {0x1p64L, 0, 0.5L, 0.5L},  // from 2^64 on both are 1/2
         {-0x1p64L, 1, 0.5L, 0.5L},
         {kMax, kMax, 0.5L, 0.5L},
         {std::numeric_limits<Extended>::denorm_min(), 0, 0, kHalfRoot2},  // α/√8 rounds to 0

@@ -90,8 +90,10 @@ def exponent_of(x):
 def reference(alpha, beta):
     """The nearest 80-bit R1 and R2, and each one's distance to a midpoint in units of the last
     place. The working precision starts above the bits 1/4 − … can cancel (twice those of a tiny
-    alpha or beta) and doubles until two evaluations agree far below the distance to the midpoint."""
-    precision = 300 + 2 * max(0, -exponent_of(alpha)) + 2 * max(0, -exponent_of(beta))
+    alpha, and of a tiny beta beside it) and doubles until two evaluations agree far below the distance to the midpoint."""
+    precision = 300 + 2 * max(0, -exponent_of(alpha))
+    if 0 < alpha * alpha < 1:  # 1/4 − … cancels only while J₁(2α)/(4α) is near 1/4
+        precision += 2 * max(0, -exponent_of(beta))
     while True:
         low, high = closed_form(alpha, beta, precision), closed_form(alpha, beta, 2 * precision)
         results = []
@@ -161,7 +163,7 @@ def table_pairs():
              near_pi(2), near_pi(4), near_pi(7), near_pi(4 * 10**6 + 1), near_pi(4 * 10**6 + 1, 1),
              near_pi(10**18 + 1), near_pi(2**80 + 3), extended(2**64 - 1, 16320), -extended(2**64 - 1, 16320)]
     alphas = [Fraction(0), extended(1, -16445), extended(3, -16445), extended(2**63 - 1, -16445),
-              extended(2**63, -16445), extended(1, -8000), extended(1, -100), extended(1, -33), Fraction(1, 1000),
+              extended(2**63, -16445), extended(1, -8000), extended(1, -100), extended(1, -33), nearest(Fraction(1, 1000))[0],
               Fraction(1, 2), extended(2**64 - 1, -64), Fraction(1), Fraction(3), Fraction(4990), Fraction(10**5),
               extended(2**64 - 1, -1), Fraction(2**63), Fraction(2**64), extended(2**64 - 1, 0), extended(1, 200),
               extended(2**64 - 1, 16320)]

@@ -20,7 +20,6 @@ int main(int argc, char** argv) {
             const kvadrel::Extended a = kvadrel::testing::FromHexBits(alpha);
             const kvadrel::Extended b = kvadrel::testing::FromHexBits(beta);
             if (exact) {
-#ifdef KVADREL_EXACT
                 const std::string r1 = HexBits(kvadrel::CalcExactRMS1(a, b));
                 const std::string r2 = HexBits(kvadrel::CalcExactRMS2(a, b));
                 const kvadrel::RMSValues both = kvadrel::CalcExactRMS(a, b);
@@ -29,9 +28,6 @@ int main(int argc, char** argv) {
                 } else {
                     std::cout << r1 << ' ' << r2 << '\n';
                 }
-#else
-                std::cout << "no exact values in this build\n";
-#endif
             } else {
                 std::cout << HexBits(kvadrel::CalcRMS1(a, b)) << ' ' << HexBits(kvadrel::CalcRMS2(a, b)) << '\n';
             }

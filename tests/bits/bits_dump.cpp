@@ -2,7 +2,8 @@
 // Prints what the core makes of a fixed set of inputs, bit for bit: R1 and R2 of the Calculate
 // table and of a few thousand pseudo-random alpha and beta, the values of pseudo-random number
 // texts (some of them a digit away from a point halfway between two extended values), and the
-// texts of pseudo-random values in several forms, and ranges of pseudo-random number texts. Every platform's build
+// texts of pseudo-random values in several forms, ranges of pseudo-random number texts, and the
+// integrals' exact R1 and R2 of pseudo-random pairs. Every platform's build
 // must print the same bytes.
 //
 // All of it runs under a comma locale, and on a thread whose x87 control word is 0x027F, as a
@@ -31,6 +32,7 @@ namespace kvadrel::testing {
 namespace {
 
 constexpr int kRandomPairs = 3000;
+constexpr int kExactPairs = 1000;
 constexpr int kRandomTexts = 3000;
 constexpr int kHalfwayCases = 300;
 constexpr int kRandomValues = 3000;
@@ -142,6 +144,15 @@ void Dump() {
         Line(Bits(alpha) + " " + Bits(beta) + " -> " + Calculated(alpha, beta));
     }
     Line(Bits(1e4932L) + " " + Bits(1e4932L) + " -> " + Calculated(1e4932L, 1e4932L));
+
+    Line("# the integrals' R1 and R2 of pseudo-random alpha and beta, of every magnitude");
+    Xorshift exactNext(0x9E3779B97F4A7C15u);
+    for (int i = 0; i < kExactPairs; ++i) {
+        const Extended alpha = RandomNormal(exactNext, i % 4 == 0 ? -16000 : -30, i % 4 == 0 ? 16000 : 70);
+        const Extended beta = RandomNormal(exactNext, i % 5 == 0 ? -16000 : -30, i % 5 == 0 ? 16000 : 70);
+        const RMSValues exact = CalcExactRMS(alpha, beta);
+        Line(Bits(alpha) + " " + Bits(beta) + " -> " + Bits(exact.rms1) + " " + Bits(exact.rms2));
+    }
 
     Line("# pseudo-random number texts");
     for (int i = 0; i < kRandomTexts; ++i) {

@@ -78,13 +78,15 @@ TEST(ExactRMS, KeepsTheCallersExponentRange) {
 }
 
 TEST(ExactRMS, SameBitsFromSeveralThreads) {
-    std::vector<Extended> alphas;
-    for (int i = 0; i < 64; ++i) alphas.push_back(std::ldexp(Extended{1.37L}, 2 * i - 60));
-    std::vector<kvadrel::RMSValues> alone;
-    for (Extended a : alphas) alone.push_back(kvadrel::CalcExactRMS(a, 0.7L));
+    std::vector<Extended> alphas(64);
+    for (std::size_t i = 0; i < alphas.size(); ++i)
+        alphas[i] = std::ldexp(Extended{1.37L}, 2 * static_cast<int>(i) - 60);
+    std::vector<kvadrel::RMSValues> alone(alphas.size());
+    for (std::size_t i = 0; i < alphas.size(); ++i) alone[i] = kvadrel::CalcExactRMS(alphas[i], 0.7L);
     std::vector<std::vector<kvadrel::RMSValues>> together(6, std::vector<kvadrel::RMSValues>(alphas.size()));
     {
         std::vector<std::jthread> threads;
+        threads.reserve(together.size());
         for (auto& results : together) {
             threads.emplace_back([&] {
                 for (std::size_t i = 0; i < alphas.size(); ++i) results[i] = kvadrel::CalcExactRMS(alphas[i], 0.7L);

@@ -27,8 +27,11 @@ std::string WithBeta(const std::string& text, const std::string& beta) {
 class Layout {
 public:
     Layout(const PlotData& data, const PlotStyle& style, const PlotTexts& texts)
-        : data_(data), texts_(texts), mark_(style.decimalComma ? U',' : U'.'),
-          exact_(style.exact && !style.relativeError), error_(style.relativeError) {
+        : data_(data),
+          texts_(texts),
+          mark_(style.decimalComma ? U',' : U'.'),
+          exact_(style.exact && !style.relativeError),
+          error_(style.relativeError) {
         scene_.width = style.size.width;
         scene_.height = style.size.height;
     }
@@ -136,7 +139,8 @@ private:
         const double bottom = em_ * 0.5 + line * 2 + em_ * 1.2;
         const double height = scene_.height - top - bottom;
         y_ = ChooseAxis(
-            rMin_ * 1.02, rMax_ * 1.02, {height, em_ * 0.5, em_ * 3, true}, [line](const std::string&) { return line; }, mark_);
+            rMin_ * 1.02, rMax_ * 1.02, {height, em_ * 0.5, em_ * 3, true}, [line](const std::string&) { return line; },
+            mark_);
 
         double yLabels = 0;
         for (const std::string& label : y_.labels) yLabels = std::max(yLabels, Width(label));

@@ -27,8 +27,7 @@ using plot::PlotTexts;
 PlotTexts TranslatedPlotTexts(const plot::PlotStyle& style) {
     return {style.relativeError ? Text::tr("R1/R1_exact − 1 and R2/R2_exact − 1 against α")
                                 : Text::tr("R1 and R2 against α"),
-            Text::tr("R1, β = %1"), Text::tr("R2, β = %1"), Text::tr("R1_exact, β = %1"),
-            Text::tr("R2_exact, β = %1")};
+            Text::tr("R1, β = %1"), Text::tr("R2, β = %1"), Text::tr("R1_exact, β = %1"), Text::tr("R2_exact, β = %1")};
 }
 
 // In extended precision, where the errors of the good rows, about 1e-8, keep their digits; the

@@ -35,6 +35,7 @@ enum Key : int {
     kSize,
     kForce,
     kExact,
+    kRelativeError,
 };
 
 struct OptionDefinition {
@@ -80,6 +81,10 @@ inline constexpr OptionDefinition kOptions[] = {
          "Draw R1 and R2 against α, a pair of curves for each β (at most %1), into FILE.svg, .png or "
          ".pdf (not on Windows). The table is then written only with -o."),
      [] { return std::uint64_t{plot::kMaxPlotBetas}; }},
+    {kRelativeError, "relative-error", nullptr,
+     KVADREL_TRANSLATE_NOOP("KvadrelTab",
+                            "With --plot: draw the legacy rule's relative errors R1/R1_exact − 1 and "
+                            "R2/R2_exact − 1 instead of R1 and R2.")},
     {kSize, "size", "WxH",
      KVADREL_TRANSLATE_NOOP("KvadrelTab", "The plot's size in pixels (points for PDF); the default is 800x500.")},
     {kForce, "force", nullptr, KVADREL_TRANSLATE_NOOP("KvadrelTab", "Compute tables of more than %1 rows."),

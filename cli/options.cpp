@@ -310,6 +310,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     o.plot = Last(given, kPlot);
     o.plotStyle.decimalComma = o.format.decimalComma;
     o.plotStyle.exact = o.format.exact;
+    o.plotStyle.relativeError = given.contains(kRelativeError);
+    if (o.plotStyle.relativeError && o.plot.empty()) {
+        throw UsageError{Text::tr("--relative-error draws a plot: give --plot FILE too")};
+    }
     if (given.contains(kSize)) o.plotStyle.size = ReadSize(Last(given, kSize));
     if (!o.plot.empty()) {
         // The ending is ASCII, which the decoding keeps whatever the rest of the name is.

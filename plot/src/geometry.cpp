@@ -27,7 +27,11 @@ std::string WithBeta(const std::string& text, const std::string& beta) {
 class Layout {
 public:
     Layout(const PlotData& data, const PlotStyle& style, const PlotTexts& texts)
-        : data_(data), texts_(texts), mark_(style.decimalComma ? U',' : U'.'), exact_(style.exact) {
+        : data_(data),
+          texts_(texts),
+          mark_(style.decimalComma ? U',' : U'.'),
+          exact_(style.exact && !style.relativeError),
+          error_(style.relativeError) {
         scene_.width = style.size.width;
         scene_.height = style.size.height;
     }
@@ -70,20 +74,29 @@ private:
         lineWidth_ = std::max(1.0, em_ / 7.0);
     }
 
-    // The ranges of the data: alpha across, R up from 0 to the highest value or 1/2.
+    // The ranges of the data: alpha across, R up from 0 to the highest value or 1/2; the errors
+    // from as far below 0 as the largest is from it (a small span where every one is 0).
     void FindRanges() {
         aMin_ = std::numeric_limits<double>::infinity();
         aMax_ = -aMin_;
         rMax_ = 0.5;
+        double errorMax = 0;
         for (const PlotData::Curves& curves : data_.Betas()) {
             for (const PlotData::Point& point : curves.points) {
                 aMin_ = std::min(aMin_, point.alpha);
                 aMax_ = std::max(aMax_, point.alpha);
+                for (const double error : {point.error1, point.error2}) {
+                    if (std::isfinite(error)) errorMax = std::max(errorMax, std::fabs(error));
+                }
                 if (std::isfinite(point.rms1)) rMax_ = std::max(rMax_, point.rms1);
                 if (std::isfinite(point.rms2)) rMax_ = std::max(rMax_, point.rms2);
                 if (exact_ && std::isfinite(point.exactRms1)) rMax_ = std::max(rMax_, point.exactRms1);
                 if (exact_ && std::isfinite(point.exactRms2)) rMax_ = std::max(rMax_, point.exactRms2);
             }
+        }
+        if (error_) {
+            rMax_ = errorMax > 0 ? errorMax : 1e-9;
+            rMin_ = -rMax_;
         }
         if (!(aMin_ < aMax_)) {  // a single alpha: a unit either side
             const double middle = std::isfinite(aMin_) ? aMin_ : 0;
@@ -116,7 +129,7 @@ private:
                 legend_.push_back({WithBeta(texts_.legendR2Exact, betaLabels[i]), dotted});
             }
         }
-        legend_.push_back({"R = ½", HalfPen()});
+        if (!error_) legend_.push_back({"R = ½", HalfPen()});
 
         double legendText = 0;
         for (const Entry& entry : legend_) legendText = std::max(legendText, Width(entry.text));
@@ -126,7 +139,8 @@ private:
         const double bottom = em_ * 0.5 + line * 2 + em_ * 1.2;
         const double height = scene_.height - top - bottom;
         y_ = ChooseAxis(
-            0, rMax_ * 1.02, {height, em_ * 0.5, em_ * 3, true}, [line](const std::string&) { return line; }, mark_);
+            rMin_ * 1.02, rMax_ * 1.02, {height, em_ * 0.5, em_ * 3, true}, [line](const std::string&) { return line; },
+            mark_);
 
         double yLabels = 0;
         for (const std::string& label : y_.labels) yLabels = std::max(yLabels, Width(label));
@@ -167,7 +181,8 @@ private:
         const Pen grid{{0xDD, 0xDD, 0xDD}, lineWidth_ * 0.8, {}};
         for (const double tick : x_.ticks) Line(grid, At(tick, y_.min), At(tick, y_.max));
         for (const double tick : y_.ticks) Line(grid, At(x_.min, tick), At(x_.max, tick));
-        Line(HalfPen(), At(x_.min, 0.5), At(x_.max, 0.5));
+        const double reference = error_ ? 0 : 0.5;
+        Line(HalfPen(), At(x_.min, reference), At(x_.max, reference));
     }
 
     void AddCurves() {
@@ -185,7 +200,7 @@ private:
                 };
                 for (const PlotData::Point& point : points) {
                     const double values[] = {point.rms1, point.rms2, point.exactRms1, point.exactRms2};
-                    const double r = values[curve];
+                    const double r = error_ ? (curve == 0 ? point.error1 : point.error2) : values[curve];
                     if (!std::isfinite(r) || !std::isfinite(point.alpha)) {
                         flush();  // a failed row leaves a gap
                         continue;
@@ -217,7 +232,7 @@ private:
         // The axes' names and the title.
         const std::string alpha = "α";
         Text(alpha, {plot_.CentreX() - Width(alpha) / 2, plot_.Bottom() + tick + LineHeight() + em_ * 0.4 + Ascent()});
-        const std::string r = "R1, R2";
+        const std::string r = error_ ? "R/R_exact − 1" : "R1, R2";
         Text(r, {em_ * 0.6 + Ascent(), plot_.CentreY() + Width(r) / 2}, false, true);
         const double titleWidth = BoldMetrics().Advance(texts_.title) * em_;
         Text(texts_.title, {plot_.CentreX() - titleWidth / 2, LineHeight() * 1.3}, true);
@@ -240,11 +255,13 @@ private:
     const FontMetrics& font_ = RegularMetrics();
     char32_t mark_;
     bool exact_;
+    bool error_;
     Scene scene_;
     double em_ = 12;  // whole pixels
     double lineWidth_ = 1;
     double aMin_ = 0;
     double aMax_ = 1;
+    double rMin_ = 0;
     double rMax_ = 0.5;
     Axis x_;
     Axis y_;

@@ -87,9 +87,13 @@ bool InFull(const std::vector<double>& ticks, double step, int whole, int digits
 // a double has would be needed: the number of ticks is bounded before any is made.
 std::optional<Axis> TicksOf(double min, double max, double step, int power, const AxisLayout& layout, char32_t mark) {
     if (!(step > 0) || !std::isfinite(step)) return std::nullopt;
-    Axis axis{min, layout.endOnTick ? std::ceil(max / step) * step : max, step, {}, {}};
+    Axis axis{layout.endOnTick ? std::floor(min / step) * step : min,
+              layout.endOnTick ? std::ceil(max / step) * step : max,
+              step,
+              {},
+              {}};
     // A tick a millionth of a step beyond an end is on it: far from 0, k * step is rounded.
-    const double first = std::ceil(min / step - 1e-6);
+    const double first = std::ceil(axis.min / step - 1e-6);
     const double last = std::floor(axis.max / step + 1e-6);
     if (!(std::fabs(first) < kWholeDoubles && std::fabs(last) < kWholeDoubles)) return std::nullopt;
     if (last - first + 1 > layout.length / std::max(layout.minSpacing, 1e-3) + 2) return std::nullopt;

@@ -144,6 +144,18 @@
         <translation>R2, β = %1</translation>
     </message>
     <message>
+        <source>With --plot: draw the legacy rule&apos;s relative errors R1/R1_exact − 1 and R2/R2_exact − 1 instead of R1 and R2.</source>
+        <translation>С --plot: рисовать относительные погрешности старого правила R1/R1_exact − 1 и R2/R2_exact − 1 вместо R1 и R2.</translation>
+    </message>
+    <message>
+        <source>--relative-error draws a plot: give --plot FILE too</source>
+        <translation>--relative-error рисует график: укажите и --plot FILE</translation>
+    </message>
+    <message>
+        <source>R1/R1_exact − 1 and R2/R2_exact − 1 against α</source>
+        <translation>R1/R1_exact − 1 и R2/R2_exact − 1 в зависимости от α</translation>
+    </message>
+    <message>
         <source>R1 and R2 against α</source>
         <translation>R1 и R2 в зависимости от α</translation>
     </message>

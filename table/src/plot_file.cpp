@@ -24,9 +24,16 @@ constexpr Extended kRoundsToInfinity = 0x1.fffffffffffff8p+1023L;
 using plot::PlotTexts;
 
 // Every text of the plot that is translated.
-PlotTexts TranslatedPlotTexts() {
-    return {Text::tr("R1 and R2 against α"), Text::tr("R1, β = %1"), Text::tr("R2, β = %1"),
-            Text::tr("R1_exact, β = %1"), Text::tr("R2_exact, β = %1")};
+PlotTexts TranslatedPlotTexts(const plot::PlotStyle& style) {
+    return {style.relativeError ? Text::tr("R1/R1_exact − 1 and R2/R2_exact − 1 against α")
+                                : Text::tr("R1 and R2 against α"),
+            Text::tr("R1, β = %1"), Text::tr("R2, β = %1"), Text::tr("R1_exact, β = %1"), Text::tr("R2_exact, β = %1")};
+}
+
+// In extended precision, where the errors of the good rows, about 1e-8, keep their digits; the
+// same values give 0, even where both are 0.
+double RelativeError(Extended legacy, Extended exact) {
+    return legacy == exact ? 0 : static_cast<double>(legacy / exact - 1);
 }
 
 }  // namespace
@@ -81,7 +88,9 @@ void AddToPlot(plot::PlotData& data, const Row& row) {
     data.LastCurves().points.push_back(
         {static_cast<double>(row.alpha), row.failed ? kNaN : static_cast<double>(row.rms1),
          row.failed ? kNaN : static_cast<double>(row.rms2), row.failed ? kNaN : static_cast<double>(row.exactRms1),
-         row.failed ? kNaN : static_cast<double>(row.exactRms2)});
+         row.failed ? kNaN : static_cast<double>(row.exactRms2),
+         row.failed ? kNaN : RelativeError(row.rms1, row.exactRms1),
+         row.failed ? kNaN : RelativeError(row.rms2, row.exactRms2)});
 }
 
 std::unique_ptr<Output> OpenPlotFile(const std::string& path) {
@@ -90,7 +99,7 @@ std::unique_ptr<Output> OpenPlotFile(const std::string& path) {
 
 // In memory first: a plot cut short by a full disk must not be kept.
 void WritePlot(Output& file, PlotFormat format, const plot::PlotData& data, const plot::PlotStyle& style) {
-    const plot::PlotTexts texts = TranslatedPlotTexts();
+    const plot::PlotTexts texts = TranslatedPlotTexts(style);
     const plot::Scene scene = plot::LayOutPlot(data, style, texts);
     const std::string creator = "kvadrel-tab " KVADREL_VERSION;
     const plot::Stopped stopped = [] { return platform::Interrupted(); };

@@ -479,6 +479,10 @@ REFUSED = [
     (['-a', '0', '-a', '1.797693134862315808e308', '--plot', 'r.svg'], 'this table has 1.797693134862315808e+308'),
     (['-a', '0:1/5', '--plot', 'r.svg', '--size', '10x10'], "--size: '10x10' is not WIDTHxHEIGHT"),
     (['-a', '0:1/5', '--plot', 'r.svg', '-o', './r.svg'], '-o and --plot name the same file'),
+    (['-a', '0:1/5', '--relative-error'], '--relative-error draws a plot: give --plot FILE too'),
+    (['-a', '0:1/5', '--relative-error', '-o', 'r.svg'], '--relative-error draws a plot: give --plot FILE too'),
+    (['--plot', 'r.svg', '--relative-error'], 'no values'),
+    (['-a', '1', '--plot', 'r.svg', '--relative-error'], 'from 2 to 10000 values of α, and this table has 1'),
 ]
 
 
@@ -1232,6 +1236,73 @@ def case_plot():
         root, _ = svg_texts(os.path.join(folder, 'r.svg'))
         title = root.find('{http://www.w3.org/2000/svg}title')
         check(title is not None and title.text == 'R1 и R2 в зависимости от α', 'the Russian title')
+
+
+def svg_relative_errors(path):
+    """The y ticks' labels and, for each curve of the first β (R1, then R2), the values its points
+    stand for, read back through the horizontal grid lines at the labelled ticks."""
+    root, _ = svg_texts(path)
+    svg = '{http://www.w3.org/2000/svg}'
+    numbers = [t for t in root.iter(svg + 'text') if t.text and re.fullmatch(r'-?[0-9][0-9.,]*(E-?[0-9]+)?',
+                                                                              t.text.strip())]
+    x_baseline = numbers[0].get('y')  # the α labels come first, on one baseline
+    labels = [t.text.strip() for t in numbers if t.get('y') != x_baseline]
+    lines = [[tuple(map(float, p.split(','))) for p in line.get('points').split()]
+             for line in root.iter(svg + 'polyline') if line.get('stroke') == '#dddddd']
+    grid = [line[0][1] for line in lines if line[0][1] == line[1][1]]
+    if not check(len(grid) == len(labels) >= 2, 'y grid %r, labels %r' % (grid, labels)):
+        return labels, []
+    low, high = (float(labels[i].replace(',', '.')) for i in (0, -1))
+    value = lambda y: low + (grid[0] - y) / (grid[0] - grid[-1]) * (high - low)
+    curves = [line for line in root.iter(svg + 'polyline') if line.get('stroke') == '#0072b2' and
+              float(line.get('stroke-width')) > 2]
+    return labels, [[value(float(p.split(',')[1])) for p in c.get('points').split()] for c in curves[:2]]
+
+
+# --relative-error: each point is the legacy value over the integral, less 1, as the core gives
+# them, on a y axis about 0; where both rules agree to about 1e-8, the ticks are written with exponents.
+RELATIVE_ERROR_PLOTS = [
+    (['-a', '1:100000/200'], ['-0.04', '0', '0.04'], 1e-6),
+    (['-a', '1:4000/200'], ['-1E-7', '0', '1E-7'], 1e-11),
+    (['-a', '1:100000/200', '-b', '0.7', '--exact', '--decimal-comma'], ['-0,004', '0', '0,004'], 1e-6),
+]
+
+
+def case_plot_relative_error():
+    for options, ticks, tolerance in RELATIVE_ERROR_PLOTS:
+        with tempfile.TemporaryDirectory() as folder:
+            result = run(options + ['--plot', 'e.svg', '--relative-error', '-o', 't.tsv'], cwd=folder)
+            if not check(result.returncode == 0 and result.stdout == b'' and
+                         sorted(os.listdir(folder)) == ['e.svg', 't.tsv'], '%r: status %d, %r, files %r' % (
+                             options, result.returncode, result.stderr, os.listdir(folder))):
+                continue
+            root, texts = svg_texts(os.path.join(folder, 'e.svg'))
+            words = ' '.join(texts)
+            title = root.find('{http://www.w3.org/2000/svg}title')
+            beta = '0,7' if '0.7' in options else '0'
+            check(title is not None and title.text == 'R1/R1_exact − 1 and R2/R2_exact − 1 against α' and
+                  'R1, β = %s' % beta in words and 'R2, β = %s' % beta in words and 'R = ½' not in words and
+                  'R1_exact, β' not in words and 'R/R_exact − 1' in words, '%r: texts %r' % (options, texts))
+            labels, curves = svg_relative_errors(os.path.join(folder, 'e.svg'))
+            check(all(t in labels for t in ticks), '%r: y ticks %r' % (options, labels))
+            with open(os.path.join(folder, 't.tsv'), newline='') as f:
+                rows = list(csv.reader(f, delimiter='\t'))[1:]
+            pairs = [(row[0].replace(',', '.'), row[1].replace(',', '.')) for row in rows]
+            values = core_values(pairs)
+            for r, curve in enumerate(curves):
+                expected = [float(values[p][r] / values[p][4 + r] - 1) for p in pairs]
+                worst = max((abs(a - b) for a, b in zip(curve, expected)), default=1)
+                check(len(curve) == len(expected) and worst < tolerance,
+                      '%r: R%d errors, %d points for %d rows, off by %g' % (
+                          options, r + 1, len(curve), len(expected), worst))
+            check(len(curves) == 2, '%r: %d curves' % (options, len(curves)))
+    with tempfile.TemporaryDirectory() as folder:
+        run(['-a', '1:100000/200', '--plot', 'e.svg', '--relative-error'], env=environment(LANG='ru_RU.UTF-8'),
+            cwd=folder)
+        root, _ = svg_texts(os.path.join(folder, 'e.svg'))
+        title = root.find('{http://www.w3.org/2000/svg}title')
+        check(title is not None and title.text == 'R1/R1_exact − 1 и R2/R2_exact − 1 в зависимости от α',
+              'the Russian title of the errors')
 
 
 # ---- what the program is built of ---------------------------------------------------------------

@@ -154,6 +154,66 @@ TEST(PlotLayout, CurvesAndLegend) {
     EXPECT_FALSE(curves[0]->pen.colour == curves[4]->pen.colour);
 }
 
+// The legacy rule's relative errors: an axis from below 0 that ends on ticks both ways, the
+// line 0 in place of R = 1/2, and a gap where a row failed.
+TEST(PlotLayout, RelativeErrorsAboutZero) {
+    PlotData data;
+    PlotData::Curves curves{0.0L, {}};
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    for (int i = 0; i <= 100; ++i) {
+        const double error = i == 50 ? kNaN : (i - 40) * 1e-9;  // from -4E-8 to 6E-8
+        curves.points.push_back({static_cast<double>(i), 0.5, 0.5, 0.5, 0.5, error, -error});
+    }
+    data.AddCurves(curves);
+    PlotStyle style{{800, 500}, false, true, true};
+    PlotTexts texts = testing::EnglishTexts();
+    texts.title = "R1/R1_exact − 1 and R2/R2_exact − 1 against α";
+    const Placed placed = Sort(LayOutPlot(data, style, texts));
+    std::vector<std::string> labels;
+    for (const Label& label : placed.labels) labels.push_back(label.text);
+    const auto has = [&](const std::string& text) {
+        return std::find(labels.begin(), labels.end(), text) != labels.end();
+    };
+    for (const char* text : {"-6E-8", "-4E-8", "0", "4E-8", "6E-8", "R/R_exact − 1", "R1, β = 0", "R2, β = 0"}) {
+        EXPECT_TRUE(has(text)) << text;
+    }
+    EXPECT_FALSE(has("R = ½"));
+    EXPECT_FALSE(has("R1_exact, β = 0"));
+    const SceneRect frame = placed.clips.front();
+    std::vector<const Polyline*> curveLines;
+    const Polyline* zero = nullptr;
+    for (const Polyline& line : placed.lines) {
+        if (line.points.size() > 2) curveLines.push_back(&line);
+        if (line.pen.dashes.size() == 4 && line.points.size() == 2 && !zero) zero = &line;
+    }
+    // R1 and R2 (with their negatives' signs), each cut in two by the failed row.
+    ASSERT_EQ(curveLines.size(), 4U);
+    EXPECT_EQ(curveLines[0]->points.size(), 50U);
+    EXPECT_EQ(curveLines[1]->points.size(), 50U);
+    ASSERT_NE(zero, nullptr);
+    // The axis is as far above 0 as below, so 0 is halfway up; the error at alpha = 40 is on it.
+    EXPECT_NEAR(zero->points[0].y, frame.y + frame.height / 2, 1e-9);
+    EXPECT_NEAR(curveLines[0]->points[40].y, zero->points[0].y, 1e-9);
+    EXPECT_LT(curveLines[0]->points[49].y, zero->points[0].y);  // above 0, y down
+    EXPECT_GT(curveLines[2]->points[49].y, zero->points[0].y);
+    for (const Polyline* curve : curveLines) {
+        for (const ScenePoint& p : curve->points) EXPECT_TRUE(Inside({p.x, p.y, 0, 0}, frame)) << p.x << ", " << p.y;
+    }
+}
+
+// An axis that ends on ticks lowers its start to one as it raises its end.
+TEST(PlotAxis, EndsOnTicksBelowZero) {
+    const auto height = [](const std::string&) { return 16.0; };
+    const Axis axis = ChooseAxis(-0.041, 0.041, {400, 7, 42, true}, height, U'.');
+    EXPECT_EQ(axis.min, -axis.max);
+    ASSERT_GE(axis.ticks.size(), 3U);
+    EXPECT_EQ(axis.ticks.front(), axis.min);
+    EXPECT_EQ(axis.ticks.back(), axis.max);
+    EXPECT_NE(std::find(axis.labels.begin(), axis.labels.end(), "0"), axis.labels.end());
+    // From 0, as every plot of R has it, the start stays.
+    EXPECT_EQ(ChooseAxis(0, 0.51, {400, 7, 42, true}, height, U'.').min, 0);
+}
+
 // The ticks step by 1, 2 or 5 times the double nearest to a power of ten, on every system:
 // MinGW-w64's x86-64 pow makes 10^-2 0.010000000000000002, and moved ticks by a thousandth.
 TEST(PlotAxis, StepsAreOfTheNearestDecades) {

@@ -27,6 +27,10 @@ public:
         double rms2;
         double exactRms1 = std::numeric_limits<double>::quiet_NaN();  // the integrals themselves
         double exactRms2 = std::numeric_limits<double>::quiet_NaN();
+        // The legacy rule's relative errors, rms1 / exactRms1 - 1 and rms2 / exactRms2 - 1, taken
+        // before the values are rounded to doubles.
+        double error1 = std::numeric_limits<double>::quiet_NaN();
+        double error2 = std::numeric_limits<double>::quiet_NaN();
     };
     struct Curves {
         Extended beta;
@@ -49,6 +53,9 @@ struct PlotStyle {
     PlotSize size{800, 500};  // pixels for PNG and SVG, points for PDF
     bool decimalComma = false;
     bool exact = false;  // the integrals' curves too, thin, beside each pair
+    // The relative errors instead of R1 and R2, on an axis about 0 (without the integrals' curves,
+    // whose errors are 0).
+    bool relativeError = false;
 };
 
 // The plot's translated texts, UTF-8; "%1" in the legend's stands for the value of beta.

@@ -28,7 +28,7 @@ struct AxisLayout {
     double length;      // of the axis, in the units of the extents
     double gap;         // kept clear between neighbouring labels
     double minSpacing;  // from one tick to the next at the least, for a calm look
-    bool endOnTick;     // max is raised to the next tick
+    bool endOnTick;     // min is lowered and max raised to the next tick
 };
 
 // Ticks from min to max (min < max) at 1, 2 or 5 times a power of ten apart: the finest step whose

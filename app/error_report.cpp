@@ -67,7 +67,20 @@ protected:
     bool event(QEvent* event) override {
         const QEvent::Type type = event->type();
         const bool handled = QMessageBox::event(event);
-        if (type == QEvent::Show && !event->spontaneous()) placed_ = true;
+        if (type == QEvent::Show && !event->spontaneous()) {
+            placed_ = true;
+            centred_ = pos();
+            awaitingManager_ = true;
+        }
+        // Qt's centring is only a wish: a window manager that maps the box before it knows the
+        // owner (openbox under load) puts it in a corner. Its first placement is taken back.
+        if (type == QEvent::Move && event->spontaneous() && awaitingManager_) {
+            awaitingManager_ = false;
+            if (pos() != centred_) {
+                move(centred_);
+                return handled;
+            }
+        }
         if (type == QEvent::Hide && !event->spontaneous()) placed_ = false;
         if (!placed_ || (type != QEvent::Show && type != QEvent::LayoutRequest && type != QEvent::Move)) {
             return handled;
@@ -101,6 +114,8 @@ protected:
 
 private:
     bool placed_ = false;  // by Qt, over the owner
+    QPoint centred_;       // where Qt put it
+    bool awaitingManager_ = false;
 };
 
 }  // namespace

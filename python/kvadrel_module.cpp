@@ -317,38 +317,36 @@ PYBIND11_MODULE(kvadrel, m) {
             },
             py::arg("alpha"), py::arg("beta"), py::kw_only(), py::arg("threads") = 0, Doc(function.doc).c_str());
     }
-    m.def(
-        "rms",
-        [](const py::object& alpha, const py::object& beta, int threads) {
-            return Calculated<2>(alpha, beta, threads, [](Extended a, Extended b, const auto& out, py::ssize_t i) {
-                const kvadrel::RMSValues values = kvadrel::CalcRMS(a, b);
-                out[0][i] = values.rms1;
-                out[1][i] = values.rms2;
-            });
-        },
-        py::arg("alpha"), py::arg("beta"), py::kw_only(), py::arg("threads") = 0,
-        Doc("rms(alpha, beta, *, threads=0) -> (r1, r2)\n\n"
-            "R1 and R2 together, from one pass over the nodes: the same bits as r1() and r2() in about\n"
-            "the time of one of them.\n")
-            .c_str());
-
-    m.def(
-        "rms_exact",
-        [](const py::object& alpha, const py::object& beta, int threads) {
-            return Calculated<2>(alpha, beta, threads, [](Extended a, Extended b, const auto& out, py::ssize_t i) {
-                const kvadrel::RMSValues values = kvadrel::CalcExactRMS(a, b);
-                out[0][i] = values.rms1;
-                out[1][i] = values.rms2;
-            });
-        },
-        py::arg("alpha"), py::arg("beta"), py::kw_only(), py::arg("threads") = 0,
-        Doc("rms_exact(alpha, beta, *, threads=0) -> (r1, r2)\n\n"
-            "R1 and R2 as the integrals over the whole period give them, from the closed form\n"
-            "R1^2 = 1/4 - cos(2 beta) J1(2 alpha)/(4 alpha), R2^2 = 1/4 + cos(2 beta) J1(2 alpha)/(4 alpha)\n"
-            "(|sin beta|/sqrt(2) and |cos beta|/sqrt(2) at alpha = 0), each the 80-bit value nearest the\n"
-            "exact one, for every finite alpha and beta. The legacy rule of rms() misses them from\n"
-            "alpha near 4500 on; these are also far cheaper. The same bits as r1_exact() and r2_exact().\n")
-            .c_str());
+    struct BothResults {
+        const char* name;
+        kvadrel::RMSValues (*calculate)(Extended, Extended);
+        const char* doc;
+    };
+    for (const BothResults& function :
+         {BothResults{"rms", kvadrel::CalcRMS,
+                      "rms(alpha, beta, *, threads=0) -> (r1, r2)\n\n"
+                      "R1 and R2 together, from one pass over the nodes: the same bits as r1() and r2() in about\n"
+                      "the time of one of them.\n"},
+          BothResults{
+              "rms_exact", kvadrel::CalcExactRMS,
+              "rms_exact(alpha, beta, *, threads=0) -> (r1, r2)\n\n"
+              "R1 and R2 as the integrals over the whole period give them, from the closed form\n"
+              "R1^2 = 1/4 - cos(2 beta) J1(2 alpha)/(4 alpha), R2^2 = 1/4 + cos(2 beta) J1(2 alpha)/(4 alpha)\n"
+              "(|sin beta|/sqrt(2) and |cos beta|/sqrt(2) at alpha = 0), each the 80-bit value nearest the\n"
+              "exact one, for every finite alpha and beta. The legacy rule of rms() misses them from\n"
+              "alpha near 4500 on; these are also far cheaper. The same bits as r1_exact() and r2_exact().\n"}}) {
+        m.def(
+            function.name,
+            [calculate = function.calculate](const py::object& alpha, const py::object& beta, int threads) {
+                return Calculated<2>(alpha, beta, threads,
+                                     [calculate](Extended a, Extended b, const auto& out, py::ssize_t i) {
+                                         const kvadrel::RMSValues values = calculate(a, b);
+                                         out[0][i] = values.rms1;
+                                         out[1][i] = values.rms2;
+                                     });
+            },
+            py::arg("alpha"), py::arg("beta"), py::kw_only(), py::arg("threads") = 0, Doc(function.doc).c_str());
+    }
 
     m.def(
         "parse_number",

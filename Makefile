@@ -106,6 +106,7 @@ bench: build $(foreach a,$(WINDOWS_ARCHES),windows-configure-$(a))
 	    $(BUILD)/tests/support/kvadrel_window_description
 	@bash bench/table_bench.sh $(BUILD)/cli/kvadrel-tab
 	@PYTHONPATH=$(BUILD)/python /usr/bin/python3 -s bench/python_bench.py $(BUILD)/bench/kvadrel_core_bench
+	@PYTHONPATH=$(BUILD)/python /usr/bin/python3 -s bench/dask_bench.py
 	@cmake --build $(call WINDOWS_BUILD,i686) --target kvadrel-tab
 	@bash bench/table_wine_bench.sh tools/wine_run.sh $(call WINDOWS_BUILD,i686)/wine-bench \
 	    $(call WINDOWS_BUILD,i686)/cli/kvadrel-tab.exe

@@ -4,10 +4,10 @@
 # dist-packages, the copyright file and the changelog. The libraries it needs come from
 # dpkg-shlibdeps, as for the main package; file dates are the release's, so that a rebuild
 # gives the same bytes.
-#   make_deb.sh <output folder> <module> <stubs> <copyright> <changelog.gz> <version> <maintainer> <home page> <date>
+#   make_deb.sh <output folder> <package folder> <copyright> <changelog.gz> <version> <maintainer> <home page> <date>
 #               <Python version the module is built for, 3.11>
 set -euo pipefail
-out=$1 module=$2 stubs=$3 copyright=$4 changelog=$5 version=$6 maintainer=$7 homepage=$8 date=$9 python=${10}
+out=$1 package_dir=$2 copyright=$3 changelog=$4 version=$5 maintainer=$6 homepage=$7 date=$8 python=$9
 next_python=${python%.*}.$((${python#*.} + 1))
 package=python3-kvadrel
 work=$(mktemp -d)
@@ -16,10 +16,11 @@ root=$work/root
 site=$root/usr/lib/python3/dist-packages
 doc=$root/usr/share/doc/$package
 install -d "$site" "$doc" "$root/DEBIAN"
-installed=$site/$(basename "$module")
-install -m 644 "$module" "$installed"
+install -d "$site/kvadrel"
+install -m 644 "$package_dir"/__init__.py "$package_dir"/__init__.pyi "$package_dir"/py.typed "$package_dir"/_kvadrel.cpython-*.so \
+    "$site/kvadrel/"
+installed=$(echo "$site"/kvadrel/_kvadrel.cpython-*.so)
 strip --strip-unneeded --remove-section=.comment --remove-section=.note "$installed"
-install -m 644 "$stubs" "$site/kvadrel.pyi"
 install -m 644 "$copyright" "$doc/copyright"
 install -m 644 "$changelog" "$doc/changelog.gz"
 
@@ -29,7 +30,7 @@ printf 'Source: kvadrel\n\nPackage: %s\nArchitecture: any\n' "$package" >"$work/
 shlibs=$(cd "$work" && dpkg-shlibdeps -O "$installed" | sed -n 's/^shlibs:Depends=//p')
 [ -n "$shlibs" ] || { echo "make_deb.sh: dpkg-shlibdeps found no library" >&2; exit 1; }
 
-# The module reaches numpy's C API through pybind11, so it needs numpy's C ABI and the first
+# The module uses numpy's C API, so it needs numpy's C ABI and the first
 # numpy of its API version, as dh_numpy3 writes them.
 numpy_versions=/usr/share/numpy3/versions
 numpy_abi=$(sed -n 's/^abi //p' "$numpy_versions")

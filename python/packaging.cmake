@@ -16,8 +16,8 @@ add_custom_target(kvadrel_python_documents ALL DEPENDS ${python_packaging}/chang
 
 file(GENERATE OUTPUT ${KVADREL_PYTHON_DEB_SCRIPT} CONTENT "#!/bin/sh
 # make_deb.sh <output folder>, with this build's files
-exec bash '${CMAKE_CURRENT_LIST_DIR}/make_deb.sh' \"$1\" '$<TARGET_FILE:kvadrel_python>' \\
-    '${CMAKE_BINARY_DIR}/python/kvadrel.pyi' '${python_packaging}/copyright' '${python_packaging}/changelog.gz' \\
+exec bash '${CMAKE_CURRENT_LIST_DIR}/make_deb.sh' \"$1\" '$<TARGET_FILE_DIR:kvadrel_python>' \\
+    '${python_packaging}/copyright' '${python_packaging}/changelog.gz' \\
     '${PROJECT_VERSION}' '${KVADREL_MAINTAINER}' 'https://${KVADREL_HOME_PAGE}' '${KVADREL_RELEASE_DATE}' \\
     '${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}'
 ")

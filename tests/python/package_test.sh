@@ -25,8 +25,10 @@ check "the package's version is the project's" grep -qx "Version: $version" <<<"
 check "it depends on Python 3.11 and numpy's C ABI" \
     grep -q "^Depends: python3 (>= 3.11~), python3 (<< 3.12), python3-numpy (>= 1:1.22.0), python3-numpy-abi9, " <<<"$control"
 check "its libraries come from the binary" grep -q "^Depends:.*libstdc++6" <<<"$control"
-check "it holds the module in dist-packages" sh -c "ls '$site'/kvadrel.cpython-*.so >/dev/null"
-for file in usr/lib/python3/dist-packages/kvadrel.pyi usr/share/doc/python3-kvadrel/copyright \
+check "it holds the package in dist-packages" sh -c "ls '$site'/kvadrel/_kvadrel.cpython-*.so >/dev/null"
+check "it marks the package typed" test -f "$site/kvadrel/py.typed"
+for file in usr/lib/python3/dist-packages/kvadrel/__init__.py usr/lib/python3/dist-packages/kvadrel/__init__.pyi \
+        usr/share/doc/python3-kvadrel/copyright \
         usr/share/doc/python3-kvadrel/changelog.gz; do
     check "it holds /$file" test -s "$root/$file"
 done
@@ -36,7 +38,7 @@ check "it holds nothing outside /usr" test "$(ls "$root")" = usr
 # The installed module, from the throw-away root only.
 imported=$(cd "$work" && PYTHONPATH=$site "$python" -s -c \
     "import kvadrel; print(kvadrel.__file__); print(kvadrel.__version__); print(kvadrel.calculate('3', '0'))" 2>&1)
-check "it imports from the unpacked root" grep -q "^$site/kvadrel" <<<"$imported"
+check "it imports from the unpacked root" grep -qx "$site/kvadrel/__init__.py" <<<"$imported"
 check "the installed module tells its version" grep -qx "$version" <<<"$imported"
 check "the installed module gives the window's texts" grep -qxF "('0,52255', '0,47639')" <<<"$imported"
 
@@ -45,7 +47,7 @@ check_debian_package "$deb" "$work"
 # CPack installs the whole project for the main package, which must leave the module to this one.
 if cpack --config "$build/CPackConfig.cmake" -B "$work/main" >"$work/cpack.log" 2>&1; then
     check "the main package holds no Python module" \
-        sh -c "! dpkg-deb -c '$work'/main/kvadrel_*_amd64.deb | grep -q 'kvadrel\.\(cpython\|pyi\)'"
+        sh -c "! dpkg-deb -c '$work'/main/kvadrel_*_amd64.deb | grep -q '_kvadrel\.cpython\|py\.typed'"
 else
     cat "$work/cpack.log"
     check "cpack makes the main package" false

@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""The package as Python users install it, and as type checkers read it.
+
+    install_test.py <case> --source <project folder> --build <build folder>
+
+Install: `pip install --no-build-isolation` of a copy of the project into a fresh venv (with the
+system's site packages, offline) imports and calculates, with the files `cmake --install` puts
+down. Typing: mypy reads the installed package's stubs: a typed script passes, calls the runtime
+refuses are refused.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+ARGS = None
+PACKAGE_FILES = ["__init__.py", "__init__.pyi", "_kvadrel.cpython-311-x86_64-linux-gnu.so", "py.typed"]
+
+
+def run(command, **kwargs):
+    return subprocess.run(command, capture_output=True, text=True, timeout=900, **kwargs)
+
+
+def copy_of_the_project(into):
+    """pip builds in the folder it is given; the project's own stays as it is."""
+    skip = shutil.ignore_patterns(".git", "build", "build-*", "dist", "*.egg-info", "__pycache__")
+    return shutil.copytree(ARGS.source, os.path.join(into, "source"), ignore=skip)
+
+
+def package_files(folder):
+    return sorted(f for f in os.listdir(folder) if f != "__pycache__")
+
+
+class Install(unittest.TestCase):
+    def test_pip_install_into_a_venv(self):
+        with tempfile.TemporaryDirectory() as work:
+            source = copy_of_the_project(work)
+            venv = os.path.join(work, "venv")
+            made = run(["/usr/bin/python3", "-m", "venv", "--system-site-packages", venv])
+            self.assertEqual(made.returncode, 0, made.stderr)
+            python = os.path.join(venv, "bin", "python")
+            environment = dict(os.environ, PIP_NO_INDEX="1", PIP_DISABLE_PIP_VERSION_CHECK="1")
+            environment.pop("PYTHONPATH", None)
+            installed = run([python, "-m", "pip", "install", "--no-build-isolation", source], env=environment)
+            self.assertEqual(installed.returncode, 0, installed.stdout + installed.stderr)
+            used = run([python, "-s", "-c", textwrap.dedent("""
+                import os, kvadrel
+                print(os.path.dirname(kvadrel.__file__))
+                print(kvadrel.__version__)
+                print(kvadrel.calculate("3", "0"), kvadrel.shortest(kvadrel.r1(3, 0)))""")], env=environment, cwd=work)
+            self.assertEqual(used.returncode, 0, used.stderr)
+            folder, version, result = used.stdout.splitlines()
+            self.assertTrue(folder.startswith(os.path.join(venv, "lib")), folder)
+            self.assertEqual(version, ARGS.version)
+            self.assertEqual(result, "('0,52255', '0,47639') 0.5225485554808780898")
+            self.assertEqual(package_files(folder), PACKAGE_FILES)
+
+            prefix = os.path.join(work, "prefix")
+            done = run(["cmake", "--install", ARGS.build, "--prefix", prefix, "--component", "python"])
+            self.assertEqual(done.returncode, 0, done.stderr)
+            site = os.path.join(prefix, "lib", "python3.11", "site-packages", "kvadrel")
+            self.assertEqual(package_files(site), PACKAGE_FILES)
+            self.assertEqual(sorted(os.listdir(prefix)), ["lib"])
+
+
+GOOD = """
+from typing import assert_type
+
+import numpy as np
+import numpy.typing as npt
+
+import kvadrel
+
+values: npt.NDArray[np.float64] = np.linspace(0, 1, 3)
+assert_type(kvadrel.r1(3, 0), np.longdouble)
+assert_type(kvadrel.r1(values, 0), npt.NDArray[np.longdouble])
+assert_type(kvadrel.r2_exact([1.0, 2.0], values), npt.NDArray[np.longdouble])
+assert_type(kvadrel.rms(values, values), tuple[npt.NDArray[np.longdouble], npt.NDArray[np.longdouble]])
+assert_type(kvadrel.rms_exact(1.5, np.float32(2)), tuple[np.longdouble, np.longdouble])
+assert_type(kvadrel.parse_number("0.1"), np.longdouble)
+assert_type(kvadrel.range("0:1/3"), npt.NDArray[np.longdouble])
+assert_type(kvadrel.get_threads(), int)
+with kvadrel.threads(2):
+    kvadrel.set_threads(0)
+ufunc: np.ufunc = kvadrel.r1
+"""
+
+# Each a call the runtime refuses.
+BAD = [
+    'kvadrel.r1("0.1", 0)',
+    "kvadrel.r1(1j, 0)",
+    "kvadrel.rms(0, [1j])",
+    "kvadrel.r1_exact(0, [[1.0], ['a']])",
+    'kvadrel.set_threads("2")',
+    'kvadrel.shortest("3")',
+    "kvadrel.r1(1, 2, threads=2)",
+    "kvadrel.rms(1, 2, out=None, threads=2)",
+]
+
+
+class Typing(unittest.TestCase):
+    def mypy(self, folder, text):
+        script = os.path.join(folder, "script.py")
+        with open(script, "w", encoding="utf-8") as file:
+            file.write(text)
+        environment = dict(os.environ, PYTHONPATH=self.site, MYPY_CACHE_DIR=os.path.join(folder, "cache"))
+        return run([sys.executable, "-m", "mypy", "--strict", "--no-error-summary", script], env=environment, cwd=folder)
+
+    def test_the_stubs_are_found_and_right(self):
+        with tempfile.TemporaryDirectory() as work:
+            # Installed: mypy takes a package from the path only with its py.typed marker.
+            prefix = os.path.join(work, "prefix")
+            done = run(["cmake", "--install", ARGS.build, "--prefix", prefix, "--component", "python"])
+            self.assertEqual(done.returncode, 0, done.stderr)
+            self.site = os.path.join(prefix, "lib", "python3.11", "site-packages")
+            checked = self.mypy(work, GOOD)
+            self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+            lines = ["import kvadrel"] + BAD
+            checked = self.mypy(work, "\n".join(lines) + "\n")
+            self.assertEqual(checked.returncode, 1, checked.stdout + checked.stderr)
+            errors = [line for line in checked.stdout.splitlines() if ": error: " in line]
+            for number, line in enumerate(BAD, start=2):
+                with self.subTest(line=line):
+                    self.assertTrue(any(e.startswith(f"script.py:{number}: error:") for e in errors), checked.stdout)
+            self.assertEqual(len(errors), len(BAD), checked.stdout)
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case")
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--version", required=True)
+    ARGS = parser.parse_args()
+    unittest.main(argv=[sys.argv[0], "-v", ARGS.case])
+
+
+if __name__ == "__main__":
+    main()

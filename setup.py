@@ -52,6 +52,8 @@ class CMakeBuild(build_ext):
         target = Path(self.get_ext_fullpath(ext.name))
         target.parent.mkdir(parents=True, exist_ok=True)
         shutil.copyfile(built[0], target)
+        if shutil.which("strip"):  # the build's debugging symbols are four fifths of the file
+            subprocess.run(["strip", "--strip-unneeded", str(target)], check=True)
 
 
 setup(

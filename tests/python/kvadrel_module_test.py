@@ -713,6 +713,35 @@ class Cluster(unittest.TestCase):
         self.assertEqual(bits(x_alone), bits(x))
 
 
+class ReadmeDask(unittest.TestCase):
+    """The README's Dask example, run as written: its Zarr store holds kvadrel-tab's table."""
+
+    def test_the_example_writes_kvadrel_tabs_table(self):
+        import re
+        import tempfile
+
+        import zarr
+
+        with open(ARGS.readme, encoding="utf-8") as file:
+            readme = file.read()
+        code = re.search(r"<!-- the Dask example[^\n]*\n```python\n(.*?)```", readme, re.S).group(1)
+        ranges = re.findall(r'kvadrel\.range\("([^"]+)"\)', code)
+        with tempfile.TemporaryDirectory() as work:
+            script = os.path.join(work, "example.py")
+            with open(script, "w", encoding="utf-8") as file:
+                file.write(code)
+            done = subprocess.run([sys.executable, "-s", script], cwd=work, capture_output=True, text=True,
+                                  timeout=240)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            table = zarr.open(os.path.join(work, "kvadrel-table.zarr"), mode="r")[...]
+        rows = subprocess.run([ARGS.tab, "-a", ranges[0], "-b", ranges[1]], capture_output=True, text=True,
+                              check=True, timeout=240).stdout.splitlines()[1:]
+        self.assertEqual(table.dtype, LD)
+        self.assertEqual(table.shape[1] * table.shape[2], len(rows))
+        written = ["\t".join(kvadrel.shortest(v) for v in values) for values in table.reshape(4, -1).T]
+        self.assertEqual(written, rows)
+
+
 
 def main():
     global ARGS
@@ -721,6 +750,7 @@ def main():
     parser.add_argument("--core-bits", required=True)
     parser.add_argument("--version", required=True)
     parser.add_argument("--tab", help="kvadrel-tab, for the cluster's rows")
+    parser.add_argument("--readme", help="the README whose Dask example runs")
     ARGS = parser.parse_args()
     unittest.main(argv=[sys.argv[0], "-v", ARGS.case])
 

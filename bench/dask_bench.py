@@ -16,8 +16,8 @@ from distributed import Client, LocalCluster
 
 import kvadrel
 
-PAIRS_PER_WORKER = 4000  # a second or two of the legacy rule per worker
-CHUNKS_PER_WORKER = 4
+PAIRS_PER_WORKER = 8000  # some three seconds of the legacy rule per worker
+CHUNKS_PER_WORKER = 8  # small enough tasks that a slower worker does fewer
 
 
 def grid(workers, pairs_per_worker, beta):

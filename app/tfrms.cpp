@@ -11,11 +11,17 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "error_report.h"
 #include "kvadrel/frontend.h"
+#include "kvadrel/platform/fonts.h"
 #include "kvadrel/window_layout.h"
 #include "pictures.h"
 
@@ -27,16 +33,36 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// Qt's font lookup knows families, not their letters; the stand-in comes with the program.
+// Qt's font lookup knows families, not their letters; the stand-in is the program's own to load.
 bool HasFamily(std::string_view face, std::string_view /*letters*/) {
     return face == frontend::kStandInFontFace || QFontDatabase::hasFamily(FromUtf8(face));
 }
 
-// The family Qt knows a face by: the stand-in's as the program loaded it.
+// The window still opens without the stand-in's file, in whatever font Qt finds instead; the
+// user learns why its texts may not fit.
+void ReportMissingFont(const std::string& file) {
+    errno = 0;
+    const std::ifstream readable(file, std::ios::binary);
+    const bool russian = frontend::MessagesInRussian();
+    const std::string reason =
+        readable ? (russian ? "это не шрифт" : "not a font") : std::strerror(errno != 0 ? errno : ENOENT);
+    std::fprintf(stderr,
+                 russian ? "kvadrel: не удаётся загрузить шрифт %s (%s); надписи окна будут другим шрифтом и могут "
+                           "не поместиться. Liberation Sans входит в пакет fonts-liberation2.\n"
+                         : "kvadrel: cannot load the font %s (%s); the window's texts are drawn in another font and "
+                           "may not fit. Liberation Sans comes with the package fonts-liberation2.\n",
+                 file.c_str(), reason.c_str());
+    std::fflush(stderr);
+}
+
+// The family Qt knows a face by: the stand-in's as the program loaded it from the system's file,
+// whether or not fontconfig lists that file.
 QString Family(std::string_view face) {
     if (face != frontend::kStandInFontFace) return FromUtf8(face);
     static const QString standIn = [] {
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/kvadrel/fonts/LiberationSans-Regular.ttf"));
+        const std::string file = platform::LiberationSansFile("Regular");
+        const int id = QFontDatabase::addApplicationFont(QString::fromStdString(file));
+        if (id < 0) ReportMissingFont(file);
         return QFontDatabase::applicationFontFamilies(id).value(0, FromUtf8(frontend::kStandInFontFace));
     }();
     return standIn;

@@ -15,6 +15,12 @@ cache=${KVADREL_CHROOT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kvadrel}
 mirror=${KVADREL_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 build_chroot=$cache/bookworm-amd64-buildd.tar
 piuparts_chroot=$cache/bookworm-amd64-minbase.tar.gz
+user=$(id -un)
+if ! grep -q "^$user:" /etc/subuid 2>/dev/null || ! grep -q "^$user:" /etc/subgid 2>/dev/null; then
+    echo "package-check: sbuild's unshare mode needs subordinate ids for $user in /etc/subuid and /etc/subgid;" >&2
+    echo "  as root: usermod --add-subuids 100000-165535 --add-subgids 100000-165535 $user" >&2
+    exit 1
+fi
 mkdir -p "$cache"
 rm -rf "$work"
 mkdir -p "$work"
@@ -33,17 +39,21 @@ for chroot in "$build_chroot" "$piuparts_chroot"; do
         *) variant=(--variant=minbase) ;;
     esac
     say "making $chroot (once; it is kept)"
-    mmdebstrap "${variant[@]}" --mode=unshare bookworm "$chroot.new" "$mirror" >"$work/mmdebstrap.log" 2>&1 ||
-        { cat "$work/mmdebstrap.log"; exit 1; }
-    mv "$chroot.new" "$chroot"
+    # Its name's ending tells mmdebstrap the tarball's compression; it is complete once renamed.
+    partial=$(dirname "$chroot")/partial-$(basename "$chroot")
+    mmdebstrap "${variant[@]}" --mode=unshare bookworm "$partial" "$mirror" >"$work/mmdebstrap.log" 2>&1 ||
+        { cat "$work/mmdebstrap.log"; rm -f "$partial"; exit 1; }
+    mv "$partial" "$chroot"
 done
 
 say "the source package"
 bash "$here/debian_build.sh" "$work/source" -S -d >"$work/source.log" 2>&1 || { cat "$work/source.log"; exit 1; }
 dsc=$(ls "$work"/source/kvadrel_*.dsc)
 
-# Two builds that differ in their folder and their number of jobs.
-jobs=$(nproc)
+# Two builds that differ in their folder and their number of jobs: parallel=N of
+# DEB_BUILD_OPTIONS, or every core, and half as many.
+jobs=$(sed -n 's/.*\bparallel=\([0-9]*\).*/\1/p' <<<"${DEB_BUILD_OPTIONS:-}")
+jobs=${jobs:-$(nproc)}
 for build in 1 2; do
     out=$work/build-$build
     mkdir -p "$out"

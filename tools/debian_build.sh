@@ -5,12 +5,19 @@
 # dpkg-buildpackage builds everything in a folder of its own, whose parent receives the .dsc, the
 # tarballs, the .debs (the -dbgsym ones too), the .buildinfo and the .changes.
 #   debian_build.sh <work folder> [--unpack-only] [dpkg-buildpackage options...]
+#   debian_build.sh --orig-only <folder>    only writes the orig tarball there, as into .. before
+#                                           dpkg-buildpackage runs in the tree itself
 # Uncommitted changes to tracked files are built too, from a tree git writes for the purpose,
 # whose tarball differs from build to build; untracked files are left out.
 # DEB_BUILD_OPTIONS and SOURCE_DATE_EPOCH pass through; without a parallel= in the first, every
 # core builds.
 set -euo pipefail
-work=$1
+orig_only=false
+if [ "${1:-}" = --orig-only ]; then
+    orig_only=true
+    shift
+fi
+work=$(realpath -m "$1")
 shift
 unpack_only=false
 if [ "${1:-}" = --unpack-only ]; then
@@ -39,10 +46,11 @@ fi
 untracked=$(git ls-files --others --exclude-standard | head -n 5 | tr '\n' ' ')
 [ -z "$untracked" ] || echo "debian_build: untracked files are left out: $untracked"
 
-rm -rf "$work"
+$orig_only || rm -rf "$work"
 mkdir -p "$work"
 orig=$work/kvadrel_$upstream.orig.tar.xz
 git archive --format=tar --prefix="kvadrel-$upstream/" "$tree" -- . ':(exclude)debian' | xz -6 >"$orig"
+$orig_only && exit 0
 tar -xf "$orig" -C "$work"
 source=$work/kvadrel-$upstream
 git archive --format=tar "$tree" -- debian | tar -x -C "$source"

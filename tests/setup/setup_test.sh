@@ -58,7 +58,7 @@ check "and goes on once it is released" test $((SECONDS - start)) -lt 10 -a -z "
 
 # The set-up itself, on a PATH of fakes and of the few real tools it needs besides: a system that
 # has the packages of $fake/installed and the locales of $fake/locales, a user of id $fake/uid,
-# and sudo only when $fake/sudo exists. Every call of the fakes goes into $fake/calls.
+# and sudo only where the case asks for it. Every call of the fakes goes into $fake/calls.
 fake=$work/fake
 mkdir -p "$fake/bin"
 for tool in bash sh sed awk grep cat tr mkdir dirname head cut sort; do
@@ -100,9 +100,10 @@ run_setup() {
 calls() { grep -vE '^(dpkg-query|locale -a|id|dpkg --print)' "$fake/calls" | sed 's/ *$//' | tr '\n' ';'; }
 both_locales="ru_RU.utf8 en_US.utf8"
 
-# Each case, its fields between ~: who, whether sudo is there, the locales there, the packages missing; the status,
-# the calls beyond the looks at the system (sudo's and what it runs, as an extended regular
-# expression: /etc/locale.gen is the real one), and a text of the output (none: no output).
+# Each case, its fields between ~: who, whether sudo is there, the locales there, the packages
+# missing; the status, the calls beyond the looks at the system (sudo's and what it runs, as an
+# extended regular expression: /etc/locale.gen is the real one), and a text of the output (none:
+# no output).
 while IFS='~' read -r what uid sudo locales missing status expected_calls text; do
     # shellcheck disable=SC2086
     run_setup "$uid" "$sudo" "${locales:-$both_locales}" $missing

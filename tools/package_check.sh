@@ -78,15 +78,17 @@ if [ "$(wc -l <"$work/sums-1")" -lt 4 ] || ! cmp -s "$work/sums-1" "$work/sums-2
     fail "the two builds differ (see diffoscope on the .debs)"
 fi
 
-say "lintian --pedantic on the .changes"
-changes=$(ls "$work"/build-1/kvadrel_*_amd64.changes)
-# The binary build's .changes names the source too when the .dsc lies beside it.
-cp "$work"/source/kvadrel_*.dsc "$work"/source/kvadrel_*.tar.* "$work/build-1/"
-if ! lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$changes" 2>&1 |
-        grep -v 'root privileges' | tee "$work/lintian.log"; then
-    fail "lintian"
+say "lintian --pedantic on the .changes: the source package's and the binary packages'"
+changes=("$work"/source/kvadrel_*_source.changes "$work"/build-1/kvadrel_*_amd64.changes)
+status=0
+lintian --pedantic --display-info --fail-on error,warning,info,pedantic "${changes[@]}" >"$work/lintian.log" 2>&1 ||
+    status=$?
+grep -v 'root privileges' "$work/lintian.log" || true
+if [ "$status" = 0 ]; then
+    echo "lintian: no tag that is not overridden"
+else
+    fail "lintian (status $status)"
 fi
-[ "${PIPESTATUS[0]}" = 0 ] || fail "lintian (status ${PIPESTATUS[0]})"
 
 say "piuparts: both packages installed, removed and purged"
 as_root=()

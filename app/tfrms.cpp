@@ -14,7 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,11 +41,12 @@ bool HasFamily(std::string_view face, std::string_view /*letters*/) {
 // The window still opens without the stand-in's file, in whatever font Qt finds instead; the
 // user learns why its texts may not fit.
 void ReportMissingFont(const std::string& file) {
-    errno = 0;
-    const std::ifstream readable(file, std::ios::binary);
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
     const bool russian = frontend::MessagesInRussian();
-    const std::string reason =
-        readable ? (russian ? "это не шрифт" : "not a font") : std::strerror(errno != 0 ? errno : ENOENT);
+    const std::string reason = std::filesystem::is_directory(status) ? std::strerror(EISDIR)
+                               : std::filesystem::exists(status) ? (russian ? "это не шрифт" : "not a font")
+                                                                 : std::strerror(error ? error.value() : ENOENT);
     std::fprintf(stderr,
                  russian ? "kvadrel: не удаётся загрузить шрифт %s (%s); надписи окна будут другим шрифтом и могут "
                            "не поместиться. Liberation Sans входит в пакет fonts-liberation2.\n"
@@ -61,7 +62,11 @@ QString Family(std::string_view face) {
     if (face != frontend::kStandInFontFace) return FromUtf8(face);
     static const QString standIn = [] {
         const std::string file = platform::LiberationSansFile("Regular");
-        const int id = QFontDatabase::addApplicationFont(QString::fromStdString(file));
+        // Only a regular file: Qt would wait for ever on a named pipe.
+        std::error_code error;
+        const int id = std::filesystem::is_regular_file(file, error)
+                           ? QFontDatabase::addApplicationFont(QString::fromStdString(file))
+                           : -1;
         if (id < 0) ReportMissingFont(file);
         return QFontDatabase::applicationFontFamilies(id).value(0, FromUtf8(frontend::kStandInFontFace));
     }();

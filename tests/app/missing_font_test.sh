@@ -11,7 +11,8 @@ trap 'rm -rf "$work"' EXIT
 . "$(dirname "$0")/../support/checks.sh"
 system_fonts=/usr/share/fonts/truetype/liberation2
 
-mkdir -p "$work/none" "$work/junk" "$work/runtime"
+mkdir -p "$work/none" "$work/junk" "$work/pipe" "$work/runtime"
+mkfifo "$work/pipe/LiberationSans-Regular.ttf"
 chmod 700 "$work/runtime"
 printf 'no font' >"$work/junk/LiberationSans-Regular.ttf"
 
@@ -36,6 +37,8 @@ run_case "no font file" "$work/none" C.UTF-8 \
     "kvadrel: cannot load the font $work/none/LiberationSans-Regular.ttf (No such file or directory); the window's texts are drawn in another font and may not fit. Liberation Sans comes with the package fonts-liberation2."
 run_case "a file that is no font" "$work/junk" C.UTF-8 \
     "kvadrel: cannot load the font $work/junk/LiberationSans-Regular.ttf (not a font); the window's texts are drawn in another font and may not fit. Liberation Sans comes with the package fonts-liberation2."
+run_case "a named pipe, not waited on" "$work/pipe" C.UTF-8 \
+    "kvadrel: cannot load the font $work/pipe/LiberationSans-Regular.ttf (not a font); the window's texts are drawn in another font and may not fit. Liberation Sans comes with the package fonts-liberation2."
 run_case "in Russian under a Russian locale" "$work/junk" ru_RU.UTF-8 \
     "kvadrel: не удаётся загрузить шрифт $work/junk/LiberationSans-Regular.ttf (это не шрифт); надписи окна будут другим шрифтом и могут не поместиться. Liberation Sans входит в пакет fonts-liberation2."
 

@@ -1255,6 +1255,9 @@ MISSING_FONTS = [
      "the font '{folder}/LiberationSans-Bold.ttf' is not a TrueType font", None),
     ({'LiberationSans-Regular.ttf': 'folder'},
      "cannot read the font '{folder}/LiberationSans-Regular.ttf': Is a directory", None),
+    # A named pipe is not waited on.
+    ({'LiberationSans-Regular.ttf': 'fifo'},
+     "the font '{folder}/LiberationSans-Regular.ttf' is not a TrueType font", None),
 ]
 SYSTEM_FONTS = '/usr/share/fonts/truetype/liberation2'
 
@@ -1263,8 +1266,8 @@ def case_plot_font():
     for contents, english, russian in MISSING_FONTS:
         with tempfile.TemporaryDirectory() as fonts, tempfile.TemporaryDirectory() as folder:
             for name, data in contents.items():
-                if data == 'folder':
-                    os.mkdir(os.path.join(fonts, name))
+                if data in ('folder', 'fifo'):
+                    (os.mkdir if data == 'folder' else os.mkfifo)(os.path.join(fonts, name))
                     continue
                 if data == 'copy':
                     with open(os.path.join(SYSTEM_FONTS, name), 'rb') as f:

@@ -19,7 +19,7 @@ WINDOWS_ARCHES := i686 x86_64
 WINDOWS_BUILD = build-windows-$(1)
 WINDOWS_FLAGS ?=
 
-.PHONY: all setup configure build run check test bench fuzz lint package check-configure check-build resources clean \
+.PHONY: all setup configure build run check test bench fuzz lint package package-check check-configure check-build resources clean \
         windows windows-build $(foreach a,$(WINDOWS_ARCHES),windows-configure-$(a) windows-build-$(a))
 
 all: build
@@ -115,13 +115,24 @@ bench: build $(foreach a,$(WINDOWS_ARCHES),windows-configure-$(a))
 	        $(call WINDOWS_BUILD,$(a))/win32/kvadrel.exe $(call WINDOWS_BUILD,$(a))/bench/kvadrel_one_button.exe \
 	        $(BUILD)/tests/support/kvadrel_window_description &&) true
 
-# The Debian packages, in dist/: kvadrel, and python3-kvadrel with the Python module. The ar
-# members' modes follow the umask; this one gives the same bytes everywhere.
-package: build
-	@umask 022 && cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/package >/dev/null
-	@umask 022 && cmake --build $(BUILD) --target kvadrel_python_deb >/dev/null
-	@mkdir -p dist && cp $(BUILD)/package/kvadrel_*_amd64.deb $(BUILD)/package/python3-kvadrel_*_amd64.deb dist/
-	@ls dist/kvadrel_*_amd64.deb dist/python3-kvadrel_*_amd64.deb
+# The Debian source package and, from it, both binary packages and their -dbgsym, as Debian
+# builds them (dpkg-buildpackage -us -uc over debian/, the tests that need no display included):
+# the .dsc, the tarballs, the .debs, the .buildinfo and the .changes, in dist/.
+# DEB_BUILD_OPTIONS is honoured (noopt, nostrip, nocheck, parallel=N).
+PACKAGE_BUILD = $(BUILD)/debian-package
+package: setup
+	@bash tools/debian_build.sh $(PACKAGE_BUILD) >$(PACKAGE_BUILD).log 2>&1 || \
+	    { tail -n 60 $(PACKAGE_BUILD).log; echo "make package: failed; the whole log is $(PACKAGE_BUILD).log"; exit 1; }
+	@mkdir -p dist && rm -f dist/kvadrel_* dist/kvadrel-dbgsym_* dist/python3-kvadrel_* dist/python3-kvadrel-dbgsym_*
+	@cp $(PACKAGE_BUILD)/*.dsc $(PACKAGE_BUILD)/*.tar.* $(PACKAGE_BUILD)/*.deb $(PACKAGE_BUILD)/*.buildinfo \
+	    $(PACKAGE_BUILD)/*.changes dist/
+	@ls -1 dist/kvadrel_* dist/kvadrel-dbgsym_* dist/python3-kvadrel*
+
+# Proof that the source package is complete, apart from `make test`: two builds in a clean
+# bookworm chroot (sbuild in unshare mode) that must give the same bytes, lintian --pedantic on
+# the .changes and piuparts on both packages (tools/package_check.sh).
+package-check: setup
+	@bash tools/package_check.sh $(BUILD)/package-check
 
 # Draws the pictures and icons in resources/ anew (they are committed; the build only reads them).
 resources: build

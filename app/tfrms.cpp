@@ -11,11 +11,17 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "error_report.h"
 #include "kvadrel/frontend.h"
+#include "kvadrel/platform/fonts.h"
 #include "kvadrel/window_layout.h"
 #include "pictures.h"
 
@@ -27,16 +33,41 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// Qt's font lookup knows families, not their letters; the stand-in comes with the program.
+// Qt's font lookup knows families, not their letters; the stand-in is the program's own to load.
 bool HasFamily(std::string_view face, std::string_view /*letters*/) {
     return face == frontend::kStandInFontFace || QFontDatabase::hasFamily(FromUtf8(face));
 }
 
-// The family Qt knows a face by: the stand-in's as the program loaded it.
+// The window still opens without the stand-in's file, in whatever font Qt finds instead; the
+// user learns why its texts may not fit.
+void ReportMissingFont(const std::string& file) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    const bool russian = frontend::MessagesInRussian();
+    const std::string reason = std::filesystem::is_directory(status) ? std::strerror(EISDIR)
+                               : std::filesystem::exists(status) ? (russian ? "это не шрифт" : "not a font")
+                                                                 : std::strerror(error ? error.value() : ENOENT);
+    std::fprintf(stderr,
+                 russian ? "kvadrel: не удаётся загрузить шрифт %s (%s); надписи окна будут другим шрифтом и могут "
+                           "не поместиться. Liberation Sans входит в пакет fonts-liberation2.\n"
+                         : "kvadrel: cannot load the font %s (%s); the window's texts are drawn in another font and "
+                           "may not fit. Liberation Sans comes with the package fonts-liberation2.\n",
+                 file.c_str(), reason.c_str());
+    std::fflush(stderr);
+}
+
+// The family Qt knows a face by: the stand-in's as the program loaded it from the system's file,
+// whether or not fontconfig lists that file.
 QString Family(std::string_view face) {
     if (face != frontend::kStandInFontFace) return FromUtf8(face);
     static const QString standIn = [] {
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/kvadrel/fonts/LiberationSans-Regular.ttf"));
+        const std::string file = platform::LiberationSansFile("Regular");
+        // Only a regular file: Qt would wait for ever on a named pipe.
+        std::error_code error;
+        const int id = std::filesystem::is_regular_file(file, error)
+                           ? QFontDatabase::addApplicationFont(QString::fromStdString(file))
+                           : -1;
+        if (id < 0) ReportMissingFont(file);
         return QFontDatabase::applicationFontFamilies(id).value(0, FromUtf8(frontend::kStandInFontFace));
     }();
     return standIn;

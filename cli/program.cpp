@@ -56,6 +56,7 @@ Message LegacyDiffers(std::uint64_t rows, Extended firstAlpha, bool exactWritten
 }
 
 int WriteTable(const Options& options, Console& console) {
+    if (!options.plot.empty()) CheckPlotFonts();
     const std::unique_ptr<RowSource> source = OpenSource(options);
     std::unique_ptr<Output> output = OpenOutput(options);
     std::unique_ptr<Output> plotFile = options.plot.empty() ? nullptr : OpenPlotFile(options.plot);

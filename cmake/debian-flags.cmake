@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: MIT
 # The native build takes Debian's build flags from dpkg-buildflags (stack protector, fortify,
-# RELRO), with bind-now on top, so that the programs built and tested here are the hardened ones
-# the package ships. Not in the sanitizer tree, whose instrumentation is its own, and not in the
-# MinGW cross builds. They go before CMake's per-configuration flags: Release keeps its -O3, and
-# with it today's code and results.
+# RELRO), with bind-now on top, so that the programs built and tested here are as hardened as the
+# package's. Not in the sanitizer tree, whose instrumentation is its own, not in the MinGW cross
+# builds, and not where they come in already (debian/rules: dh passes them in CXXFLAGS and
+# LDFLAGS). They go before CMake's per-configuration flags: Release keeps its -O3, and with it
+# today's code and results.
+option(KVADREL_DPKG_BUILDFLAGS "Add dpkg-buildflags' flags (off where the caller passes them, as dh does)" ON)
 if(KVADREL_SANITIZE)
     return()
 endif()
@@ -14,7 +16,7 @@ if(CMAKE_CROSSCOMPILING)
     return()
 endif()
 find_program(DPKG_BUILDFLAGS dpkg-buildflags)
-if(DPKG_BUILDFLAGS)
+if(DPKG_BUILDFLAGS AND KVADREL_DPKG_BUILDFLAGS)
     foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
         # Run in the source folder: the -ffile-prefix-map it gives names the folder it runs in.
         execute_process(COMMAND ${DPKG_BUILDFLAGS} --get ${kind} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}

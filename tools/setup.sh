@@ -3,6 +3,7 @@
 # Installs whatever the build and the tests need and is not there yet: the Debian packages of
 # tools/debian-packages.txt (the 32-bit Wine among them, which needs the i386 architecture), and
 # the ru_RU.UTF-8 and en_US.UTF-8 locales that the comma-locale and full-stop-locale tests run under.
+# It asks for root (sudo) only when something is missing; with everything there, any user runs it.
 #   setup.sh                  installs
 #   . setup.sh --functions    only defines the functions below (for the tests)
 set -euo pipefail
@@ -60,20 +61,32 @@ if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>
     exit 1
 fi
 
+# What is missing, first: with everything there, nothing needs root, and any user can go on.
+missing=()
+for p in "${packages[@]}"; do
+    package_usable "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)" || missing+=("$p")
+done
+# The number tests and the end-to-end tests run under a comma locale, and the Windows window's
+# end-to-end test under a full-stop one too.
+missing_locales=()
+for wanted in ru_RU en_US; do
+    locale -a 2>/dev/null | grep -qiE "^$wanted\.utf-?8\$" || missing_locales+=("$wanted")
+done
+[ ${#missing[@]} -eq 0 ] && [ ${#missing_locales[@]} -eq 0 ] && exit 0
+
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
     if command -v sudo >/dev/null 2>&1; then
         as_root=(sudo)
     else
-        echo "setup: not root and no sudo; as root, run: apt-get install ${packages[*]}" >&2
+        echo "setup: not root and no sudo to install what is missing; as root, run:" >&2
+        [ ${#missing[@]} -eq 0 ] || echo "  apt-get install ${missing[*]}" >&2
+        for wanted in "${missing_locales[@]}"; do
+            echo "  localedef -i $wanted -f UTF-8 $wanted.UTF-8   (or add it to /etc/locale.gen and run locale-gen)" >&2
+        done
         exit 1
     fi
 fi
-
-missing=()
-for p in "${packages[@]}"; do
-    package_usable "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)" || missing+=("$p")
-done
 
 if [ ${#missing[@]} -gt 0 ]; then
     echo "setup: installing ${missing[*]}"
@@ -99,12 +112,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${apt_get[@]}" install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# The number tests and the end-to-end tests run under a comma locale, and the Windows window's
-# end-to-end test under a full-stop one too. They go into /etc/locale.gen, so that a later upgrade
-# of the C library (the Wine packages bring one), which rebuilds the locales from that list, keeps
-# them.
-for wanted in ru_RU en_US; do
-    locale -a 2>/dev/null | grep -qiE "^$wanted\.utf-?8\$" && continue
+# The locales go into /etc/locale.gen, so that a later upgrade of the C library (the Wine packages
+# bring one), which rebuilds the locales from that list, keeps them.
+for wanted in "${missing_locales[@]}"; do
     echo "setup: generating the $wanted.UTF-8 locale"
     if [ -f /etc/locale.gen ] && command -v locale-gen >/dev/null 2>&1; then
         grep -qE "^$wanted\.UTF-8 UTF-8" /etc/locale.gen ||

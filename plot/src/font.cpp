@@ -9,11 +9,9 @@
 namespace kvadrel::plot {
 
 namespace font_data {
-// From the fonts' files, embedded at build time.
-extern const unsigned char kLiberationSansRegular[];
-extern const std::size_t kLiberationSansRegularSize;
-extern const unsigned char kLiberationSansBold[];
-extern const std::size_t kLiberationSansBoldSize;
+// The faces' bytes: font_system.cpp reads the system's files, font_embedded.cpp has the copy.
+std::span<const unsigned char> Regular();
+std::span<const unsigned char> Bold();
 }  // namespace font_data
 
 namespace {
@@ -170,11 +168,11 @@ std::vector<char32_t> DecodeUtf8(std::string_view text) {
 }
 
 std::span<const unsigned char> RegularFontData() {
-    return {font_data::kLiberationSansRegular, font_data::kLiberationSansRegularSize};
+    return font_data::Regular();
 }
 
 std::span<const unsigned char> BoldFontData() {
-    return {font_data::kLiberationSansBold, font_data::kLiberationSansBoldSize};
+    return font_data::Bold();
 }
 
 const FontMetrics& RegularMetrics() {

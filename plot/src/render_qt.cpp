@@ -30,7 +30,7 @@ void ReportQtErrorsOnly(QtMsgType type, const QMessageLogContext& /*context*/, c
         write(STDERR_FILENO, line.constData(), static_cast<std::size_t>(line.size()));
 }
 
-// Qt Gui for one drawing, on the platform that needs no display, with the embedded fonts; all of
+// Qt Gui for one drawing, on the platform that needs no display, with the plot's fonts; all of
 // it gone again with the drawing, fontconfig's memory too.
 class QtGui {
 public:

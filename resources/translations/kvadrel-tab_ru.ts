@@ -424,5 +424,13 @@ R1 и R2 — те же, что в окне: по старому правилу �
         <source>R2_exact, β = %1</source>
         <translation>R2_exact, β = %1</translation>
     </message>
+    <message>
+        <source>--plot: cannot read the font %1: %2 (Liberation Sans comes with the package fonts-liberation2)</source>
+        <translation>--plot: не удаётся прочитать шрифт %1: %2 (Liberation Sans входит в пакет fonts-liberation2)</translation>
+    </message>
+    <message>
+        <source>--plot: the font %1 is not a TrueType font (Liberation Sans comes with the package fonts-liberation2)</source>
+        <translation>--plot: шрифт %1 — не шрифт TrueType (Liberation Sans входит в пакет fonts-liberation2)</translation>
+    </message>
 </context>
 </TS>

@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "kvadrel/platform/interrupt.h"
+#include "kvadrel/platform/system_error_text.h"
+#include "kvadrel/plot/font.h"
 #include "kvadrel/plot/render.h"
 #include "kvadrel/plot/svg.h"
 #include "kvadrel/project.h"
@@ -91,6 +93,22 @@ void AddToPlot(plot::PlotData& data, const Row& row) {
          row.failed ? kNaN : static_cast<double>(row.exactRms2),
          row.failed ? kNaN : RelativeError(row.rms1, row.exactRms1),
          row.failed ? kNaN : RelativeError(row.rms2, row.exactRms2)});
+}
+
+void CheckPlotFonts() {
+    try {
+        plot::RegularMetrics();
+        plot::BoldMetrics();
+    } catch (const plot::FontUnavailable& font) {
+        const std::string name = QuotedUserText(font.Path());
+        throw FileError{font.Error() != 0
+                            ? Fill(Text::tr("--plot: cannot read the font %1: %2 (Liberation Sans comes with the "
+                                            "package fonts-liberation2)"),
+                                   {name, platform::SystemErrorText(font.Error())})
+                            : Fill(Text::tr("--plot: the font %1 is not a TrueType font (Liberation Sans comes "
+                                            "with the package fonts-liberation2)"),
+                                   {name})};
+    }
 }
 
 std::unique_ptr<Output> OpenPlotFile(const std::string& path) {

@@ -11,7 +11,7 @@ failed=0
 run_case() {  # run_case <description> <expected text> <env assignments...>
     local what=$1 expected=$2 out status lines
     shift 2
-    out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR=/nonexistent "$@" \
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LC_ALL -u LC_MESSAGES XDG_RUNTIME_DIR=/nonexistent "$@" \
         timeout 20 "$program" 2>&1 >/dev/null)
     status=$?
     lines=$(printf '%s\n' "$out" | grep -c .)

@@ -1238,6 +1238,70 @@ def case_plot():
         check(title is not None and title.text == 'R1 и R2 в зависимости от α', 'the Russian title')
 
 
+# On Linux --plot draws with the system's Liberation Sans (KVADREL_FONT_DIR stands for another
+# folder); where a face cannot be used, it says which file and why, before any work, and leaves no
+# file behind. The table alone needs no font.
+FONT_FILES = {'LiberationSans-Regular.ttf', 'LiberationSans-Bold.ttf'}
+MISSING_FONTS = [
+    # what is in the folder instead of the faces, the reason in English and in Russian
+    ({}, "cannot read the font '{folder}/LiberationSans-Regular.ttf': No such file or directory",
+     'не удаётся прочитать шрифт «{folder}/LiberationSans-Regular.ttf»: Нет такого файла или каталога'),
+    ({'LiberationSans-Regular.ttf': 'copy'}, "cannot read the font '{folder}/LiberationSans-Bold.ttf': "
+     'No such file or directory', None),
+    ({'LiberationSans-Regular.ttf': b'', 'LiberationSans-Bold.ttf': 'copy'},
+     "the font '{folder}/LiberationSans-Regular.ttf' is not a TrueType font",
+     'шрифт «{folder}/LiberationSans-Regular.ttf» — не шрифт TrueType'),
+    ({'LiberationSans-Regular.ttf': 'copy', 'LiberationSans-Bold.ttf': b'OTTO' + bytes(8)},
+     "the font '{folder}/LiberationSans-Bold.ttf' is not a TrueType font", None),
+    ({'LiberationSans-Regular.ttf': 'folder'},
+     "cannot read the font '{folder}/LiberationSans-Regular.ttf': Is a directory", None),
+    # A named pipe is not waited on.
+    ({'LiberationSans-Regular.ttf': 'fifo'},
+     "the font '{folder}/LiberationSans-Regular.ttf' is not a TrueType font", None),
+]
+SYSTEM_FONTS = '/usr/share/fonts/truetype/liberation2'
+
+
+def case_plot_font():
+    for contents, english, russian in MISSING_FONTS:
+        with tempfile.TemporaryDirectory() as fonts, tempfile.TemporaryDirectory() as folder:
+            for name, data in contents.items():
+                if data in ('folder', 'fifo'):
+                    (os.mkdir if data == 'folder' else os.mkfifo)(os.path.join(fonts, name))
+                    continue
+                if data == 'copy':
+                    with open(os.path.join(SYSTEM_FONTS, name), 'rb') as f:
+                        data = f.read()
+                with open(os.path.join(fonts, name), 'wb') as f:
+                    f.write(data)
+            for language, reason, hint in [('C.UTF-8', english, 'Liberation Sans comes with the package '
+                                            'fonts-liberation2'),
+                                           ('ru_RU.UTF-8', russian, 'Liberation Sans входит в пакет fonts-liberation2')]:
+                if reason is None:
+                    continue
+                for plot in ('r.svg', 'r.png', 'r.pdf'):
+                    result = run(PLOT + ['--plot', plot, '-o', 't.tsv'], cwd=folder,
+                                 env=environment(LANG=language, KVADREL_FONT_DIR=fonts))
+                    expected = 'kvadrel-tab: --plot: %s (%s)\n' % (reason.format(folder=fonts), hint)
+                    check(result.returncode == 3 and result.stdout == b'' and
+                          result.stderr.decode() == expected and os.listdir(folder) == [],
+                          '%r, %s, %s: status %d, %r, files %r' % (sorted(contents), plot, language,
+                                                                   result.returncode, result.stderr,
+                                                                   os.listdir(folder)))
+        table = run(PLOT, env=environment(KVADREL_FONT_DIR='/nonexistent'))
+        check(table.returncode == 0 and table.stdout == run(PLOT).stdout, 'the table alone needs no font')
+    # An empty KVADREL_FONT_DIR is the system's folder; the font is that folder's file, not a copy.
+    with tempfile.TemporaryDirectory() as folder:
+        result = run(PLOT + ['--plot', 'r.svg'], cwd=folder, env=environment(KVADREL_FONT_DIR=''))
+        check(result.returncode == 0 and os.listdir(folder) == ['r.svg'], 'KVADREL_FONT_DIR="": %r' % result.stderr)
+    with open(ARGS.tool, 'rb') as f:
+        program = f.read()
+    for name in sorted(FONT_FILES):
+        with open(os.path.join(SYSTEM_FONTS, name), 'rb') as f:
+            font = f.read()
+        check(font[:4096] not in program, 'kvadrel-tab carries a copy of %s' % name)
+
+
 def svg_relative_errors(path):
     """The y ticks' labels and, for each curve of the first β (R1, then R2), the values its points
     stand for, read back through the horizontal grid lines at the labelled ticks."""
@@ -1369,6 +1433,7 @@ NOT_UNDER_WINE = {
     'standard_streams': "Wine's loader takes a descriptor closed at start for a file of its own, so the program "
                         'is handed that file; Windows hands out no handle',
     'links': 'of the Linux build; the exe is checked as shipped by exe_as_shipped',
+    'plot_font': 'the Windows programs carry their own copy of the font',
     'translations': 'the same sources and .ts file as the Linux build, which checks them',
     'unexpected_failure': "the memory limit is Linux's, for the process and its threads",
 }

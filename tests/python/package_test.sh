@@ -1,56 +1,62 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# python3-kvadrel as a user gets it: built, unpacked into a throw-away root and imported from
-# there; lintian finds no error in it, and the main package holds none of the module.
-#   package_test.sh <make_deb.sh of the build> <version> <python> <build folder>
+# python3-kvadrel as a user gets it: unpacked into a throw-away root and imported from there;
+# lintian finds no tag in it that is not overridden, and the main package holds none of the module.
+#   package_test.sh <folder of the built packages> <source folder> <python> <their SOURCE_DATE_EPOCH>
 set -uo pipefail
-make_deb=$1
-version=$2
+debs=$1
+source=$2
 python=$3
-build=$4
+epoch=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 . "$(dirname "$0")/../support/checks.sh"
 
-sh "$make_deb" "$work/out" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
-deb=$work/out/python3-kvadrel_${version}_amd64.deb
-check "it makes python3-kvadrel_${version}_amd64.deb" test -f "$deb"
+version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
+deb=$debs/python3-kvadrel_${version}_amd64.deb
+dbgsym=$debs/python3-kvadrel-dbgsym_${version}_amd64.deb
+check "dpkg-buildpackage made python3-kvadrel_${version}_amd64.deb and its -dbgsym" test -f "$deb" -a -f "$dbgsym"
 [ -f "$deb" ] || exit 1
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 control=$(dpkg-deb -f "$deb")
 site=$root/usr/lib/python3/dist-packages
-check "the package's version is the project's" grep -qx "Version: $version" <<<"$control"
-check "it depends on Python 3.11 and numpy's C ABI" \
-    grep -q "^Depends: python3 (>= 3.11~), python3 (<< 3.12), python3-numpy (>= 1:1.22.0), python3-numpy-abi9, " <<<"$control"
-check "its libraries come from the binary" grep -q "^Depends:.*libstdc++6" <<<"$control"
+doc=$root/usr/share/doc/python3-kvadrel
+check "the package's version is debian/changelog's, $version" grep -qx "Version: $version" <<<"$control"
+check "it is of the source package kvadrel" grep -qx "Source: kvadrel" <<<"$control"
+depends=$(dpkg-deb -f "$deb" Depends)
+for wanted in "python3 (>= 3.11~)" "python3 (<< 3.12)" "python3-numpy (>= 1:1.22.0)" python3-numpy-abi9 "libstdc++6 "; do
+    check "it depends on $wanted" grep -qF "$wanted" <<<"$depends"
+done
 check "it holds the package in dist-packages" sh -c "ls '$site'/kvadrel/_kvadrel.cpython-*.so >/dev/null"
 check "it marks the package typed" test -f "$site/kvadrel/py.typed"
 for file in usr/lib/python3/dist-packages/kvadrel/__init__.py usr/lib/python3/dist-packages/kvadrel/__init__.pyi \
-        usr/share/doc/python3-kvadrel/copyright \
-        usr/share/doc/python3-kvadrel/changelog.gz; do
+        usr/share/doc/python3-kvadrel/changelog.Debian.gz; do
     check "it holds /$file" test -s "$root/$file"
 done
-check "its copyright file gives the MIT licence" grep -q "^License: Expat" "$root/usr/share/doc/python3-kvadrel/copyright"
 check "it holds nothing outside /usr" test "$(ls "$root")" = usr
+stamp=$(date -ud "@$epoch" '+%F %T')
+check "everything in it carries SOURCE_DATE_EPOCH's time ($stamp)" \
+    test -z "$(TZ=UTC dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time | grep -vF " $stamp ")"
+# One copyright file for the whole source: debian/copyright, with nothing of pybind11-dev's own
+# (its debian/* and per-header paragraphs), whose licence it names for the code compiled in.
+check "its copyright file is debian/copyright" cmp "$source/debian/copyright" "$doc/copyright"
+check "which has one Files paragraph, for every file" test "$(grep -c '^Files:' "$doc/copyright")" = 1
+check "and names pybind11's licence" grep -qx "License: BSD-3-Clause+CLA" "$doc/copyright"
+check "its Debian changelog begins with this version" \
+    sh -c "zcat '$doc/changelog.Debian.gz' | head -n1 | grep -qxF 'kvadrel ($version) bookworm; urgency=medium'"
 
 # The installed module, from the throw-away root only.
 imported=$(cd "$work" && PYTHONPATH=$site "$python" -s -c \
     "import kvadrel; print(kvadrel.__file__); print(kvadrel.__version__); print(kvadrel.calculate('3', '0'))" 2>&1)
 check "it imports from the unpacked root" grep -qx "$site/kvadrel/__init__.py" <<<"$imported"
-check "the installed module tells its version" grep -qx "$version" <<<"$imported"
+check "the installed module tells its version" grep -qx "${version%-*}" <<<"$imported"
 check "the installed module gives the window's texts" grep -qxF "('0,52255', '0,47639')" <<<"$imported"
 
 check_debian_package "$deb" "$work"
 
-# CPack installs the whole project for the main package, which must leave the module to this one.
-if cpack --config "$build/CPackConfig.cmake" -B "$work/main" >"$work/cpack.log" 2>&1; then
-    check "the main package holds no Python module" \
-        sh -c "! dpkg-deb -c '$work'/main/kvadrel_*_amd64.deb | grep -q '_kvadrel\.cpython\|py\.typed'"
-else
-    cat "$work/cpack.log"
-    check "cpack makes the main package" false
-fi
+check "the main package holds no Python module" \
+    sh -c "! dpkg-deb -c '$debs/kvadrel_${version}_amd64.deb' | grep -q '_kvadrel\.cpython\|py\.typed\|python3'"
 
 check_summary

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <span>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -37,11 +39,26 @@ private:
     std::unordered_map<char32_t, std::uint16_t> glyphs_;
 };
 
-// The embedded Liberation Sans, Regular and Bold.
+// Liberation Sans, Regular and Bold: on Linux the system's files, read on first use, on Windows
+// the copy the program carries. Where a file cannot be read, or is no font, each of these throws
+// FontUnavailable (and tries again on the next call).
 const FontMetrics& RegularMetrics();
 const FontMetrics& BoldMetrics();
 std::span<const unsigned char> RegularFontData();
 std::span<const unsigned char> BoldFontData();
+
+class FontUnavailable : public std::runtime_error {
+public:
+    // error: errno of the failed read, or 0 for a file that was read and is no font.
+    FontUnavailable(const std::string& path, int error)
+        : std::runtime_error("cannot use the font " + path), path_(path), error_(error) {}
+    const std::string& Path() const { return path_; }
+    int Error() const { return error_; }
+
+private:
+    std::string path_;
+    int error_;
+};
 
 // The characters of UTF-8 text; a byte that starts no character is U+FFFD.
 std::vector<char32_t> DecodeUtf8(std::string_view text);

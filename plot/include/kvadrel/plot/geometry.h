@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Where everything of the plot goes: axes, ticks, curves, legend, title, measured with the
-// embedded font's own metrics so that the layout is the same on every system.
+// font's own metrics (font.h) so that the layout is the same on every system.
 #pragma once
 
 #include <cstdint>

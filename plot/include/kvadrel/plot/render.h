@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The plot as a picture, drawn from its display list by the system's own library: QPainter on
-// Linux, GDI+ on Windows. Each renderer draws text in the embedded Liberation Sans, so that the
+// Linux, GDI+ on Windows. Each renderer draws text in the Liberation Sans of font.h, so that the
 // glyphs fit the layout's metrics.
 #pragma once
 

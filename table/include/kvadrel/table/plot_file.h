@@ -25,6 +25,10 @@ void CheckPlotFormat(PlotFormat format);
 // Throws UsageError when every alpha of the ranges is the same: the plot would have no width.
 void CheckPlotAlphas(const std::vector<ValueRange>& alphas);
 
+// Reads the plot's fonts (on Linux the system's Liberation Sans) before the table is computed, so
+// that a missing one is named at once. Throws FileError.
+void CheckPlotFonts();
+
 // Opened before the table is computed, so that a file that cannot be written is named at once.
 // Throws FileError.
 // `path` is bytes, as the system takes them.

@@ -16,6 +16,7 @@ import io
 import json
 import os
 import re
+import shutil
 import signal
 import stat
 import struct
@@ -639,15 +640,25 @@ def check_write_protected():
         # Root is run as nobody here; Windows refuses a read-only file to every user.
         root = os.geteuid() == 0 and not ARGS.wine
         plain = {'user': 65534, 'group': 65534, 'extra_groups': []} if root else {}
+        if root:
+            # A copy nobody may run: a build folder, such as a build chroot's, may be root's alone.
+            tool = os.path.join(folder, 'kvadrel-tab')
+            shutil.copy(ARGS.tool, tool)
+            os.chmod(tool, 0o755)
         for option, name in [('-o', 'r.tsv'), ('--plot', 'r.svg')]:
-            result = run(['-a', '0:1/5', option, name], cwd=folder, **plain)
+            if root:
+                result = subprocess.run([tool, '-a', '0:1/5', option, name], cwd=folder, env=environment(),
+                                        capture_output=True, timeout=120, **plain)
+            else:
+                result = run(['-a', '0:1/5', option, name], cwd=folder)
             reason = result.stderr.decode().partition("kvadrel-tab: cannot write '%s': " % name)[2]
             check(result.returncode == 3 and reason.endswith('\n') and reason.count('\n') == 1 and
                   (ARGS.wine or reason == 'Permission denied\n'),
                   '%s of a write-protected file: status %d, %r' % (option, result.returncode, result.stderr))
             with open(os.path.join(folder, name)) as f:
                 check(f.read() == 'protected\n', '%s replaced a write-protected file' % option)
-        check(sorted(os.listdir(folder)) == ['r.svg', 'r.tsv'], 'refusals left %r' % os.listdir(folder))
+        left = sorted(f for f in os.listdir(folder) if f != 'kvadrel-tab')
+        check(left == ['r.svg', 'r.tsv'], 'refusals left %r' % left)
         if root:
             result = run(['-a', '0:1/5', '-o', 'r.tsv'], cwd=folder)
             with open(os.path.join(folder, 'r.tsv'), 'rb') as f:

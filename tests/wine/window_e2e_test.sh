@@ -272,7 +272,8 @@ check "with the warning icon, not the stop icon (red: $(icon_redness "$box" "$fa
 check "the box kept the pasted text whole up to its limit of $limit" \
     test "$(probe text eAlfa)" = "12$(printf '%*s' $((limit - 2)) '' | tr ' ' 7)"
 # A right-to-left override before the number would turn the whole message around.
-probe fill eAlfa $'\u202e3,5' 0 0 ""
+# The bytes themselves: $'\u202e' would be six letters under a locale that is not UTF-8.
+probe fill eAlfa $'\xe2\x80\xae3,5' 0 0 ""
 focus_window "$window" || true
 xdotool key Return
 check_error_box "'<U+202E>3,5' is not a valid floating point value."

@@ -15,6 +15,12 @@ wine_env() {
     # file. ShellExecuteEx failed: Internal error." Wine translates this into the locale's
     # language, all but the function's name, which is what is looked for.
     export KVADREL_WINE_NOT_STARTED=ShellExecuteEx
+    # Wine reads a program's arguments in the locale's character set, and they are UTF-8 here. A
+    # caller outside any UTF-8 locale (a login shell in POSIX's) gets C.UTF-8's characters, the
+    # rest of its locale as it was; a UTF-8 locale the caller chose, Russian say, stays.
+    if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+        if [ -n "${LC_ALL:-}" ]; then export LC_ALL=C.UTF-8; else export LC_CTYPE=C.UTF-8; fi
+    fi
 }
 
 wine_not_started() {

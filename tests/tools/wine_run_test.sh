@@ -67,4 +67,20 @@ printf 'ok\n' >"$work/plan"
 FAKE_WINE_PLAN=$work/plan "$source/tools/wine_run.sh" "$work/prefix" program.exe >/dev/null 2>"$work/err"
 check "the program's standard error comes through" grep -qx 'diagnostics of run 1' "$work/err"
 
+# Wine's character set is UTF-8 whatever the caller's locale; a UTF-8 one of the caller's stays.
+# A case: what, LANG, LC_ALL ("-" for none), the locale variables Wine gets.
+while read -r what lang lc_all wanted; do
+    [ "$lang" = - ] && lang=
+    [ "$lc_all" = - ] && lc_all=
+    got=$(env -i PATH="$PATH" LANG="$lang" LC_ALL="$lc_all" bash "$source/tools/wine_env.sh" --print "$work/prefix" |
+        tr '\0' '\n' | grep -E '^(LANG|LC_ALL|LC_CTYPE)=.' | sort | paste -sd, -)
+    check "$what: Wine gets $wanted (got $got)" test "$got" = "$wanted"
+done <<'CASES'
+no-locale - - LC_CTYPE=C.UTF-8
+POSIX-in-LANG POSIX - LANG=POSIX,LC_CTYPE=C.UTF-8
+POSIX-in-LC_ALL - POSIX LC_ALL=C.UTF-8
+Russian ru_RU.UTF-8 - LANG=ru_RU.UTF-8
+C.UTF-8 C.UTF-8 - LANG=C.UTF-8
+CASES
+
 check_summary

@@ -68,8 +68,10 @@ unsigned ThreadCount() {
 }
 
 bool ForEachElement(std::ptrdiff_t count, const std::function<void(std::ptrdiff_t)>& compute) {
-    const auto workers =
-        unsigned(std::min<std::ptrdiff_t>(ThreadCount(), std::max<std::ptrdiff_t>(count / kElementsPerThread, 1)));
+    // Short calls (numpy may make many of one element each) skip the affinity's system call.
+    const auto workers = count < 2 * kElementsPerThread
+                             ? 1U
+                             : unsigned(std::min<std::ptrdiff_t>(ThreadCount(), count / kElementsPerThread));
     std::atomic<std::ptrdiff_t> next{0};
     std::atomic<bool> stop{false};
     std::mutex mutex;

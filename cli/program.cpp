@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kvadrel/number_memory.h"
 #include "kvadrel/platform/interrupt.h"
 #include "kvadrel/platform/standard_streams.h"
 #include "kvadrel/platform/terminal.h"
@@ -150,6 +151,8 @@ int Failed(Console& console, const Message& message, int status) {
 }  // namespace
 
 int Main(const std::vector<std::string>& arguments) {
+    // Before any big number: the threads then never meet in the C library's heap.
+    KeepNumberMemoryPerThread();
     platform::GuardStandardStreams();
     platform::InstallSignalHandlers();
 #ifndef _WIN32

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "error_report.h"
+#include "kvadrel/calculation.h"
 #include "kvadrel/frontend.h"
 #include "kvadrel/platform/fonts.h"
 #include "kvadrel/window_layout.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "kvadrel/core.h"
 #include "kvadrel/frontend.h"
+#include "kvadrel/number_text.h"
 #include "kvadrel/utf8.h"
 
 namespace kvadrel::frontend {

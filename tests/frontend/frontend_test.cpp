@@ -6,8 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "kvadrel/core.h"
+#include "kvadrel/calculation.h"
 #include "kvadrel/frontend.h"
+#include "kvadrel/number_text.h"
 #include "kvadrel/window_layout.h"
 
 namespace kvadrel::frontend {

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <system_error>
 
-#include "kvadrel/frontend.h"
 #include "kvadrel/number_text.h"
 #include "kvadrel/platform/standard_streams.h"
 #include "kvadrel/platform/system_error_text.h"

@@ -8,6 +8,7 @@
 #include "kvadrel/calculation.h"
 #include "kvadrel/exact_rms.h"
 #include "kvadrel/extended.h"
+#include "kvadrel/message_text.h"
 #include "kvadrel/number_shortest.h"
 #include "kvadrel/number_text.h"
 #include "kvadrel/utf8.h"

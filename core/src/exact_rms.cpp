@@ -16,7 +16,9 @@
 #include <memory>
 #include <utility>
 
+#include "kvadrel/calculation.h"
 #include "kvadrel/exact_rms.h"
+#include "kvadrel/extended.h"
 #include "number_memory_use.h"
 
 namespace kvadrel {

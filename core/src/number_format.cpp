@@ -12,6 +12,7 @@
 
 #include "exact_rational.h"
 #include "first_digits.h"
+#include "kvadrel/extended.h"
 #include "kvadrel/number_text.h"
 #include "kvadrel/utf8.h"
 #include "x87.h"

@@ -11,7 +11,6 @@
 
 #include "first_digits.h"
 #include "random_extended.h"
-#include "x87.h"
 #include "xorshift.h"
 
 namespace {

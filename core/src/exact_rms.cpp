@@ -20,6 +20,7 @@
 #include "kvadrel/exact_rms.h"
 #include "kvadrel/extended.h"
 #include "number_memory_use.h"
+#include "thread_exit.h"
 
 namespace kvadrel {
 
@@ -59,14 +60,6 @@ private:
     mpfr_exp_t emax_;
 };
 
-// MPFR keeps π and the like per thread; they go with the thread instead of staying behind.
-struct ThreadCaches {
-    ThreadCaches() = default;
-    ThreadCaches(const ThreadCaches&) = delete;
-    ThreadCaches& operator=(const ThreadCaches&) = delete;
-    ~ThreadCaches() { mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE); }
-};
-
 constexpr mpfr_prec_t kFirstPrecision = 128;
 constexpr mpfr_prec_t kLastPrecision = mpfr_prec_t{1} << 16;
 // The extended format's smallest subnormal is 2^-16445; from 2^-16382 up values have 64 bits.
@@ -89,9 +82,33 @@ struct Numbers {
 constexpr int kLevels = 10;
 static_assert((kFirstPrecision << (kLevels - 1)) == kLastPrecision);
 
+// A thread's sets, and MPFR's π and the like, which it keeps per thread: they go with the thread
+// instead of staying behind.
+struct ThreadNumbers {
+    ThreadNumbers() = default;
+    ThreadNumbers(const ThreadNumbers&) = delete;
+    ThreadNumbers& operator=(const ThreadNumbers&) = delete;
+    ~ThreadNumbers() {
+        for (std::unique_ptr<Numbers>& set : sets) set.reset();
+        mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
+    }
+    std::array<std::unique_ptr<Numbers>, kLevels> sets;
+};
+
+void EndThreadNumbers(void* numbers) {
+    delete static_cast<ThreadNumbers*>(numbers);
+}
+
+thread_local ThreadNumbers* threadNumbers = nullptr;
+
 Numbers& NumbersAt(int level) {
-    thread_local std::array<std::unique_ptr<Numbers>, kLevels> numbers;
-    std::unique_ptr<Numbers>& set = numbers[static_cast<std::size_t>(level)];
+    if (threadNumbers == nullptr) {
+        static const detail::ThreadExitKey key(EndThreadNumbers);
+        threadNumbers = new ThreadNumbers;
+        key.Set(threadNumbers);
+        detail::NumberMemoryUsed();
+    }
+    std::unique_ptr<Numbers>& set = threadNumbers->sets[static_cast<std::size_t>(level)];
     if (!set) set = std::make_unique<Numbers>(kFirstPrecision << level);
     return *set;
 }
@@ -242,10 +259,6 @@ RMSValues Exact(Extended alpha, Extended beta, bool wantR1, bool wantR2) {
     // of 1/2, nearer to it than the midpoints 1/2 − 2^-66 and 1/2 + 2^-65 around it.
     if (std::fabs(alpha) >= 0x1p64L) return {0.5L, 0.5L};
 
-    thread_local ThreadCaches caches;
-    static_cast<void>(caches);
-    thread_local const bool marked = (detail::NumberMemoryUsed(), true);
-    static_cast<void>(marked);
     const WidestExponents exponents;
     RMSValues result{};
     bool done1 = !wantR1;

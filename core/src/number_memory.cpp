@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Blocks in classes of powers of two, each thread with a list per class. GMP hands the size back
 // on free and realloc, so a block carries no header. A thread's lists are freed when it ends;
-// what its last destructors free after that goes straight back to the C library.
+// what is freed on it after that goes straight back to the C library.
 #include "kvadrel/number_memory.h"
 
 #include <gmp.h>
@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "number_memory_use.h"
+#include "thread_exit.h"
 
 namespace kvadrel {
 
@@ -34,26 +35,22 @@ struct Block {
     Block* next;
 };
 
-// Trivially destructible, so that it outlives every destructor of the thread's.
 struct Lists {
     Block* head[kClasses];
     unsigned count[kClasses];
-    bool started;
-    bool ended;
 };
-thread_local Lists lists{};
 
-struct Drain {
-    Drain() = default;
-    Drain(const Drain&) = delete;
-    Drain& operator=(const Drain&) = delete;
-    ~Drain() {
-        for (Block*& head : lists.head) {
-            while (head != nullptr) std::free(std::exchange(head, head->next));
-        }
-        lists.ended = true;
+// The calling thread's lists; none before its first block, nor once it has ended.
+thread_local Lists* threadLists = nullptr;
+
+void EndLists(void* ended) {
+    auto* lists = static_cast<Lists*>(ended);
+    for (Block*& head : lists->head) {
+        while (head != nullptr) std::free(std::exchange(head, head->next));
     }
-};
+    delete lists;
+    threadLists = nullptr;  // what the thread's last destructors free goes to the C library
+}
 
 int ClassOf(std::size_t size) {
     int c = kSmallestClass;
@@ -76,32 +73,31 @@ void* System(std::size_t size) {
 void* Allocate(std::size_t size) {
     if (size > (std::size_t{1} << kLargestClass)) return System(size);
     const int c = ClassOf(size);
-    if (lists.ended) return System(std::size_t{1} << c);
-    if (!lists.started) {
-        lists.started = true;
-        thread_local Drain drain;  // its destructor runs before those made earlier on the thread
-        static_cast<void>(drain);
+    if (threadLists == nullptr) {
+        static const detail::ThreadExitKey key(EndLists);
+        threadLists = new Lists{};
+        key.Set(threadLists);
     }
-    Block*& head = lists.head[c - kSmallestClass];
+    Block*& head = threadLists->head[c - kSmallestClass];
     if (head == nullptr) return System(std::size_t{1} << c);
-    --lists.count[c - kSmallestClass];
+    --threadLists->count[c - kSmallestClass];
     return std::exchange(head, head->next);
 }
 
 void Free(void* pointer, std::size_t size) {
     if (pointer == nullptr) return;
-    if (size > (std::size_t{1} << kLargestClass) || lists.ended || !lists.started) {
+    if (size > (std::size_t{1} << kLargestClass) || threadLists == nullptr) {
         std::free(pointer);
         return;
     }
     const int c = ClassOf(size);
-    unsigned& count = lists.count[c - kSmallestClass];
+    unsigned& count = threadLists->count[c - kSmallestClass];
     if (count >= kKept) {
         std::free(pointer);
         return;
     }
     ++count;
-    Block*& head = lists.head[c - kSmallestClass];
+    Block*& head = threadLists->head[c - kSmallestClass];
     head = new (pointer) Block{head};
 }
 

@@ -40,9 +40,9 @@ enum Key : int {
 
 struct OptionDefinition {
     int key;
-    const char* name;                       // the long name
-    const char* value;                      // the value's name in the help; nullptr for an option without one
-    const char* help;                       // translated where it is shown
+    const char* name;                     // the long name
+    const char* value;                    // the value's name in the help; nullptr for an option without one
+    const char* help;                     // translated where it is shown
     std::string (*argument)() = nullptr;  // fills the help's %1
 };
 

@@ -146,8 +146,8 @@ std::vector<ValueRange> ReadRanges(const std::string& option, const std::vector<
 const TableFormat* ReadFormat(const std::string& text) {
     const TableFormat* format = FindFormat(text);
     if (format == nullptr) {
-        throw UsageError{Fill(Text::tr("-f: unknown format %1; the formats are %2"),
-                              {QuotedUserText(text), FormatNames()})};
+        throw UsageError{
+            Fill(Text::tr("-f: unknown format %1; the formats are %2"), {QuotedUserText(text), FormatNames()})};
     }
     return format;
 }
@@ -156,10 +156,11 @@ const TableFormat* ReadFormat(const std::string& text) {
 // output where it needs a file.
 void CheckFormat(const Options& options, const Given& given) {
     const TableFormat& format = FormatOf(options.format);
-    for (const auto& [key, refusal] : {std::pair{kDecimalComma, format.refusesDecimalComma},
-                                       std::pair{kDigits, format.refusesDigits}}) {
+    for (const auto& [key, refusal] :
+         {std::pair{kDecimalComma, format.refusesDecimalComma}, std::pair{kDigits, format.refusesDigits}}) {
         if (refusal != nullptr && given.contains(key)) {
-            throw UsageError{Fill(Text::tr("%1 does not go with %2: %3"), {NameOf(key), format.name, Text::tr(refusal)})};
+            throw UsageError{
+                Fill(Text::tr("%1 does not go with %2: %3"), {NameOf(key), format.name, Text::tr(refusal)})};
         }
     }
     if (format.needsSeekableFile && options.TableOnStandardOutput()) throw UsageError{FileOnly(format)};

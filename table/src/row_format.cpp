@@ -126,8 +126,7 @@ const TableFormat kFormats[] = {
     {"jsonl",
      KVADREL_TRANSLATE_NOOP("KvadrelTab",
                             "A JSON object per row, its keys the columns' names; a missing value is null."),
-     KVADREL_TRANSLATE_NOOP("KvadrelTab", "JSON numbers take a full stop"), nullptr, false,
-     MakeTextWriter<kJsonl>},
+     KVADREL_TRANSLATE_NOOP("KvadrelTab", "JSON numbers take a full stop"), nullptr, false, MakeTextWriter<kJsonl>},
     {"npy",
      KVADREL_TRANSLATE_NOOP("KvadrelTab",
                             "numpy's .npy file, for numpy.load: a structured array with a field for each column, "
@@ -154,7 +153,7 @@ const TableFormat& FormatOf(const FormatOptions& options) {
     return options.format != nullptr ? *options.format : kFormats[0];
 }
 
-std::string FormatNames(const char* TableFormat::* refusing) {
+std::string FormatNames(const char* TableFormat::*refusing) {
     std::string names;
     for (const TableFormat& format : kFormats) {
         if (refusing != nullptr && format.*refusing == nullptr) continue;

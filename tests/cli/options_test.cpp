@@ -65,10 +65,9 @@ TEST(CommandLine, TakesTheOptions) {
         const CommandLine line = Parse(c.arguments);
         EXPECT_EQ(line.request, CommandLine::Request::Run);
         const Options& o = line.options;
-        const std::string shown = o.input + '|' + o.output + '|' + o.plot + '|' +
-                                  std::string(FormatOf(o.format).name) + ' ' +
-                                  std::to_string(o.format.digits) + ' ' + std::to_string(o.format.decimalComma) + ' ' +
-                                  std::to_string(o.force) + ' ' + std::to_string(o.jobs);
+        const std::string shown = o.input + '|' + o.output + '|' + o.plot + '|' + std::string(FormatOf(o.format).name) +
+                                  ' ' + std::to_string(o.format.digits) + ' ' + std::to_string(o.format.decimalComma) +
+                                  ' ' + std::to_string(o.force) + ' ' + std::to_string(o.jobs);
         EXPECT_EQ(shown, c.options);
     }
 }

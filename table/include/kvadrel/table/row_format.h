@@ -62,7 +62,7 @@ const TableFormat* FindFormat(std::string_view name);
 // The format the options give, the default where they name none.
 const TableFormat& FormatOf(const FormatOptions& options);
 // Each name, separated by ", "; with `refusing`, those of the formats that refuse that option.
-std::string FormatNames(const char* TableFormat::* refusing = nullptr);
+std::string FormatNames(const char* TableFormat::*refusing = nullptr);
 
 std::unique_ptr<TableWriter> MakeTableWriter(const FormatOptions& options);
 

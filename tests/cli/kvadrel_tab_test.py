@@ -518,6 +518,7 @@ NPY_REFUSED = [
     ('a named pipe', ['-o', 'fifo']),
     ('a link to a named pipe', ['-o', 'link']),
     ('a terminal', ['-o', '{tty}']),
+    ("Windows' null device", ['-o', 'NUL']),
 ]
 
 
@@ -531,8 +532,8 @@ def case_npy_refusals():
             os.mkfifo(os.path.join(folder, 'fifo'))
             os.symlink('fifo', os.path.join(folder, 'link'))
             for what, options in NPY_REFUSED:
-                if ARGS.wine and what != 'standard output' and what != '-o -':
-                    continue  # Wine has no /dev/stdout, named pipes or terminals of Linux's
+                if (what == "Windows' null device") != bool(ARGS.wine) and what not in ('standard output', '-o -'):
+                    continue  # named pipes and terminals of Linux's, or a device of Windows
                 arguments = ['-a', '0:1/5', '-f', 'npy'] + [o.format(tty=os.ttyname(slave)) for o in options]
                 result = run(arguments, cwd=folder, timeout=20)  # a named pipe opened would wait for ever
                 check(result.returncode == 2 and result.stdout == b'' and result.stderr.decode() == message,

@@ -1568,7 +1568,7 @@ def case_translations():
 
 # Tables of the exe and of the Linux build, byte for byte: every format, digits, the decimal comma
 # and an input file.
-SAME_BYTES = [[]] + [['-f', f] for f in ('csv', 'gnuplot', 'jsonl')] + [
+SAME_BYTES = [[]] + [['-f', f] for f in sorted(TEXT_FORMATS - {'tsv'})] + [
     ['-d', '5'], ['-d', '18', '-f', 'jsonl'], ['--decimal-comma'], ['-f', 'csv', '--decimal-comma'],
     ['-f', 'gnuplot', '--decimal-comma', '-d', '3']]
 
@@ -1578,7 +1578,7 @@ def case_same_bytes():
         with open(os.path.join(folder, 'pairs.txt'), 'wb') as f:
             f.write(b'# pairs\n0 0\n1e-300 3\r\n3.5 0.1\n\n-7 1e4932\n1e4932 1e4932\nx y\n1e20 0\n')
         commands = [GRID + options for options in SAME_BYTES] + [['-i', 'pairs.txt', '-f', f] for f in
-                                                                  ('tsv', 'csv', 'gnuplot', 'jsonl')]
+                                                                  sorted(TEXT_FORMATS)]
         for arguments in commands:
             exe = run(arguments, cwd=folder)
             linux = subprocess.run([ARGS.native_tool] + arguments, capture_output=True, cwd=folder,

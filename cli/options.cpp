@@ -264,7 +264,7 @@ void CheckFileNames(const Given& given) {
 
 Message FileOnly(const TableFormat& format) {
     return Fill(Text::tr("-f %1 writes its header last, so only into a file named with -o: not to standard output, "
-                         "a pipe or a terminal"),
+                         "a pipe, a terminal or a device"),
                 {format.name});
 }
 

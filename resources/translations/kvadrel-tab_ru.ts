@@ -433,8 +433,8 @@ R1 и R2 — те же, что в окне: по старому правилу �
         <translation>%1 несовместим с %2: %3</translation>
     </message>
     <message>
-        <source>-f %1 writes its header last, so only into a file named with -o: not to standard output, a pipe or a terminal</source>
-        <translation>-f %1 пишет заголовок последним, поэтому только в файл, названный в -o: не в стандартный вывод, канал или терминал</translation>
+        <source>-f %1 writes its header last, so only into a file named with -o: not to standard output, a pipe, a terminal or a device</source>
+        <translation>-f %1 пишет заголовок последним, поэтому только в файл, названный в -o: не в стандартный вывод, канал, терминал или устройство</translation>
     </message>
     <message>
         <source>Tab-separated text: a header line with the columns alpha, beta, R1, R2, then a line per row; a missing value is NaN.</source>

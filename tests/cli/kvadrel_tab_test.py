@@ -518,6 +518,7 @@ NPY_REFUSED = [
     ('a named pipe', ['-o', 'fifo']),
     ('a link to a named pipe', ['-o', 'link']),
     ('a terminal', ['-o', '{tty}']),
+    ('a device', ['-o', '/dev/full']),
     ("Windows' null device", ['-o', 'NUL']),
 ]
 
@@ -525,7 +526,7 @@ NPY_REFUSED = [
 def case_npy_refusals():
     import pty
     message = ('kvadrel-tab: -f npy writes its header last, so only into a file named with -o: not to standard '
-               'output, a pipe or a terminal\n')
+               'output, a pipe, a terminal or a device\n')
     master, slave = pty.openpty()
     try:
         with tempfile.TemporaryDirectory() as folder:
@@ -539,6 +540,11 @@ def case_npy_refusals():
                 check(result.returncode == 2 and result.stdout == b'' and result.stderr.decode() == message,
                       '%s: status %d, %r' % (what, result.returncode, result.stderr))
                 check(sorted(os.listdir(folder)) == ['fifo', 'link'], '%s left %r' % (what, os.listdir(folder)))
+            # A folder is no device: refused with the system's reason, as for every format.
+            os.mkdir(os.path.join(folder, 'folder'))
+            result = run(['-a', '0:1/5', '-f', 'npy', '-o', 'folder'], cwd=folder)
+            check(result.returncode == 3 and result.stderr.decode().startswith("kvadrel-tab: cannot write 'folder': "),
+                  'a folder: status %d, %r' % (result.returncode, result.stderr))
             os.set_blocking(master, False)
             try:
                 check(os.read(master, 100) == b'', 'the terminal was written to')
@@ -547,7 +553,7 @@ def case_npy_refusals():
         russian = run(['-a', '1', '-f', 'npy'], env=environment(LANG='ru_RU.UTF-8'))
         check(russian.returncode == 2 and russian.stderr.decode() ==
               'kvadrel-tab: -f npy пишет заголовок последним, поэтому только в файл, названный в -o: не в стандартный '
-              'вывод, канал или терминал\n', 'in Russian: %r' % russian.stderr)
+              'вывод, канал, терминал или устройство\n', 'in Russian: %r' % russian.stderr)
     finally:
         os.close(master)
         os.close(slave)

@@ -181,7 +181,7 @@ TEST(CommandLine, EachFormatTakesWhatItsLineSays) {
                 EXPECT_TRUE(format.needsSeekableFile) << error.what();
                 EXPECT_EQ(std::string(error.what()), "-f " + std::string(format.name) +
                                                          " writes its header last, so only into a file named with "
-                                                         "-o: not to standard output, a pipe or a terminal");
+                                                         "-o: not to standard output, a pipe, a terminal or a device");
             }
         }
         // A plot alone writes no table: any format goes with it.

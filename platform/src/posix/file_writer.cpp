@@ -176,7 +176,7 @@ std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path, FileTarget t
         if (exists) CheckWritable(followed.path);
         return NewFileWriter(followed.path, exists ? std::optional(status.st_mode) : std::nullopt);
     }
-    if (seekable) return nullptr;
+    if (seekable && !S_ISDIR(status.st_mode)) return nullptr;  // a folder is refused as the shell refuses it
     // Opened by the name given: a link such as /proc/<pid>/fd/1 reads "pipe:[...]", which is no path.
     const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) throw std::system_error(errno, std::generic_category());

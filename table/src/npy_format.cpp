@@ -9,6 +9,7 @@
 #include <string>
 
 #include "format_writers.h"
+#include "kvadrel/extended.h"
 
 namespace kvadrel::tab {
 

@@ -3,8 +3,14 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
+#include <string>
 
 #include "format_writers.h"
+#include "kvadrel/calculation.h"
+#include "kvadrel/extended.h"
+#include "kvadrel/number_shortest.h"
+#include "kvadrel/number_text.h"
 #include "kvadrel/project.h"
 #include "kvadrel/table/text.h"
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "kvadrel/extended.h"
 #include "kvadrel/table/rows.h"
 
 namespace kvadrel::tab {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kvadrel/extended.h"
+#include "kvadrel/number_memory.h"
 #include "kvadrel/number_shortest.h"
 #include "kvadrel/platform/interrupt.h"
 #include "kvadrel/platform/standard_streams.h"
@@ -165,6 +166,8 @@ int Failed(Console& console, const Message& message, int status) {
 }  // namespace
 
 int Main(const std::vector<std::string>& arguments) {
+    // Before any big number: the threads then never meet in the C library's heap.
+    KeepNumberMemoryPerThread();
     platform::GuardStandardStreams();
     platform::InstallSignalHandlers();
 #ifndef _WIN32

@@ -79,8 +79,8 @@ void RowFormatter::Append(std::string& out, const Row& row) {
         {"beta", row.beta, 0, true},
         {"R1", row.rms1, options_.digits, !row.failed},
         {"R2", row.rms2, options_.digits, !row.failed},
-        {"R1_exact", row.exactRms1, options_.digits, !row.failed},
-        {"R2_exact", row.exactRms2, options_.digits, !row.failed},
+        {"R1_exact", row.exactRms1, options_.digits, !row.exactFailed},
+        {"R2_exact", row.exactRms2, options_.digits, !row.exactFailed},
     };
     if (json) out += '{';
     for (const auto& field : std::span(fields).first(options_.exact ? 6 : 4)) {

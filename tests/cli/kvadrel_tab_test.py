@@ -123,8 +123,9 @@ def extended(text):
 
 
 def core_values(pairs, separator='.'):
-    """{(alpha text, beta text): None for an overflow, else (R1, R2, FormatResult R1, FormatResult R2,
-    R1_exact, R2_exact, FormatResult R1_exact, FormatResult R2_exact)}"""
+    """{(alpha text, beta text): (R1, R2, FormatResult R1, FormatResult R2, R1_exact, R2_exact,
+    FormatResult R1_exact, FormatResult R2_exact)}, the legacy four or the integrals' four None
+    where that calculation overflows."""
     lines = ''.join('%s %s\n' % pair for pair in pairs)
     out = subprocess.run([ARGS.core_values, separator], input=lines.encode(), capture_output=True, check=True,
                          timeout=120).stdout.decode().splitlines()
@@ -134,8 +135,15 @@ def core_values(pairs, separator='.'):
         number = lambda i: int(fields[i]) * Fraction(2) ** int(fields[i + 1])
         check(number(0) == extended(pair[0]) and number(2) == extended(pair[1]),
               'core_values read %s differently' % (pair,))
-        values[pair] = None if fields[4] == 'overflow' else (number(4), number(6), fields[8], fields[9],
-                                                              number(10), number(12), fields[14], fields[15])
+        found, i = [], 4
+        for _ in range(2):
+            if fields[i] == 'overflow':
+                found += [None] * 4
+                i += 1
+            else:
+                found += [number(i), number(i + 2), fields[i + 4], fields[i + 5]]
+                i += 6
+        values[pair] = tuple(found)
     return values
 
 
@@ -237,12 +245,11 @@ def check_table(name, rows, mark, digits, expected_pairs, exact=False):
         check(mark == '.' or ('.' not in ''.join(f for f in row if f)), '%s: a full stop in %r' % (name, row))
         expected = values[pair]
         # The legacy values, then the integrals': (value, value, FormatResult, FormatResult) each.
-        for fields, wanted in [(row[2:4], expected and expected[:4]), (row[4:6] if exact else [], expected and
-                                                                         expected[4:])]:
+        for fields, wanted in [(row[2:4], expected[:4]), (row[4:6] if exact else [], expected[4:])]:
             if not fields:
                 continue
-            if expected is None:
-                check(fields == [None, None], '%s: %r should have R1 and R2 missing' % (name, row))
+            if wanted[0] is None:
+                check(fields == [None, None], '%s: %r should have these two missing' % (name, row))
             elif digits == 5:
                 check(fields == list(wanted[2:]), '%s: %r, FormatResult gives %r' % (name, row, wanted[2:]))
             elif digits == 0:
@@ -274,7 +281,7 @@ def differing_rows(pairs):
     if not exact_available():
         return []
     values = core_values(pairs)
-    return [pair for pair in pairs if values[pair] is not None and values[pair][2:4] != values[pair][6:8]]
+    return [pair for pair in pairs if None not in values[pair] and values[pair][2:4] != values[pair][6:8]]
 
 
 def legacy_warning(pairs, exact=False):
@@ -358,6 +365,18 @@ def case_legacy_warning():
           result.stderr.decode() == "kvadrel-tab: 1 row: the legacy rule's five digits differ from the integral's "
                                     "(at α = 4990); R1_exact and R2_exact give the integral\n",
           '-a 4990 --exact -d 5: status %d, %r, %r' % (result.returncode, result.stdout, result.stderr))
+    # The help's limits are the measured ones: on a grid of 0.01, the first α whose texts to five,
+    # three and two digits differ from the integrals' (β = 0, where the rule misses most).
+    help_text = ' '.join(run(['--help']).stdout.decode().split())
+    grid = run(['-a', '4950:0.01:5000', '--exact', '-f', 'jsonl', '-j', '4']).stdout
+    alphas = [json.loads(line, parse_float=Decimal, parse_int=Decimal)['alpha'] for line in grid.splitlines()]
+    for digits, stated in [(5, '4956'), (3, '4976'), (2, '4988')]:
+        rows = read_tsv(run(['-a', '4950:0.01:5000', '--exact', '-d', str(digits), '-j', '4']).stdout)[0]
+        first = next((alpha for alpha, row in zip(alphas, rows) if row[2:4] != row[4:6]), None)
+        check(first is not None and str(first.to_integral_value()) == stated and 'α ≈ %s' % stated in help_text,
+              '%d digits first differ at α = %s, the help says %r' % (digits, first, help_text[-1200:-700]))
+    check('up to about α = 4955 ' in help_text and 'after any other table, none' in help_text,
+          'the help does not say where the texts agree and that a clean table has no line')
     russian = run(['-a', '4990', '-a', '5000'], env=environment(LANG='ru_RU.UTF-8'))
     check(russian.stderr.decode() == 'kvadrel-tab: 2 строки: пять цифр старого правила расходятся с цифрами '
                                      'интеграла (первая при α = 4990); --exact даёт интеграл\n',

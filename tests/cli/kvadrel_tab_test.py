@@ -1004,8 +1004,8 @@ def as_at_a_terminal():
 
 
 def case_unexpected_failure():
-    """What the program did not foresee (here: no memory for the threads it was asked for) ends in
-    a message and status 4, not in an abort, and leaves no file behind."""
+    """What the program did not foresee (here: no memory for the threads it was asked for, or for
+    a plot's pixels) ends in a message and status 4, not in an abort, and leaves no file behind."""
     with open(ARGS.tool, 'rb') as f:
         if b'__asan_init' in f.read():
             print('left out: AddressSanitizer reserves more address space than the limit allows')
@@ -1015,12 +1015,17 @@ def case_unexpected_failure():
     def little_memory():
         resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
 
-    with tempfile.TemporaryDirectory() as folder:
-        result = run(['-a', '0:1/100000', '-j', '1024', '-o', 'r.tsv'], cwd=folder, preexec_fn=little_memory)
-        check(result.returncode == 4, 'too little memory: status %d, %r' % (result.returncode, result.stderr[-300:]))
-        check(re.match(rb'kvadrel-tab: (unexpected failure: .+|out of memory)\n\Z', result.stderr),
-              'too little memory: %r' % result.stderr[-300:])
-        check(os.listdir(folder) == [], 'too little memory left %r' % os.listdir(folder))
+    # The threads asked for, and a plot's 1.6 GB of pixels, which Qt and GDI+ refuse quietly.
+    for name, arguments, message in [
+            ('threads', ['-a', '0:1/100000', '-j', '1024', '-o', 'r.tsv'],
+             rb'kvadrel-tab: (unexpected failure: .+|out of memory)\n\Z'),
+            ('a PNG', ['-a', '0:1', '-o', 'r.tsv', '--plot', 'p.png', '--size', '20000x20000'],
+             rb'kvadrel-tab: out of memory\n\Z')]:
+        with tempfile.TemporaryDirectory() as folder:
+            result = run(arguments, cwd=folder, preexec_fn=little_memory)
+            check(result.returncode == 4 and re.match(message, result.stderr),
+                  'too little memory for %s: status %d, %r' % (name, result.returncode, result.stderr[-300:]))
+            check(os.listdir(folder) == [], 'too little memory for %s left %r' % (name, os.listdir(folder)))
 
 
 def case_signals():

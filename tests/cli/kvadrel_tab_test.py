@@ -1110,6 +1110,64 @@ def case_locales():
     check(refused.stderr.decode() == "kvadrel-tab: -a «0:0:1»: шаг равен нулю\n", 'in Russian: %r' % refused.stderr)
 
 
+def made_locale(folder, name, charmap):
+    """A locale of a character set other than UTF-8, made into a folder of the test's own (for
+    LOCPATH), as the Debian build makes its Russian one; its reason where it cannot be made."""
+    if shutil.which('localedef') is None:
+        return 'no localedef (Debian\'s package locales)'
+    made = subprocess.run(['localedef', '-i', name.split('.')[0], '-f', charmap, os.path.join(folder, name)],
+                          capture_output=True, timeout=120)
+    if not os.path.isdir(os.path.join(folder, name)):
+        return 'localedef could not make %s: %r' % (name, made.stderr[-300:])
+    return None
+
+
+# (arguments, in the locale's character set: what standard error is, or holds where the rest is
+# the C library's words)
+LOCALE_CHARSET_MESSAGES = [
+    (['-a', '0:0:1'], 'kvadrel-tab: -a <<0:0:1>>: шаг равен нулю\n'),  # KOI8-R has no guillemets
+    (['-a', '4990', '-a', '5000'], 'kvadrel-tab: 2 строки: пять цифр старого правила расходятся с цифрами '
+                                   'интеграла (первая при a = 4990); --exact даёт интеграл\n'),  # nor Greek
+    # A name the user typed in the locale's character set is shown in it, and so is the system's reason.
+    (['-i', 'нет.txt'.encode('koi8_r')], re.compile('kvadrel-tab: не удаётся прочитать <<нет.txt>>: [^?]+\n')),
+]
+
+
+def case_locale_charset():
+    """Under a locale of another character set, the messages and the help come in that set (what
+    it lacks as the system's nearest: α as a, « as <<); the tables and plots stay UTF-8."""
+    with tempfile.TemporaryDirectory() as locales:
+        why = made_locale(locales, 'ru_RU.KOI8-R', 'KOI8-R')
+        if why:
+            print('left out: %s' % why)
+            return
+        koi8 = environment(LOCPATH=locales, LANG='ru_RU.KOI8-R')
+        for arguments, expected in LOCALE_CHARSET_MESSAGES:
+            result = run(arguments, env=koi8)
+            try:
+                errors = result.stderr.decode('koi8_r')
+            except UnicodeDecodeError:
+                errors = repr(result.stderr)
+            check(expected.fullmatch(errors) if isinstance(expected, re.Pattern) else errors == expected,
+                  'KOI8-R, %r: %r' % (arguments, result.stderr))
+        text = run(['--help'], env=koi8).stdout.decode('koi8_r')
+        check(all(line in text for line in RUSSIAN) and 'в зависимости от a, по паре' in text and
+              'α' not in text, 'KOI8-R: the help %r' % text[:200])
+        with tempfile.TemporaryDirectory() as folder:
+            for env, name in [(koi8, 'koi8'), (environment(LANG='ru_RU.UTF-8'), 'utf8')]:
+                result = run(['-a', '4990:5000/3', '--exact', '-o', name + '.tsv', '--plot', name + '.svg'],
+                             env=env, cwd=folder)
+                check(result.returncode == 0, 'a table and a plot under %s: status %d' % (name, result.returncode))
+            for kind in ['.tsv', '.svg']:
+                with open(os.path.join(folder, 'koi8' + kind), 'rb') as a, open(os.path.join(folder, 'utf8' + kind),
+                                                                                 'rb') as b:
+                    check(a.read() == b.read(), 'KOI8-R changes the %s file' % kind)
+    # The C locale's messages stay UTF-8, as its terminals are nowadays.
+    result = run(['-a', '3', '-a', '3', '--plot', 'p.svg'], env=environment(LANG='C'))
+    check(result.stderr.decode() == 'kvadrel-tab: --plot needs different values of α, and every α here is 3\n',
+          'the C locale: %r' % result.stderr)
+
+
 def in_code_page(text, code_page):
     """A pattern of the bytes of `text` in a console's code page: one byte for each character,
     Windows' own choice where the code page lacks it."""
@@ -1471,6 +1529,7 @@ NOT_UNDER_WINE = {
     'plot_font': 'the Windows programs carry their own copy of the font',
     'translations': 'the same sources and .ts file as the Linux build, which checks them',
     'unexpected_failure': "the memory limit is Linux's, for the process and its threads",
+    'locale_charset': "Windows' arguments are UTF-16 and its console's code page is tested by console_code_page",
 }
 
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdint>
 #include <optional>
 
 #include "kvadrel/utf8.h"
@@ -34,7 +35,8 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    bool Opened() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    // iconv_open's failure is the pointer whose bits are those of -1.
+    bool Opened() const { return reinterpret_cast<std::intptr_t>(cd_) != -1; }
 
     // Converts as much of `in` as it can onto `out`; false where it stops at a byte sequence it
     // cannot take (then `in` begins with it).

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "console.h"
-#include "latin_for_greek.h"
 #include "kvadrel/platform/terminal.h"
 #include "kvadrel/platform/utf16.h"
 #include "kvadrel/utf8.h"
+#include "latin_for_greek.h"
 
 namespace kvadrel::platform {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <tuple>
 
-#include "kvadrel/frontend.h"
+#include "kvadrel/message_text.h"
 #include "kvadrel/platform/language.h"
 #include "kvadrel/platform/locale_charset.h"
 #include "kvadrel/utf8.h"
@@ -88,7 +88,7 @@ std::string VisibleUserText(std::string_view bytes) {
         ends = std::string(bytes.substr(0, kEnd)) + std::string(bytes.substr(bytes.size() - kEnd));
         bytes = ends;
     }
-    return frontend::ShortenedToFit(frontend::Visible(platform::FromLocaleCharset(bytes)), FitsQuoted);
+    return ShortenedToFit(Visible(platform::FromLocaleCharset(bytes)), FitsQuoted);
 }
 
 Message QuotedUserText(std::string_view bytes) {

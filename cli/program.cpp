@@ -55,11 +55,22 @@ Message LegacyDiffers(std::uint64_t rows, Extended firstAlpha, bool exactWritten
                          : Text::tr("--exact gives the integral"));
 }
 
+// By what the names lead to, once both are found: a link, a ".." after a link or a descriptor's
+// name can lead two names to one file or one stream.
+void CheckTargets(const Output& table, const Output& plot) {
+    const platform::FileIdentity* const first = table.Identity();
+    const platform::FileIdentity* const second = plot.Identity();
+    if (first == nullptr || second == nullptr || !(*first == *second)) return;
+    if (first->stream || second->stream) throw UsageError{Text::tr("the table and the plot cannot go to one stream")};
+    throw UsageError{Text::tr("-o and --plot name the same file")};
+}
+
 int WriteTable(const Options& options, Console& console) {
     if (!options.plot.empty()) CheckPlotFonts();
     const std::unique_ptr<RowSource> source = OpenSource(options);
     std::unique_ptr<Output> output = OpenOutput(options);
     std::unique_ptr<Output> plotFile = options.plot.empty() ? nullptr : OpenPlotFile(options.plot);
+    if (plotFile) CheckTargets(*output, *plotFile);
     RowFormatter formatter(options.format);
     plot::PlotData curves;
     bool someRowsFailed = false;
@@ -103,13 +114,7 @@ int WriteTable(const Options& options, Console& console) {
     // Both files appear together or neither does: a signal that comes while the plot is drawn
     // takes the finished table away too.
     const Output* failed = nullptr;
-    if (!platform::UnlessInterrupted([&] {
-            if (!output->Commit()) {
-                failed = output.get();
-            } else if (plotFile && !plotFile->Commit()) {
-                failed = plotFile.get();
-            }
-        })) {
+    if (!platform::UnlessInterrupted([&] { failed = CommitTogether(*output, plotFile.get()); })) {
         throw platform::Interruption();
     }
     if (failed) {

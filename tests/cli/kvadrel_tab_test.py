@@ -680,6 +680,31 @@ def complete_rows(data):
     return lines[-1] == b'' and all(len(line.split(b'\t')) == 4 for line in lines[:-1])
 
 
+def sizes_in_folder(process, folder):
+    """The sizes of the files in the folder, and of those without a name there that the running
+    program holds open (O_TMPFILE's: /proc shows them as '<folder>/#<inode> (deleted)')."""
+    paths = [os.path.join(folder, name) for name in os.listdir(folder)]
+    if not ARGS.wine:
+        held = '/proc/%d/fd' % process.pid
+        try:
+            descriptors = os.listdir(held)
+        except OSError:  # ended meanwhile
+            descriptors = []
+        for fd in descriptors:
+            try:
+                if os.readlink(os.path.join(held, fd)).startswith(os.path.realpath(folder) + '/'):
+                    paths.append(os.path.join(held, fd))
+            except OSError:
+                pass
+    sizes = []
+    for path in paths:
+        try:
+            sizes.append(os.stat(path).st_size)
+        except OSError:  # renamed or closed meanwhile
+            pass
+    return sizes
+
+
 def case_interrupt():
     # Rows on a pipe: every row written is whole.
     # Unbuffered: communicate() reads the pipe itself and would miss what a buffer took ahead.
@@ -718,14 +743,8 @@ def case_interrupt():
         process = subprocess.Popen(command(['-a', '0:1/2', '-o', 'r.tsv', '--plot', 'r.png', '--size', '8000x8000']),
                                    cwd=folder, stderr=subprocess.PIPE, env=environment())
         complete = False
-        for _ in range(6000):  # the table is there at once, under the name of its temporary file or of its own
-            sizes = []
-            for name in os.listdir(folder):
-                try:
-                    sizes.append(os.path.getsize(os.path.join(folder, name)))
-                except FileNotFoundError:  # renamed meanwhile
-                    pass
-            complete = len(table) in sizes
+        for _ in range(6000):  # the table is there at once, in a file without a name or under a name
+            complete = len(table) in sizes_in_folder(process, folder)
             if complete or process.poll() is not None:
                 break
             time.sleep(0.01)

@@ -1398,6 +1398,48 @@ def case_every_signal():
               (result.returncode, result.stderr, os.listdir(folder)))
 
 
+# Wine keeps a file's hidden and system attributes as Samba does, in this extended attribute of
+# the Linux file (not the not-indexed one, which it drops).
+DOS_ATTRIBUTES = 'user.DOSATTRIB'
+WINDOWS_KEPT = [('hidden', 0x2), ('system', 0x4), ('hidden and system', 0x6)]
+
+
+def case_windows_files():
+    """A replaced file keeps its hidden and system attributes; a file that another program holds
+    open (shared for reading and writing, or for deletion too), which could not be moved away, is
+    refused before the work, and the table, which could, is not replaced either."""
+    for what, attributes in WINDOWS_KEPT:
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, 't.tsv')
+            with open(path, 'wb') as f:
+                f.write(OLD)
+            os.setxattr(path, DOS_ATTRIBUTES, b'0x%x' % attributes)
+            result = run(TABLE_ARGUMENTS + ['-o', 't.tsv'], cwd=folder)
+            kept = os.getxattr(path, DOS_ATTRIBUTES) if DOS_ATTRIBUTES in os.listxattr(path) else b'0x0'
+            check(result.returncode == 0 and int(kept, 16) & 0x6 == attributes and
+                  os.listdir(folder) == ['t.tsv'],
+                  '%s: status %d, %r, attributes %r, %r' % (what, result.returncode, result.stderr, kept,
+                                                           os.listdir(folder)))
+    for share in ['rw', 'rwd']:
+        with tempfile.TemporaryDirectory() as folder:
+            for name in ['t.tsv', 'p.svg']:
+                with open(os.path.join(folder, name), 'wb') as f:
+                    f.write(OLD)
+            holder = subprocess.Popen(['wine', ARGS.holder, 'p.svg', share], cwd=folder, stdin=subprocess.PIPE,
+                                      stdout=subprocess.PIPE, env=environment())
+            held = holder.stdout.readline()
+            result = run(TABLE_ARGUMENTS + ['-o', 't.tsv', '--plot', 'p.svg'], cwd=folder)
+            holder.stdin.close()
+            holder.wait(timeout=120)
+            with open(os.path.join(folder, 't.tsv'), 'rb') as f:
+                table = f.read()
+            check(held.strip() == b'held' and result.returncode == 3 and
+                  result.stderr.decode().startswith("kvadrel-tab: cannot write 'p.svg': ") and table == OLD and
+                  sorted(os.listdir(folder)) == ['p.svg', 't.tsv'],
+                  'p.svg held open, shared %r: status %d, %r, the table holds %r, %r' %
+                  (share, result.returncode, result.stderr, table[:30], os.listdir(folder)))
+
+
 # ---- help, locales and the plot -----------------------------------------------------------------
 
 ENGLISH = ('Usage: kvadrel-tab [options]', 'Exit status:', '  130  interrupted (Ctrl-C)')
@@ -1776,7 +1818,7 @@ def case_links():
 
 
 # The cases that kvadrel-tab.exe leaves out under Wine, and why.
-ONLY_UNDER_WINE = {'same_bytes', 'console_code_page'}
+ONLY_UNDER_WINE = {'same_bytes', 'console_code_page', 'windows_files'}
 NOT_UNDER_WINE = {
     'byte_names': 'Windows names are UTF-16 text, never bytes that are no text',
     'full_disk': "a full disk is made in a mount namespace of Linux's own",
@@ -1815,6 +1857,7 @@ def main():
     parser.add_argument('--ts')
     parser.add_argument('--source-dir', action='append', default=[])
     parser.add_argument('--lupdate-option', action='append', default=[])
+    parser.add_argument('--holder', help='under Wine: a program that holds a file open with the sharing named')
     parser.add_argument('--native-tool', help='under Wine: the Linux build, whose bytes the exe must give')
     parser.add_argument('--wine', help="the tool is a Windows program: Wine's prefix folder, as for wine_run.sh")
     ARGS = parser.parse_args()

@@ -782,6 +782,20 @@ def case_pipe():
     check(len(head) == 3 and head[0] == b'alpha\tbeta\tR1\tR2\n', 'the first lines: %r' % head)
     check(process.returncode == interrupted(signal.SIGPIPE) and errors == b'',
           'a closed pipe: status %r, messages %r' % (process.returncode, errors))
+    if ARGS.wine:
+        return
+    # The plot on a pipe that its reader closes after one byte: as quiet, and the table goes too.
+    with tempfile.TemporaryDirectory() as folder:
+        os.symlink('/dev/stdout', os.path.join(folder, 'p.png'))
+        process = subprocess.Popen(command(['-a', '0:1/2', '-o', 'r.tsv', '--plot', 'p.png', '--size', '4000x4000']),
+                                   cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=environment())
+        first = process.stdout.read(1)
+        process.stdout.close()
+        errors = process.stderr.read()
+        process.wait(timeout=120)
+        check(first == b'\x89' and process.returncode == -signal.SIGPIPE and errors == b'' and
+              os.listdir(folder) == ['p.png'], 'the plot on a closed pipe: status %r, %r, left %r' %
+              (process.returncode, errors, os.listdir(folder)))
 
 
 def case_progress():

@@ -1137,7 +1137,7 @@ def make_tree(folder, steps):
         elif kind == 'bind':
             binds.append((os.path.join(folder, step[2]), name))
         if kind in ('dir', 'file'):
-            if step[-1] is not None:
+            if step[-1] is not None and os.geteuid() == 0:  # a plain user's files are his own
                 os.chown(name, step[-1], step[-1])
             os.chmod(name, step[-2])
     return binds
@@ -1252,7 +1252,11 @@ def case_targets():
                 folder = os.path.join(place, side)
                 os.mkdir(folder)
                 os.chmod(folder, 0o777)
-                binds = make_tree(folder, steps)
+                try:
+                    binds = make_tree(folder, steps)
+                except OSError as error:  # a file system without ACLs or user attributes
+                    print('targets: %s skipped: %s' % (what, error))
+                    break
                 if side == 'sed':
                     twin = subprocess.run(['sed', '-i', '$a x', like_sed], cwd=folder, capture_output=True,
                                           timeout=60, **({'user': user, 'group': user, 'extra_groups': []}
@@ -1261,7 +1265,8 @@ def case_targets():
                 else:
                     ranges = [] if shell and ' -i ' in shell else TABLE_ARGUMENTS
                     result = run_target(folder, ranges + arguments, user, binds, shell, tool)
-                    if binds and result.returncode != status and b'mount' in result.stderr:
+                    if binds and result.returncode != status and (b'mount' in result.stderr or
+                                                                  b'unshare' in result.stderr):
                         print('targets: %s skipped: %s' % (what, result.stderr.decode().strip()))
                         break
                     errors = other_messages(result.stderr).decode()
@@ -1288,6 +1293,10 @@ def case_targets():
             if like_sed and len(twins) == 2:
                 check(twins['tool'] == twins['sed'], '%s: %r, sed -i leaves %r' % (what, twins['tool'], twins['sed']))
             for side in ('tool', 'sed'):
+                for top, folders, _ in os.walk(os.path.join(place, side)):
+                    for name in folders:  # a read-only folder's files can go only once it is not
+                        if not os.path.islink(os.path.join(top, name)):
+                            os.chmod(os.path.join(top, name), 0o755)
                 shutil.rmtree(os.path.join(place, side), ignore_errors=True)
     check_user_attribute_kept()
 
@@ -1330,6 +1339,12 @@ def case_leftovers():
 def case_both_or_neither():
     """The plot's move fails at the very end (its folder made read-only while it is drawn): the
     table that was moved into place gives way to the old one again, status 3."""
+    check_both_or_neither(False)
+
+
+def check_both_or_neither(named_plot_may_stay):
+    """named_plot_may_stay: whether the plot's temporary file has a name, which cannot be removed
+    from a folder made read-only."""
     root = os.geteuid() == 0
     with tempfile.TemporaryDirectory() as place:
         os.chmod(place, 0o755)
@@ -1357,8 +1372,58 @@ def case_both_or_neither():
         check(process.returncode == 3 and errors.decode().startswith("kvadrel-tab: cannot write 'p/r.png': ") and
               held == OLD, 'the plot\'s move failed: status %d, %r, the table holds %r' %
               (process.returncode, errors, held[:40]))
-        check(sorted(os.listdir(os.path.join(place, 't'))) == ['r.tsv'] and os.listdir(os.path.join(place, 'p')) == [],
+        plots = os.listdir(os.path.join(place, 'p'))
+        if named_plot_may_stay:
+            plots = [name for name in plots if not name.startswith('.kvadrel-tab.')]
+        check(sorted(os.listdir(os.path.join(place, 't'))) == ['r.tsv'] and plots == [],
               'the failed moves left %r, %r' % (os.listdir(os.path.join(place, 't')), os.listdir(os.path.join(place, 'p'))))
+
+
+def case_without_tmpfile():
+    """Where the file system has no O_TMPFILE and no RENAME_EXCHANGE: the new file has a temporary
+    name, the old one a second name until both files are in place, and a signal still leaves
+    nothing."""
+    with open(ARGS.tool, 'rb') as f:
+        if b'__asan_init' in f.read():
+            print('left out: AddressSanitizer must come first of the preloaded libraries')
+            return
+    if not ARGS.without_tmpfile:
+        print('without_tmpfile: skipped, no --without-tmpfile library')
+        return
+    # A copy that nobody may load, as the tool's own (see runnable_copy).
+    shelf = tempfile.mkdtemp()
+    os.chmod(shelf, 0o755)
+    library = os.path.join(shelf, 'without_tmpfile.so')
+    shutil.copy(ARGS.without_tmpfile, library)
+    os.chmod(library, 0o755)
+    os.environ['LD_PRELOAD'] = library
+    table = run(TABLE_ARGUMENTS).stdout
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, 't.tsv'), 'wb') as f:
+            f.write(OLD)
+        os.link(os.path.join(folder, 't.tsv'), os.path.join(folder, 'h.tsv'))
+        result = run(TABLE_ARGUMENTS + ['-o', 't.tsv', '--plot', 'p.svg'], cwd=folder)
+        with open(os.path.join(folder, 't.tsv'), 'rb') as f, open(os.path.join(folder, 'h.tsv'), 'rb') as g:
+            check(result.returncode == 0 and f.read() == table and g.read() == OLD and
+                  sorted(os.listdir(folder)) == ['h.tsv', 'p.svg', 't.tsv'],
+                  'without O_TMPFILE: status %d, %r, %r' % (result.returncode, result.stderr, os.listdir(folder)))
+    for stop in [signal.SIGINT, signal.SIGTERM, signal.SIGXCPU]:
+        with tempfile.TemporaryDirectory() as folder:
+            process = subprocess.Popen(command(['-i', '-', '-o', 'r.tsv']), cwd=folder, stdin=subprocess.PIPE,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=environment(),
+                                       preexec_fn=at_default)
+            deadline = time.monotonic() + 60
+            while not os.listdir(folder) and process.poll() is None and time.monotonic() < deadline:
+                time.sleep(0.01)
+            process.send_signal(stop)
+            process.wait(timeout=60)
+            _, errors = process.communicate()
+            check(process.returncode == -stop and errors == b'' and os.listdir(folder) == [],
+                  'without O_TMPFILE, %s: status %r, %r, left %r' % (stop.name, process.returncode, errors,
+                                                                     os.listdir(folder)))
+    # The second move fails: the table comes back from its second name.
+    check_both_or_neither(True)
+    shutil.rmtree(shelf)
 
 
 # Every signal whose default ends a program and that another program sends, SIGKILL too: none
@@ -1845,6 +1910,7 @@ NOT_UNDER_WINE = {
     'leftovers': "the process numbers in the names are Windows', which a Linux test cannot tell alive",
     'both_or_neither': "a folder made read-only by Linux's mode bits, which Wine does not heed for root",
     'every_signal': "POSIX signals; under Wine only Ctrl-C can be answered (see interrupt)",
+    'without_tmpfile': "O_TMPFILE and renameat2 are Linux's",
     'standard_output_by_name': 'Windows has no /dev/stdout',
     'standard_streams': "Wine's loader takes a descriptor closed at start for a file of its own, so the program "
                         'is handed that file; Windows hands out no handle',
@@ -1871,6 +1937,7 @@ def main():
     parser.add_argument('--ts')
     parser.add_argument('--source-dir', action='append', default=[])
     parser.add_argument('--lupdate-option', action='append', default=[])
+    parser.add_argument('--without-tmpfile', help='a library to preload: a file system without O_TMPFILE')
     parser.add_argument('--holder', help='under Wine: a program that holds a file open with the sharing named')
     parser.add_argument('--native-tool', help='under Wine: the Linux build, whose bytes the exe must give')
     parser.add_argument('--wine', help="the tool is a Windows program: Wine's prefix folder, as for wine_run.sh")

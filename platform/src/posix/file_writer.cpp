@@ -219,34 +219,7 @@ public:
             }
             if (errno == ENOENT) return MoveNew();  // removed meanwhile
             if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return Failed();
-            // A file system that cannot exchange: the old file keeps a second name.
-            backup_ = detail::TemporaryName();
-            if (linkat(folder, name, folder, backup_.c_str(), 0) == 0) {
-                if (renameat(folder, temporary, folder, name) != 0) {
-                    const int error = errno;
-                    unlinkat(folder, backup_.c_str(), 0);
-                    backup_.clear();
-                    errno = error;
-                    return Failed();
-                }
-                kept_ = Kept::Linked;
-                temporary_.clear();
-                return true;
-            }
-            if (renameat(folder, name, folder, backup_.c_str()) != 0) {
-                backup_.clear();
-                return Failed();
-            }
-            if (renameat(folder, temporary, folder, name) != 0) {
-                const int error = errno;
-                renameat(folder, backup_.c_str(), folder, name);
-                backup_.clear();
-                errno = error;
-                return Failed();
-            }
-            kept_ = Kept::Linked;
-            temporary_.clear();
-            return true;
+            return MoveKeepingBackup();
         }
         return MoveNew();
     }
@@ -257,7 +230,7 @@ public:
             case Kept::Exchanged:
                 renameat2(folder, temporary_.c_str(), folder, target_.name.c_str(), RENAME_EXCHANGE);
                 break;
-            case Kept::Linked:
+            case Kept::Backup:
                 renameat(folder, backup_.c_str(), folder, target_.name.c_str());
                 backup_.clear();
                 break;
@@ -280,7 +253,7 @@ public:
     }
 
 private:
-    enum class Kept { Nothing, Exchanged, Linked, Created };
+    enum class Kept { Nothing, Exchanged, Backup, Created };
 
     std::string RegisteredName(const std::string& name) const { return target_.folderName + "/" + name; }
 
@@ -339,11 +312,37 @@ private:
         return true;
     }
 
+    // Where the file system cannot exchange: the old file gets a second name first, as a hard link
+    // where it can (then the target is never missing), else by a rename.
+    bool MoveKeepingBackup() {
+        const int folder = target_.folder.Get();
+        backup_ = detail::TemporaryName();
+        const bool linked = linkat(folder, target_.name.c_str(), folder, backup_.c_str(), 0) == 0;
+        if (!linked && renameat(folder, target_.name.c_str(), folder, backup_.c_str()) != 0) {
+            backup_.clear();
+            return Failed();
+        }
+        if (renameat(folder, temporary_.c_str(), folder, target_.name.c_str()) != 0) {
+            const int error = errno;
+            if (linked) {
+                unlinkat(folder, backup_.c_str(), 0);
+            } else {
+                renameat(folder, backup_.c_str(), folder, target_.name.c_str());
+            }
+            backup_.clear();
+            errno = error;
+            return Failed();
+        }
+        kept_ = Kept::Backup;
+        Moved();
+        return true;
+    }
+
     bool MoveNew() {
         const int folder = target_.folder.Get();
         if (renameat2(folder, temporary_.c_str(), folder, target_.name.c_str(), RENAME_NOREPLACE) == 0) {
             kept_ = Kept::Created;
-            temporary_.clear();
+            Moved();
             return true;
         }
         if (errno == EEXIST) {  // made meanwhile: kept as an old file is
@@ -356,7 +355,7 @@ private:
         if (errno != EINVAL) return Failed();
         if (renameat(folder, temporary_.c_str(), folder, target_.name.c_str()) != 0) return Failed();
         kept_ = Kept::Created;
-        temporary_.clear();
+        Moved();
         return true;
     }
 
@@ -364,6 +363,12 @@ private:
         error_ = errno;
         if (!temporary_.empty()) RemoveTemporary();
         return false;
+    }
+
+    // The temporary name is the target's now.
+    void Moved() {
+        DropTemporaryFile(RegisteredName(temporary_));
+        temporary_.clear();
     }
 
     void RemoveTemporary() {

@@ -262,8 +262,7 @@ private:
         UnlessInterrupted([&] {
             for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
                 temporary_ = detail::TemporaryName();
-                fd_ = openat(target_.folder.Get(), temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                             mode);
+                fd_ = openat(target_.folder.Get(), temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
                 error = errno;
                 if (fd_ < 0 && error != EEXIST) break;
             }

@@ -53,8 +53,8 @@ void InstallSignalHandlers() {
     // SIGPIPE and SIGXFSZ are blocked, not ignored: a write to a closed pipe or past the limit of
     // `ulimit -f` still fails with EPIPE or EFBIG, its own signal waiting unseen in the writing
     // thread, while one sent by kill comes to the watcher.
-    std::vector<int> stops = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,  SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
-                              SIGXFSZ,   SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT, SIGSYS, SIGTRAP};
+    std::vector<int> stops = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE, SIGALRM,   SIGUSR1, SIGUSR2, SIGXCPU,
+                              SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT, SIGSYS,  SIGTRAP};
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) stops.push_back(signal);
     for (const int signal : stops) {
         struct sigaction previous {};

@@ -29,11 +29,11 @@ private:
 };
 
 struct Target {
-    Descriptor folder;            // opened with O_PATH
-    std::string folderName;       // for messages: the folder as the names lead to it
-    std::string name;             // in the folder; no slash
+    Descriptor folder;                  // opened with O_PATH
+    std::string folderName;             // for messages: the folder as the names lead to it
+    std::string name;                   // in the folder; no slash
     std::optional<struct stat> status;  // of the file, where there is one (not followed: no link)
-    int descriptor = -1;          // where the name is one of the program's descriptors (/dev/stdout)
+    int descriptor = -1;                // where the name is one of the program's descriptors (/dev/stdout)
 };
 
 // Throws std::system_error: ELOOP for a loop of links, EISDIR for a path that ends in a folder,

@@ -237,9 +237,9 @@ void CheckReplaceable(const std::wstring& path, DWORD attributes) {
 // The file, or where it is still to be made, the folder's full name and its own.
 FileIdentity PathIdentity(const std::wstring& path, bool exists) {
     if (exists) {
-        const HANDLE probe = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        const HANDLE probe =
+            CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (probe != INVALID_HANDLE_VALUE) {
             FileIdentity identity = HandleIdentity(probe);
             CloseHandle(probe);

@@ -12,6 +12,7 @@
 
 #include "kvadrel/extended.h"
 #include "kvadrel/number_shortest.h"
+#include "kvadrel/platform/file_writer.h"
 #include "kvadrel/platform/interrupt.h"
 #include "kvadrel/platform/standard_streams.h"
 #include "kvadrel/platform/terminal.h"
@@ -57,22 +58,30 @@ Message LegacyDiffers(std::uint64_t rows, Extended firstAlpha, bool exactWritten
                          : Text::tr("--exact gives the integral"));
 }
 
-// By what the names lead to, once both are found: a link, a ".." after a link or a descriptor's
-// name can lead two names to one file or one stream.
-void CheckTargets(const Output& table, const Output& plot) {
-    const platform::FileIdentity* const first = table.Identity();
-    const platform::FileIdentity* const second = plot.Identity();
-    if (first == nullptr || second == nullptr || !(*first == *second)) return;
-    if (first->stream || second->stream) throw UsageError{Text::tr("the table and the plot cannot go to one stream")};
+// By what the names lead to: a link, a ".." after a link or a descriptor's name can lead two
+// names to one file or one stream.
+void CheckTargets(const platform::FileIdentity& table, const platform::FileIdentity& plot) {
+    if (!(table == plot)) return;
+    if (table.stream || plot.stream) throw UsageError{Text::tr("the table and the plot cannot go to one stream")};
     throw UsageError{Text::tr("-o and --plot name the same file")};
 }
 
+// Before anything is opened or checked, so that neither is refused for another reason first.
+void CheckTargets(const Options& options) {
+    if (options.plot.empty() || !options.TableWritten()) return;
+    CheckTargets(options.TableOnStandardOutput() ? platform::StandardOutputIdentity()
+                                                 : platform::TargetIdentity(options.output),
+                 platform::TargetIdentity(options.plot));
+}
+
 int WriteTable(const Options& options, Console& console) {
+    CheckTargets(options);
     if (!options.plot.empty()) CheckPlotFonts();
     const std::unique_ptr<RowSource> source = OpenSource(options);
     std::unique_ptr<Output> output = OpenOutput(options);
     std::unique_ptr<Output> plotFile = options.plot.empty() ? nullptr : OpenPlotFile(options.plot);
-    if (plotFile) CheckTargets(*output, *plotFile);
+    // Again, as they were opened: a link may have changed since.
+    if (plotFile && output->Identity()) CheckTargets(*output->Identity(), *plotFile->Identity());
     RowFormatter formatter(options.format);
     plot::PlotData curves;
     bool someRowsFailed = false;

@@ -1116,10 +1116,10 @@ def metadata(path):
             'attributes': attributes}
 
 
-def make_tree(folder, steps):
+def make_tree(folder, steps, owner=None):
     """Builds a case's files: ('dir', name, mode, owner), ('file', name, bytes, mode, owner),
     ('link', name, target), ('hard', name, existing), ('xattr', name, key, value), ('bind', name,
-    source) (for the mount namespace, see run_target)."""
+    source) (for the mount namespace, see run_target). An owner of None is `owner`, or the suite's."""
     binds = []
     for step in steps:
         kind, name = step[0], os.path.join(folder, step[1])
@@ -1137,8 +1137,13 @@ def make_tree(folder, steps):
         elif kind == 'bind':
             binds.append((os.path.join(folder, step[2]), name))
         if kind in ('dir', 'file'):
-            if step[-1] is not None and os.geteuid() == 0:  # a plain user's files are his own
-                os.chown(name, step[-1], step[-1])
+            who = step[-1] if step[-1] is not None else owner
+            if who is not None and os.geteuid() == 0:  # a plain user's files are his own
+                parts = step[1].split('/')
+                # A folder's, the folders on the way too, which makedirs made.
+                for depth in range(1, len(parts) if kind == 'dir' else 0):
+                    os.chown(os.path.join(folder, *parts[:depth]), who, who)
+                os.chown(name, who, who)
             os.chmod(name, step[-2])
     return binds
 
@@ -1166,6 +1171,11 @@ OLD = b'old\n'
 TARGETS = [
     ('".." after a link, one file', 'any',
      [('dir', 'R/deep/inner', 0o755, None), ('dir', 'W', 0o755, None), ('link', 'W/dl', '{folder}/R/deep/inner')],
+     ['-o', 'W/dl/../p.svg', '--plot', 'R/deep/p.svg'], None, 2, '-o and --plot name the same file',
+     {'R/deep/p.svg': None}, None),
+    ('one file by two names, in a read-only folder', 'nobody',
+     [('dir', 'R/deep/inner', 0o755, NOBODY), ('dir', 'W', 0o755, NOBODY), ('link', 'W/dl', '{folder}/R/deep/inner'),
+      ('dir', 'R/deep', 0o555, NOBODY)],
      ['-o', 'W/dl/../p.svg', '--plot', 'R/deep/p.svg'], None, 2, '-o and --plot name the same file',
      {'R/deep/p.svg': None}, None),
     ('".." after a link, two files', 'any',
@@ -1242,18 +1252,24 @@ def case_targets():
     with tempfile.TemporaryDirectory() as place:
         os.chmod(place, 0o755)
         tool = runnable_copy(place)
-        for what, who, steps, arguments, shell, status, message, after, like_sed in TARGETS:
-            if who in ('root', 'others') and not root:
-                print('targets: %s skipped: it needs root' % what)
+        runs = []
+        for row in TARGETS:
+            if row[1] in ('root', 'others') and not root:
+                print('targets: %s skipped: it needs root' % row[0])
                 continue
-            user = NOBODY if root and who in ('nobody', 'others') else None
+            # Root's rows as root; a plain user's as himself; the others as both.
+            users = [None, NOBODY] if root and row[1] == 'any' else [NOBODY] if root and row[1] != 'root' else [None]
+            runs += [(user, row) for user in users]
+        for user, (what, who, steps, arguments, shell, status, message, after, like_sed) in runs:
+            if user is not None:
+                what += ', as nobody'
             twins = {}
             for side in ('tool', 'sed') if like_sed else ('tool',):
                 folder = os.path.join(place, side)
                 os.mkdir(folder)
                 os.chmod(folder, 0o777)
                 try:
-                    binds = make_tree(folder, steps)
+                    binds = make_tree(folder, steps, user if who == 'any' else None)
                 except OSError as error:  # a file system without ACLs or user attributes
                     print('targets: %s skipped: %s' % (what, error))
                     break

@@ -19,6 +19,7 @@
 
 #include "kvadrel/platform/file_writer.h"
 #include "kvadrel/platform/interrupt.h"
+#include "kvadrel/platform/standard_streams.h"
 #include "target.h"
 
 namespace kvadrel::platform {
@@ -81,6 +82,24 @@ private:
 
     int fd_;
 };
+
+// A file that is there is itself, one to be made its folder and its name.
+FileIdentity IdentityOf(const Target& target) {
+    if (target.descriptor >= 0) return StreamIdentity(target.descriptor);
+    FileIdentity identity;
+    if (target.status) {
+        identity.device = target.status->st_dev;
+        identity.inode = target.status->st_ino;
+        identity.stream = !S_ISREG(target.status->st_mode);
+        return identity;
+    }
+    struct stat place {};
+    if (fstat(target.folder.Get(), &place) != 0) return identity;
+    identity.device = place.st_dev;
+    identity.inode = place.st_ino;
+    identity.name = target.name;
+    return identity;
+}
 
 bool SameMount(int folder, const std::string& name) {
     struct statx file {};
@@ -171,13 +190,8 @@ public:
             if ((place.st_mode & S_ISVTX) != 0 && user != 0 && target_.status->st_uid != user && place.st_uid != user) {
                 throw FolderRefusal(std::error_code(EPERM, std::generic_category()), target_.folderName);
             }
-            identity_.device = target_.status->st_dev;
-            identity_.inode = target_.status->st_ino;
-        } else {
-            identity_.device = place.st_dev;
-            identity_.inode = place.st_ino;
-            identity_.name = target_.name;
         }
+        identity_ = IdentityOf(target_);
         // Private until its mode is the old file's.
         const mode_t mode = target_.status ? 0600 : 0666;
         fd_ = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
@@ -403,6 +417,20 @@ std::unique_ptr<FileWriter> OwnDescriptorWriter(const Target& target) {
 
 std::unique_ptr<FileWriter> StandardOutputWriter() {
     return std::make_unique<DescriptorWriter>(STDOUT_FILENO, false, StreamIdentity(STDOUT_FILENO));
+}
+
+FileIdentity StandardOutputIdentity() {
+    return StreamIdentity(STDOUT_FILENO);
+}
+
+FileIdentity TargetIdentity(const std::string& path) {
+    try {
+        const Target target = detail::Resolve(path);
+        if (target.descriptor >= 0 && !InheritedDescriptor(target.descriptor)) return {};
+        return IdentityOf(target);
+    } catch (const std::system_error&) {
+        return {};
+    }
 }
 
 std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path) {

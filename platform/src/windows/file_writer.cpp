@@ -262,6 +262,18 @@ std::unique_ptr<FileWriter> StandardOutputWriter() {
     return std::make_unique<HandleWriter>(GetStdHandle(STD_OUTPUT_HANDLE), false);
 }
 
+FileIdentity StandardOutputIdentity() {
+    FileIdentity identity = HandleIdentity(GetStdHandle(STD_OUTPUT_HANDLE));
+    identity.stream = true;
+    return identity;
+}
+
+FileIdentity TargetIdentity(const std::string& path) {
+    const std::wstring wide = Utf16(path);
+    if (IsDevice(wide)) return {};
+    return PathIdentity(wide, GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES);
+}
+
 std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path) {
     const std::wstring wide = Utf16(path);
     if (!IsDevice(wide)) {

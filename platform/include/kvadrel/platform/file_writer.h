@@ -93,6 +93,12 @@ private:
 // `path` is bytes (UTF-8 on Windows). Throws std::system_error with the platform's error number.
 std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path);
 
+// What `path` leads to, found as OpenFileWriter finds it but with nothing opened or checked, so
+// that two targets are compared before either is refused for another reason. Not Known() where
+// it cannot be found.
+FileIdentity TargetIdentity(const std::string& path);
+FileIdentity StandardOutputIdentity();
+
 namespace detail {
 
 // A file, pipe or device written straight through, in chunks of whole lines of at most `limit`

@@ -69,9 +69,9 @@ void CheckTargets(const platform::FileIdentity& table, const platform::FileIdent
 // Before anything is opened or checked, so that neither is refused for another reason first.
 void CheckTargets(const Options& options) {
     if (options.plot.empty() || !options.TableWritten()) return;
-    CheckTargets(options.TableOnStandardOutput() ? platform::StandardOutputIdentity()
-                                                 : platform::TargetIdentity(options.output),
-                 platform::TargetIdentity(options.plot));
+    CheckTargets(
+        options.TableOnStandardOutput() ? platform::StandardOutputIdentity() : platform::TargetIdentity(options.output),
+        platform::TargetIdentity(options.plot));
 }
 
 int WriteTable(const Options& options, Console& console) {

@@ -1356,6 +1356,7 @@ def case_both_or_neither():
     """The plot's move fails at the very end (its folder made read-only while it is drawn): the
     table that was moved into place gives way to the old one again, status 3."""
     check_both_or_neither(False)
+    check_made_meanwhile()
 
 
 def check_both_or_neither(named_plot_may_stay):
@@ -1440,6 +1441,31 @@ def case_without_tmpfile():
     # The second move fails: the table comes back from its second name.
     check_both_or_neither(True)
     shutil.rmtree(shelf)
+
+
+def check_made_meanwhile():
+    """The plot's move fails at the very end (another program made a p.png while it was drawn,
+    which is not the file that was checked, and is not replaced): the table, moved into place
+    already, gives way to the old one again."""
+    table = run(['-a', '0:1/2']).stdout
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, 't.tsv'), 'wb') as f:
+            f.write(OLD)
+        process = subprocess.Popen(command(['-a', '0:1/2', '-o', 't.tsv', '--plot', 'p.png', '--size', '8000x8000']),
+                                   cwd=folder, stdin=subprocess.DEVNULL, stderr=subprocess.PIPE, env=environment())
+        deadline = time.monotonic() + 120
+        while len(table) not in sizes_in_folder(process, folder) and process.poll() is None:
+            check(time.monotonic() < deadline, 'the table was never complete')
+            time.sleep(0.01)
+        with open(os.path.join(folder, 'p.png'), 'wb') as f:
+            f.write(b'made meanwhile\n')
+        _, errors = process.communicate(timeout=120)
+        with open(os.path.join(folder, 't.tsv'), 'rb') as f:
+            held = f.read()
+        check(process.returncode == 3 and errors.decode().startswith("kvadrel-tab: cannot write 'p.png': ") and
+              held == OLD and sorted(os.listdir(folder)) == ['p.png', 't.tsv'],
+              "the plot's move failed: status %d, %r, the table holds %r, %r" %
+              (process.returncode, errors, held[:30], os.listdir(folder)))
 
 
 # Every signal whose default ends a program and that another program sends, SIGKILL too: none
@@ -1533,6 +1559,7 @@ def case_windows_files():
                   sorted(os.listdir(folder)) == ['p.svg', 't.tsv'],
                   'p.svg held open, shared %r: status %d, %r, the table holds %r, %r' %
                   (share, result.returncode, result.stderr, table[:30], os.listdir(folder)))
+    check_made_meanwhile()
 
 
 # ---- help, locales and the plot -----------------------------------------------------------------

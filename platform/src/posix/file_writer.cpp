@@ -358,13 +358,7 @@ private:
             Moved();
             return true;
         }
-        if (errno == EEXIST) {  // made meanwhile: kept as an old file is
-            struct stat status {};
-            if (fstatat(folder, target_.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)) {
-                target_.status = status;
-                return Move();
-            }
-        }
+        // EEXIST: another program made it meanwhile, which is not the file that was checked.
         if (errno != EINVAL) return Failed();
         if (renameat(folder, temporary_.c_str(), folder, target_.name.c_str()) != 0) return Failed();
         kept_ = Kept::Created;

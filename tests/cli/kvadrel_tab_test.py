@@ -1110,7 +1110,11 @@ def metadata(path):
     """What sed -i keeps of a replaced file, and whether another name still shares it."""
     status = os.lstat(path)
     attributes = {}
-    for name in sorted(os.listxattr(path, follow_symlinks=False)):
+    try:
+        names = sorted(os.listxattr(path, follow_symlinks=False))
+    except OSError:  # a file system without extended attributes
+        names = []
+    for name in names:
         attributes[name] = os.getxattr(path, name, follow_symlinks=False)
     return {'mode': oct(status.st_mode), 'owner': (status.st_uid, status.st_gid), 'links': status.st_nlink,
             'attributes': attributes}

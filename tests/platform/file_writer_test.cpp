@@ -17,7 +17,7 @@ TEST(TemporaryNameProcess, OnlyTheProgramsOwnNames) {
     } cases[] = {
         {".kvadrel-tab.4242.a1b2c3", 4242},
         {".kvadrel-tab.1.zzzzzz", 1},
-        {".kvadrel-tab.a1b2c3", 0},          // an older run's, with no process in it
+        {".kvadrel-tab.a1b2c3", 0},           // an older run's, with no process in it
         {".kvadrel-tab.4242.a1b2c3.svg", 0},  // the user's, named after one
         {".kvadrel-tab.4242.a1b2c", 0},
         {".kvadrel-tab.4242.A1B2C3", 0},

@@ -28,6 +28,11 @@ long ThisProcess() {
 
 }  // namespace
 
+bool FileWriter::Commit() {
+    FileWriter* const self = this;
+    return CommitTogether(std::span(&self, 1)) == nullptr;
+}
+
 FileWriter* CommitTogether(std::span<FileWriter* const> writers) {
     for (std::size_t moved = 0; moved < writers.size(); ++moved) {
         if (writers[moved]->Move()) continue;

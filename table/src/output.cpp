@@ -2,6 +2,7 @@
 #include "kvadrel/table/output.h"
 
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "kvadrel/platform/standard_streams.h"
@@ -19,6 +20,10 @@ Output::Output(std::unique_ptr<platform::FileWriter> writer, std::string name)
 
 Output::Result Output::Write(std::string_view bytes) {
     return writer_ ? writer_->Write(bytes) : Result::Written;
+}
+
+Output::Result Output::WriteAt(std::uint64_t offset, std::string_view bytes) {
+    return writer_ ? writer_->WriteAt(offset, bytes) : Result::Written;
 }
 
 bool Output::Finish() {
@@ -59,9 +64,12 @@ std::unique_ptr<Output> NoOutput() {
     return std::make_unique<Output>(nullptr, std::string());
 }
 
-std::unique_ptr<Output> FileOutput(const std::string& path) {
+std::unique_ptr<Output> FileOutput(const std::string& path, bool seekable) {
     try {
-        return std::make_unique<Output>(platform::OpenFileWriter(path), QuotedUserText(path));
+        std::unique_ptr<platform::FileWriter> writer =
+            platform::OpenFileWriter(path, seekable ? platform::FileTarget::Seekable : platform::FileTarget::Any);
+        if (!writer) return nullptr;
+        return std::make_unique<Output>(std::move(writer), QuotedUserText(path));
     } catch (const platform::FolderRefusal& refusal) {
         throw FileError{Fill(Text::tr("cannot write %1: the folder %2 does not allow it: %3"),
                              {QuotedUserText(path), QuotedUserText(refusal.Folder()),

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <system_error>
@@ -208,6 +209,20 @@ public:
 
     Result Write(std::string_view bytes) override {
         return WriteAll(fd_, bytes, error_) ? Result::Written : Result::Failed;
+    }
+
+    Result WriteAt(std::uint64_t offset, std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const ssize_t written = pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+            if (written < 0) {
+                if (errno == EINTR) continue;
+                error_ = errno;
+                return Result::Failed;
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+            offset += static_cast<std::uint64_t>(written);
+        }
+        return Result::Written;
     }
 
     bool Finish() override {
@@ -427,10 +442,12 @@ FileIdentity TargetIdentity(const std::string& path) {
     }
 }
 
-std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path) {
+std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path, FileTarget kind) {
     Target target = detail::Resolve(path);
-    if (target.descriptor >= 0) return OwnDescriptorWriter(target);
+    const bool seekable = kind == FileTarget::Seekable;
+    if (target.descriptor >= 0) return seekable ? nullptr : OwnDescriptorWriter(target);
     if (!target.status || S_ISREG(target.status->st_mode)) return std::make_unique<ReplacingWriter>(std::move(target));
+    if (seekable && !S_ISDIR(target.status->st_mode)) return nullptr;  // a folder is refused as the shell refuses it
     // A pipe or a device, as it is; a folder is refused here.
     const int fd = openat(target.folder.Get(), target.name.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) Fail(errno);

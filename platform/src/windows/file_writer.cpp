@@ -3,6 +3,7 @@
 // those of the Linux build; a console alone gets UTF-16.
 #include <windows.h>
 
+#include <cstdint>
 #include <mutex>
 #include <system_error>
 
@@ -134,6 +135,20 @@ public:
 
     Result Write(std::string_view bytes) override {
         return WriteAll(handle_, bytes, error_) ? Result::Written : Result::Failed;
+    }
+
+    Result WriteAt(std::uint64_t offset, std::string_view bytes) override {
+        LARGE_INTEGER place{};
+        place.QuadPart = static_cast<LONGLONG>(offset);
+        const auto failed = [this] {
+            error_ = static_cast<int>(GetLastError());
+            return Result::Failed;
+        };
+        if (!SetFilePointerEx(handle_, place, nullptr, FILE_BEGIN)) return failed();
+        if (!WriteAll(handle_, bytes, error_)) return Result::Failed;
+        // Back to the end, where Write goes on, as after pwrite.
+        if (!SetFilePointerEx(handle_, LARGE_INTEGER{}, nullptr, FILE_END)) return failed();
+        return Result::Written;
     }
 
     bool Finish() override {
@@ -274,9 +289,11 @@ FileIdentity TargetIdentity(const std::string& path) {
     return PathIdentity(wide, GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES);
 }
 
-std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path) {
+std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path, FileTarget target) {
     const std::wstring wide = Utf16(path);
-    if (!IsDevice(wide)) {
+    const bool device = IsDevice(wide);
+    if (device && target == FileTarget::Seekable) return nullptr;
+    if (!device) {
         const DWORD attributes = GetFileAttributesW(wide.c_str());
         const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
         if (exists) CheckReplaceable(wide, attributes);

@@ -38,6 +38,9 @@ public:
     };
     // Writes all of `bytes`, or fails. On a pipe, whole lines at a time.
     virtual Result Write(std::string_view bytes) = 0;
+    // Writes `bytes` over those written from `offset` on; Write() goes on at the end. Only a
+    // writer opened for a seekable target (see OpenFileWriter) takes it, before Finish().
+    virtual Result WriteAt(std::uint64_t /*offset*/, std::string_view /*bytes*/) { return Result::Failed; }
     // Writes out what was written. False on failure. A file then waits for CommitTogether().
     virtual bool Finish() = 0;
     int Error() const { return error_; }
@@ -49,6 +52,8 @@ public:
     virtual bool Move() { return true; }
     virtual void Restore() {}
     virtual void Release() {}
+    // CommitTogether() of this one alone.
+    bool Commit();
 
 protected:
     int error_ = 0;
@@ -90,8 +95,12 @@ private:
 //   stream that was closed throws ClosedStream, any other descriptor EBADF.
 //   A symbolic link is followed: what it points to is written, and it stays a link; a loop of
 //   links is refused.
+// FileTarget::Seekable takes only the regular file, written through its temporary file, that
+// WriteAt() can go back in: for any other target (a pipe, a device, a descriptor of the program's)
+// it returns nothing, and opens nothing; a folder is refused as the shell refuses it.
 // `path` is bytes (UTF-8 on Windows). Throws std::system_error with the platform's error number.
-std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path);
+enum class FileTarget { Any, Seekable };
+std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path, FileTarget target = FileTarget::Any);
 
 // What `path` leads to, found as OpenFileWriter finds it but with nothing opened or checked, so
 // that two targets are compared before either is refused for another reason. Not Known() where

@@ -120,6 +120,10 @@
         <translation>не удаётся записать %1: %2</translation>
     </message>
     <message>
+        <source>cannot write %1: the folder %2 does not allow it: %3</source>
+        <translation>не удаётся записать %1: папка %2 этого не позволяет: %3</translation>
+    </message>
+    <message>
         <source>standard output</source>
         <translation>в стандартный вывод</translation>
     </message>
@@ -166,6 +170,10 @@
     <message>
         <source>-o and --plot name the same file</source>
         <translation>-o и --plot называют один и тот же файл</translation>
+    </message>
+    <message>
+        <source>the table and the plot cannot go to one stream</source>
+        <translation>таблица и график не могут идти в один поток</translation>
     </message>
     <message>
         <source>%1 is not a whole number of values</source>
@@ -262,6 +270,10 @@
     <message>
         <source>standard input is closed</source>
         <translation>стандартный ввод закрыт</translation>
+    </message>
+    <message>
+        <source>standard error is closed</source>
+        <translation>стандартный поток ошибок закрыт</translation>
     </message>
     <message>
         <source>the numbers of the range span more than %1 decimal places</source>

@@ -138,7 +138,9 @@ void WritePlot(Output& file, PlotFormat format, const plot::PlotData& data, cons
     }
     if (platform::Interrupted()) throw platform::Interruption();
     if (!bytes) throw FileError{Fill(Text::tr("cannot write %1: %2"), {file.Name(), Text::tr("drawing failed")})};
-    if (file.Write(*bytes) != Output::Result::Written || !file.Finish()) throw FileError{file.ErrorText()};
+    const Output::Result written = file.Write(*bytes);
+    if (written == Output::Result::Closed) throw platform::ClosedPipe();
+    if (written != Output::Result::Written || !file.Finish()) throw FileError{file.ErrorText()};
 }
 
 }  // namespace kvadrel::tab

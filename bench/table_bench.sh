@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # kvadrel-tab on big tables: rows per second for a 100 x 100 table on one thread and on every
 # core, the speed-up between the two, and the peak memory of a 10^6-row table against a
-# 10^3-row one. Every row is an ordinary pair (alpha up to 10, beta up to 1.5), computed in full.
+# 10^3-row one, in text and in npy. Every row is an ordinary pair (alpha up to 10, beta up to
+# 1.5), computed in full.
 #   table_bench.sh <kvadrel-tab> [runs]
 set -euo pipefail
 tool=$1
@@ -36,11 +37,18 @@ awk -v one="$one" -v all="$all" -v cores="$cores" -v one_cpu="$one_cpu" -v all_c
     printf "  processor time  %7.2fx  at -j %d against -j 1 (target: at most 1.05x)\n", all_cpu / one_cpu, cores
 }'
 
-read -r small_kib small_s < <(peak -a 0:10/1000)
-read -r big_kib big_s < <(peak -a 0:10/1000 -b 0:1.5/1000)
-printf '\nPeak memory (maximum resident set), default -j:\n'
-awk -v sk="$small_kib" -v ss="$small_s" -v bk="$big_kib" -v bs="$big_s" 'BEGIN {
-    printf "  10^3 rows  %8d KiB  (%.2f s)\n", sk, ss
-    printf "  10^6 rows  %8d KiB  (%.2f s)\n", bk, bs
-    printf "  ratio      %8.2fx     (target: at most 1.2x)\n", bk / sk
-}'
+# A format of text on standard output, and npy, whose header is written last, into a file.
+npy=$(mktemp -d)
+trap 'rm -rf "$npy"' EXIT
+for format in tsv npy; do
+    options=()
+    [ "$format" = npy ] && options=(-f npy -o "$npy/t.npy")
+    read -r small_kib small_s < <(peak -a 0:10/1000 "${options[@]}")
+    read -r big_kib big_s < <(peak -a 0:10/1000 -b 0:1.5/1000 "${options[@]}")
+    printf '\nPeak memory (maximum resident set), default -j, -f %s:\n' "$format"
+    awk -v sk="$small_kib" -v ss="$small_s" -v bk="$big_kib" -v bs="$big_s" 'BEGIN {
+        printf "  10^3 rows  %8d KiB  (%.2f s)\n", sk, ss
+        printf "  10^6 rows  %8d KiB  (%.2f s)\n", bk, bs
+        printf "  ratio      %8.2fx     (target: at most 1.2x)\n", bk / sk
+    }'
+done

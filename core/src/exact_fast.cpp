@@ -11,8 +11,9 @@
 // Joldes, Muller and Popescu, "Tight and rigorous error bounds for basic building blocks of
 // double-word arithmetic" (2017): the sum of two pairs (AccurateDWPlusDW) is within 3u² of the
 // exact sum, relative to it; the product, the quotient by an extended value and the square root
-// are within 8u², 6.3u² and 6u² of theirs (derived at each). Every operation here is charged kStep = 32u² of its result, more than any of these, plus
-// kTiny for any underflow on the way (at most a few 2^-16445).
+// are within 8.1u², 6.3u² and 6u² of theirs (derived at each). Every operation here is charged
+// kStep = 32u² of its result, more than any of these, plus kTiny for any underflow on the way (at
+// most a few 2^-16445).
 //
 // Each value V is a pair v with a bound e on |exact − v|. Sums add the bounds; products add
 // |a|·e_b + |b|·e_a + e_a·e_b, where |a| ≤ |a.hi| + |a.lo|. The bounds themselves are extended
@@ -36,8 +37,8 @@ namespace {
 
 using X = Extended;
 
-constexpr X kStep = 0x1p-123L;    // one pair operation's relative error, 32u²
-constexpr X kTiny = 0x1p-16300L;  // any underflow of one operation
+constexpr X kStep = 0x1p-123L;      // one pair operation's relative error, 32u²
+constexpr X kTiny = 0x1p-16300L;    // any underflow of one operation
 constexpr X kConstant = 0x1p-127L;  // a constant's rounding to a pair, relative (at most 2^-128)
 
 struct Pair {
@@ -78,8 +79,8 @@ constexpr X kSplitter = 4294967297.0L;  // 2^32 + 1: 32 bits each side of a 64-b
     return FastTwoSum(v.hi, t.lo + v.lo);
 }
 
-// x.lo·y.lo left out (u²), the two cross products' and their sum's roundings (3u²) and that of the
-// sum with the product's low part (3u²): within 8u² of x·y.
+// x.lo·y.lo left out (u²), the two cross products' and their sum's roundings (4u²) and that of the
+// sum with the product's low part (3.1u²): within 8.1u² of x·y.
 [[gnu::always_inline]] inline Pair Mul(Pair x, Pair y) {
     const Pair c = TwoProd(x.hi, y.hi);
     return FastTwoSum(c.hi, c.lo + (x.lo * y.hi + x.hi * y.lo));
@@ -168,11 +169,11 @@ constexpr int kSeriesTerms = 100;
 constexpr int kHankelTerms = 160;
 
 struct Constants {
-    Pair quarterPi[4];          // π/4 = Σ parts within 2^-250
-    Pair sinTerms[kSinTerms];     // (−1)^k/(2k + 1)!
+    Pair quarterPi[4];              // π/4 = Σ parts within 2^-250
+    Pair sinTerms[kSinTerms];       // (−1)^k/(2k + 1)!
     Pair series[kSeriesTerms + 2];  // 1/(k!·(k + 1)!)
     Pair hankel[kHankelTerms + 2];  // a_k(1) = (4 − 1²)(4 − 3²)…(4 − (2k − 1)²)/(k!·8^k)
-    Pair inverseSqrtTwoPi;         // 1/√(2π)
+    Pair inverseSqrtTwoPi;          // 1/√(2π)
     Pair quarter;
 };
 
@@ -419,10 +420,18 @@ bool HankelH(X x, const Constants& k, V& h) {
     V sine;
     V cosine;
     switch ((reduced.quadrant + 3) & 3U) {
-        case 0: sine = s, cosine = c; break;
-        case 1: sine = c, cosine = -s; break;
-        case 2: sine = -s, cosine = -c; break;
-        default: sine = -c, cosine = s; break;
+        case 0:
+            sine = s, cosine = c;
+            break;
+        case 1:
+            sine = c, cosine = -s;
+            break;
+        case 2:
+            sine = -s, cosine = -c;
+            break;
+        default:
+            sine = -c, cosine = s;
+            break;
     }
     const V t = p * cosine - q * sine;
     V root;

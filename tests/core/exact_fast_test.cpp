@@ -27,8 +27,8 @@ struct Band {
     Extended low;
     Extended high;
 };
-constexpr Band kBands[] = {{1e-4L, 1},     {1, 10},     {10, 16},      {16, 100},    {100, 1e3L},
-                           {1e3L, 1e4L},   {1e4L, 1e6L}, {1e6L, 1e18L}, {1e18L, 0x1p64L}};
+constexpr Band kBands[] = {{1e-4L, 1},   {1, 10},      {10, 16},      {16, 100},       {100, 1e3L},
+                           {1e3L, 1e4L}, {1e4L, 1e6L}, {1e6L, 1e18L}, {1e18L, 0x1p64L}};
 
 // α spread evenly over the band's logarithm, β mostly ordinary, sometimes near a multiple of π/4
 // or large.
@@ -40,10 +40,19 @@ std::pair<Extended, Extended> Pair(const Band& band, kvadrel::testing::Xorshift&
     const Extended alpha = band.low * std::pow(band.high / band.low, Uniform(next));
     Extended beta = 0;
     switch (next() % 4) {
-        case 0: beta = 20 * Uniform(next) - 10; break;
-        case 1: beta = 1.5L; beta = std::nextafter(beta, Extended{2}) * Uniform(next); break;
-        case 2: beta = 0.78539816339744830962L * static_cast<Extended>(next() % 4000); break;
-        default: beta = std::ldexp(Uniform(next), static_cast<int>(next() % 53)); break;
+        case 0:
+            beta = 20 * Uniform(next) - 10;
+            break;
+        case 1:
+            beta = 1.5L;
+            beta = std::nextafter(beta, Extended{2}) * Uniform(next);
+            break;
+        case 2:
+            beta = 0.78539816339744830962L * static_cast<Extended>(next() % 4000);
+            break;
+        default:
+            beta = std::ldexp(Uniform(next), static_cast<int>(next() % 53));
+            break;
     }
     if (next() % 2 == 0) beta = -beta;
     return {(next() % 8 == 0) ? -alpha : alpha, beta};
@@ -112,8 +121,7 @@ void CheckBounds(int pairsPerBand) {
                 ASSERT_LT(ratio, 1) << BitsOf(alpha) << " " << BitsOf(beta);
             }
         }
-        std::printf("alpha %Lg - %Lg: %d bounds, worst error %.3g of its bound\n", band.low, band.high, valid,
-                    worst);
+        std::printf("alpha %Lg - %Lg: %d bounds, worst error %.3g of its bound\n", band.low, band.high, valid, worst);
         EXPECT_GT(valid, pairsPerBand);  // most are valid
     }
     mpfr_clears(r1, r2, static_cast<mpfr_ptr>(nullptr));

@@ -527,15 +527,18 @@ __attribute__((noinline)) RMSValues Decide(X alpha, X beta) {
 
 }  // namespace
 
-// Where the control word already is the calculation's and no flag is raised, as is usual, the
-// flags raised here are simply cleared again: storing and reloading the whole environment, as
-// x87::Guard does, would cost a fifth of the time.
+// Where the control word already is the calculation's, as is usual, only the flags need to be the
+// caller's again afterwards, and mostly they are (the inexact flag, sticky, is raised on both
+// sides): storing and reloading the whole environment each time, as x87::Guard does, would cost a
+// fifth of the time.
 RMSValues FastExactRMS(Extended alpha, Extended beta) {
-    std::uint16_t status;
-    asm volatile("fnstsw %0" : "=m"(status) : : "memory");
-    if (x87::ControlWord() == x87::kCalculationControlWord && (status & 0x7F) == 0) {
+    if (x87::ControlWord() == x87::kCalculationControlWord) {
+        std::uint16_t before;
+        asm volatile("fnstsw %0" : "=m"(before) : : "memory");
         const RMSValues result = Decide(alpha, beta);
-        asm volatile("fnclex" : : : "memory");
+        std::uint16_t after;
+        asm volatile("fnstsw %0" : "=m"(after) : : "memory");
+        if ((after & 0xFF) != (before & 0xFF)) x87::RestoreFlags(before);
         return result;
     }
     const x87::Guard guard;

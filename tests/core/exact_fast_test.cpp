@@ -14,6 +14,7 @@
 #include "exact_fast.h"
 #include "kvadrel/exact_rms.h"
 #include "kvadrel/extended.h"
+#include "x87.h"
 #include "xorshift.h"
 
 namespace {
@@ -203,6 +204,24 @@ TEST(ExactFast, NearItsOwnMidpoints) {
     }
     std::printf("%d pairs near a midpoint, %d values decided fast\n", near, decided);
     EXPECT_GT(near, 20);
+}
+
+// Under the calculation's own control word the fast evaluation gives the caller its flags back as
+// they were, whether none, the usual inexact one or all were raised before.
+TEST(ExactFast, KeepsTheCallersFlags) {
+    const Extended pairs[][2] = {{3, 0.3L}, {1e-3000L, 1e-3000L}, {0, 0}, {1e6L, 1e300L}, {100, 1}};
+    for (const int flags : {0x00, 0x20, 0x3F}) {
+        for (const auto& pair : pairs) {
+            kvadrel::x87::SetControlWord(kvadrel::x87::kCalculationControlWord);
+            asm volatile("fnclex");
+            kvadrel::x87::RestoreFlags(static_cast<std::uint16_t>(flags));
+            const kvadrel::RMSValues values = kvadrel::detail::FastExactRMS(pair[0], pair[1]);
+            std::uint16_t status;
+            asm volatile("fnstsw %0" : "=m"(status));
+            asm volatile("fnclex");
+            EXPECT_EQ(status & 0x3F, flags) << HexBits(pair[0]) << " " << HexBits(values.rms1);
+        }
+    }
 }
 
 }  // namespace

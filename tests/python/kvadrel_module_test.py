@@ -373,18 +373,18 @@ class Gil(unittest.TestCase):
 
         def compute():
             start = time.monotonic()
-            kvadrel.r1(alphas, 0)
+            with kvadrel.threads(1):  # this thread's own setting
+                kvadrel.r1(alphas, 0)
             duration.append(time.monotonic() - start)
             done.set()
 
         worker = threading.Thread(target=compute)
         ticks = 0
-        with kvadrel.threads(1):
-            worker.start()
-            while not done.is_set():
-                ticks += 1
-                time.sleep(0.005)
-            worker.join()
+        worker.start()
+        while not done.is_set():
+            ticks += 1
+            time.sleep(0.005)
+        worker.join()
         self.assertGreater(duration[0], 0.2)
         self.assertGreater(ticks, duration[0] / 0.005 / 4, f"{ticks} ticks in {duration[0]:.2f} s")
 
@@ -510,6 +510,114 @@ class Ufunc(unittest.TestCase):
         for index, (call, error, message) in enumerate(cases):
             with self.subTest(case=index), self.assertRaisesRegex(error, message):
                 call()
+
+
+def reference(ufunc):
+    """numpy's own object loop over the scalar calls: numpy's rules for every method, the core's
+    bits for every element (a scalar call is the core's, as Bits shows)."""
+    if ufunc.nout == 1:
+        return np.frompyfunc(lambda a, b: ufunc(LD(a), LD(b)), 2, 1)
+    return np.frompyfunc(lambda a, b: ufunc(LD(a), LD(b)), 2, 2)
+
+
+def method_cases():
+    """Every method on sizes either side of numpy's 500-element GIL threshold, with dtypes, where=
+    and out=: (name, size, dtype, method, arguments, keywords). 10^5 only where numpy changes its
+    path with the size (the call, reduce, accumulate); the rest are quadratic or per element."""
+    cases = []
+    for size in (0, 1, 499, 500, 501, 10**5):
+        for dtype in (np.float64, np.float32, LD, np.int64):
+            if size == 10**5 and dtype not in (np.float64, LD):
+                continue
+            a = (np.arange(size) % 97 * 0.125 - 3).astype(dtype)
+            mask = np.arange(size) % 3 != 1
+            b = np.array(0.75, dtype)
+            cases.append((size, dtype, "__call__", (a, b), {}))
+            cases.append((size, dtype, "__call__", (a, b), {"where": mask, "out": np.zeros(size, LD)}))
+            cases.append((size, dtype, "__call__", (a, a[::-1]), {"out": np.empty(size, np.float64)}))
+            cases.append((size, dtype, "reduce", (a,), {}))
+            cases.append((size, dtype, "reduce", (a,), {"where": mask, "initial": 1}))
+            cases.append((size, dtype, "accumulate", (a,), {}))
+            cases.append((size, dtype, "accumulate", (a,), {"out": np.empty(size, LD)}))
+            if size == 10**5:
+                continue
+            square = int(np.sqrt(size))
+            cases.append((size, dtype, "reduce", (a[: square * square].reshape(square, square),), {"axis": 0}))
+            cases.append((size, dtype, "reduce", (a[: square * square].reshape(square, square),), {"axis": 1}))
+            cases.append((size, dtype, "reduceat", (a, np.arange(0, size, 7)), {}))
+            cases.append((size, dtype, "outer", (a[:60], a[:9]), {}))
+            cases.append((size, dtype, "at", (a.copy(), np.arange(size) % max(1, size // 3), b), {}))
+    return cases
+
+
+class Methods(unittest.TestCase):
+    """One table against numpy's own ufuncs, np.hypot for one output and np.divmod for two: every
+    method accepts and refuses as theirs do, never crashes, and gives the core's bits, on one
+    thread and on all. What differs on purpose: the results are numpy.longdouble whatever comes
+    in (hypot's are the inputs' type); and R1 has no identity, so a reduction of nothing, or one
+    with where= and no initial=, is refused as np.arctan2 refuses it (hypot's identity is 0)."""
+
+    def run_method(self, ufunc, method, arguments, keywords):
+        try:
+            result = getattr(ufunc, method)(*arguments, **keywords)
+        except Exception as error:  # noqa: BLE001: the kind is what is compared
+            return type(error)
+        if method == "at":
+            return arguments[0]
+        return result
+
+    def check_case(self, ours, theirs, exact_reference, size, dtype, method, arguments, keywords):
+        copy = lambda: tuple(x.copy() if isinstance(x, np.ndarray) else x for x in arguments)  # noqa: E731
+        fresh = lambda: {k: (tuple(o.copy() for o in v) if isinstance(v, tuple) else v.copy()) if k == "out" else v
+                         for k, v in keywords.items()}  # noqa: E731
+        with np.errstate(all="ignore"):  # divmod by zero
+            numpys = self.run_method(theirs, method, copy(), fresh())
+        if method == "reduce" and "initial" not in keywords and ours.identity is None and np.size(arguments[0]) == 0:
+            numpys = self.run_method(np.arctan2, method, copy(), fresh())
+        expected = self.run_method(exact_reference, method, copy(), {k: v for k, v in keywords.items() if k != "out"})
+        for threads in (1, 0):
+            with self.subTest(size=size, dtype=dtype.__name__, method=method, keywords=sorted(keywords),
+                              threads=threads), kvadrel.threads(threads):
+                got = self.run_method(ours, method, copy(), fresh())
+                if isinstance(numpys, type):
+                    self.assertIsInstance(got, type, f"numpy refuses with {numpys.__name__}")
+                    self.assertTrue(issubclass(got, numpys) or issubclass(numpys, got), (got, numpys))
+                    continue
+                self.assertNotIsInstance(got, type, f"numpy accepts, kvadrel raised {got}")
+                for mine, numpy_result, wanted in zip(*[r if isinstance(r, tuple) else (r,)
+                                                         for r in (got, numpys, expected)]):
+                    self.assertEqual(np.shape(mine), np.shape(numpy_result))
+                    wanted = np.asarray(wanted).astype(LD)
+                    if "where" in keywords and method == "__call__":
+                        wanted = np.where(keywords["where"], wanted, 0)
+                    if "out" in keywords or method == "at":
+                        wanted = wanted.astype(np.asarray(mine).dtype)
+                        self.assertEqual(np.asarray(mine).dtype, np.asarray(numpy_result).dtype)
+                    else:
+                        self.assertEqual(np.asarray(mine).dtype, LD)
+                    self.assertEqual(np.asarray(mine).tobytes() if np.asarray(mine).dtype != LD else bits(mine),
+                                     wanted.tobytes() if wanted.dtype != LD else bits(wanted))
+
+    def test_one_output_against_hypot(self):
+        exact = reference(kvadrel.r1_exact)
+        for case in method_cases():
+            self.check_case(kvadrel.r1_exact, np.hypot, exact, *case)
+
+    def test_two_outputs_against_divmod(self):
+        exact = reference(kvadrel.rms_exact)
+        for size, dtype, method, arguments, keywords in method_cases():
+            if "out" in keywords:
+                keywords = dict(keywords, out=(keywords["out"], keywords["out"].copy()))
+            self.check_case(kvadrel.rms_exact, np.divmod, exact, size, dtype, method, arguments, keywords)
+
+    def test_the_legacy_rule_reduces_in_order(self):
+        # The legacy rule's loop is the same one; a reduction of 501 crashed Python.
+        a = np.linspace(0.5, 3, 501, dtype=LD)
+        for threads in (1, 0):
+            with self.subTest(threads=threads), kvadrel.threads(threads):
+                self.assertEqual(bits(kvadrel.r1.reduce(a)), bits(reference(kvadrel.r1).reduce(a)))
+                self.assertEqual(bits(kvadrel.r2.reduce(a.astype(np.float32))),
+                                 bits(reference(kvadrel.r2).reduce(a.astype(np.float32))))
 
 
 class Containers(unittest.TestCase):

@@ -421,6 +421,97 @@ class Interrupt(unittest.TestCase):
                     self.assertEqual(os_threads(), before)
                     self.assertEqual(threading.active_count(), 1)
 
+    # Each call would take a minute or more; numpy calls the loop once per run of where='s True
+    # values, once per index of at and np.vectorize once per element.
+    LONG = 400000
+
+    @classmethod
+    def paths(cls):
+        a = np.linspace(0, 10, cls.LONG)
+        scattered = np.random.default_rng(5).random(cls.LONG) < 0.5
+        return {
+            "call": lambda: kvadrel.rms(a.astype(LD), 0),
+            "buffered cast": lambda: kvadrel.rms(a, 0),
+            "where": lambda: kvadrel.r1(a, 0.3, where=scattered, out=np.zeros(cls.LONG, LD)),
+            "at": lambda: kvadrel.r1.at(np.zeros(50, LD), np.arange(cls.LONG) % 50, a),
+            "reduce": lambda: kvadrel.r1.reduce(a.astype(LD)),
+            "accumulate": lambda: kvadrel.r1.accumulate(a),
+            "outer": lambda: kvadrel.r1.outer(a[:2000], a[:2000]),
+            "vectorize": lambda: np.vectorize(kvadrel.r1)(a[:100000], 0.3),
+        }
+
+    def interrupt_when_computing(self, call, threads=None):
+        """Sends SIGINT once each thread that calls has computed for a while; the seconds from the
+        signal to KeyboardInterrupt."""
+        stats = [f"/proc/self/task/{t.native_id}/stat" for t in threads or [threading.main_thread()]]
+        sent = []
+
+        def cpu_ticks(stat):
+            with open(stat, encoding="ascii") as file:
+                return int(file.read().rsplit(")", 1)[1].split()[11])
+
+        def send():
+            start = [cpu_ticks(stat) for stat in stats]
+            deadline = time.monotonic() + 120
+            while time.monotonic() < deadline and \
+                    any(cpu_ticks(stat) - ticks < 20 for stat, ticks in zip(stats, start)):  # 0.2 s of work
+                time.sleep(0.01)
+            sent.append(time.monotonic())
+            signal.pthread_kill(threading.main_thread().ident, signal.SIGINT)
+
+        sender = threading.Thread(target=send)
+        sender.start()
+        try:
+            with self.assertRaises(KeyboardInterrupt):
+                call()
+            return time.monotonic() - sent[0]
+        finally:
+            sender.join()
+
+    def test_every_method_and_path_stops_at_ctrl_c(self):
+        # The promise is a tenth of a second (make bench measures it); here a deadline that a busy
+        # machine keeps.
+        for name, call in self.paths().items():
+            for threads in (1, 0):
+                with self.subTest(path=name, threads=threads), kvadrel.threads(threads):
+                    before = os_threads()
+                    self.assertLess(self.interrupt_when_computing(call), 2.0)
+                    self.assertEqual(os_threads(), before)
+
+    def test_ctrl_c_stops_the_calls_of_other_threads(self):
+        # Python tells only the main thread of a signal; the module stops the others itself.
+        a = np.linspace(0, 10, self.LONG, dtype=LD)
+        outcomes = []
+        started = threading.Barrier(5)
+
+        def work(threads):
+            started.wait()
+            try:
+                with kvadrel.threads(threads):
+                    kvadrel.rms(a, 0)
+                outcomes.append("finished")
+            except KeyboardInterrupt:
+                outcomes.append("interrupted")
+
+        workers = [threading.Thread(target=work, args=(n,)) for n in (1, 2, 0, 1)]
+        for worker in workers:
+            worker.start()
+        started.wait()
+
+        def main_waits():
+            while any(w.is_alive() for w in workers):
+                time.sleep(0.01)
+
+        self.assertLess(self.interrupt_when_computing(main_waits, workers), 2.0)
+        deadline = time.monotonic() + 10
+        for worker in workers:
+            worker.join(max(0, deadline - time.monotonic()))
+        self.assertEqual(outcomes, ["interrupted"] * 4)
+        self.assertEqual(threading.active_count(), 1)
+        self.assertEqual(os_threads(), 1)
+        # The next call is not stopped by the Ctrl-C before it.
+        self.assertEqual(bits(kvadrel.r1([3], 0)), bits([kvadrel.r1(3, 0)]))
+
 
 class Module(unittest.TestCase):
     """What help() and editors show."""
@@ -755,9 +846,12 @@ class Threads(unittest.TestCase):
         with self.assertRaises(ZeroDivisionError), kvadrel.threads(1):
             1 / 0
         self.assertEqual(kvadrel.get_threads(), processors)
-        for bad, error in ((-1, ValueError), ("2", TypeError), (1.5, TypeError)):
-            with self.subTest(bad=bad), self.assertRaises(error):
-                kvadrel.set_threads(bad)
+        for bad, error in ((-1, ValueError), ("2", TypeError), (1.5, TypeError), (2**63, OverflowError)):
+            for call in (kvadrel.set_threads, lambda n: kvadrel.threads(n).__enter__()):
+                with self.subTest(bad=bad), self.assertRaises(error) as raised:
+                    call(bad)
+                if error is OverflowError:  # it names the limit
+                    self.assertIn("2**63 - 1", str(raised.exception))
 
     def test_threads_started_follow_the_cap_and_the_affinity(self):
         # Each child counts the threads alive while a call runs, from a thread of its own.
@@ -786,6 +880,82 @@ print(kvadrel.get_threads(), most - 2)  # besides the main thread and this one
                 self.assertLessEqual(helpers, expected - 1)
                 if expected > 1:
                     self.assertGreaterEqual(helpers, 1)
+
+    def test_overlapping_blocks_in_threads_leave_nothing_behind(self):
+        processors = len(os.sched_getaffinity(0))
+        entered, leave = threading.Barrier(3), [threading.Event() for _ in range(3)]
+        seen = {}
+
+        def block(index, count):
+            with kvadrel.threads(count):
+                entered.wait()
+                seen[index] = kvadrel.get_threads()
+                leave[index].wait()
+            seen[index, "after"] = kvadrel.get_threads()
+
+        workers = [threading.Thread(target=block, args=(i, n)) for i, n in enumerate((1, 2, 3))]
+        for worker in workers:
+            worker.start()
+        for index in (1, 0, 2):  # left in another order than entered
+            leave[index].set()
+            workers[index].join()
+        self.assertEqual([seen[i] for i in range(3)], [min(n, processors) for n in (1, 2, 3)])
+        self.assertEqual([seen[i, "after"] for i in range(3)], [processors] * 3)
+        self.assertEqual((kvadrel._kvadrel._thread_setting(), kvadrel.get_threads()), (0, processors))
+        # set_threads() is the process's: a block overrides it only in its context.
+        with kvadrel.threads(1):
+            kvadrel.set_threads(2)
+            self.assertEqual(kvadrel.get_threads(), 1)
+        self.assertEqual(kvadrel.get_threads(), min(2, processors))
+        kvadrel.set_threads(0)
+
+    def test_the_environment_sets_the_start_as_dask_workers_do(self):
+        cases = [({"OMP_NUM_THREADS": "1"}, 1), ({"OMP_NUM_THREADS": "2,1"}, 2), ({"OMP_NUM_THREADS": "x"}, 0),
+                 ({"KVADREL_NUM_THREADS": "3", "OMP_NUM_THREADS": "1"}, 3), ({}, 0)]
+        for variables, setting in cases:
+            with self.subTest(variables=variables):
+                environment = {k: v for k, v in os.environ.items() if k not in ("OMP_NUM_THREADS", "KVADREL_NUM_THREADS")}
+                done = run_python("import kvadrel; print(kvadrel._kvadrel._thread_setting())",
+                                  env=dict(environment, **variables))
+                self.assertEqual((done.returncode, done.stdout.strip()), (0, str(setting)), done.stderr)
+
+    def test_one_budget_for_the_process(self):
+        # However many threads call, no more compute at once than the processors; counted in a
+        # child on at most four of them, beside the threads that were there before the calls.
+        code = """
+import os, threading, time, numpy as np, kvadrel
+import dask, dask.array as da
+most, done = 0, threading.Event()
+def count():
+    global most
+    while not done.is_set():
+        most = max(most, len(os.listdir("/proc/self/task"))); time.sleep(0.001)
+def peak(work):
+    global most
+    most, baseline = 0, len(os.listdir("/proc/self/task")) + 1
+    done.clear(); watcher = threading.Thread(target=count); watcher.start()
+    work(); done.set(); watcher.join()
+    return most - baseline
+x = np.linspace(0, 10, 8000)
+callers = [threading.Thread(target=kvadrel.r1, args=(x[:2000], 0.3)) for _ in range(8)]
+def eight():
+    for c in callers: c.start()
+    for c in callers: c.join()
+import dask.system
+with dask.config.set(scheduler="threads"):
+    # Dask's pool starts its threads as tasks come; these tasks wait for each other until it has all.
+    together = threading.Barrier(dask.system.CPU_COUNT)
+    dask.compute(*[dask.delayed(together.wait)(60) for _ in range(dask.system.CPU_COUNT)])
+    lazy = kvadrel.r1(da.from_array(x, chunks=1000), 0.3)
+    print(peak(eight) - 8, peak(lazy.compute), len(os.sched_getaffinity(0)))
+"""
+        cpus = sorted(os.sched_getaffinity(0))[:4]
+        done = run_python(code, preexec_fn=lambda: os.sched_setaffinity(0, cpus))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        eight, dask_threads, processors = map(int, done.stdout.split())
+        self.assertEqual(processors, len(cpus))
+        self.assertLessEqual(eight, processors - 1, "helpers beside eight calling threads")
+        self.assertLessEqual(dask_threads, processors - 1, "helpers beside Dask's own threads")
 
 
 class Cluster(unittest.TestCase):

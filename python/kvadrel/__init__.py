@@ -141,8 +141,32 @@ _kvadrel.set_threads(_setting_from_environment())
 
 
 def _pandas_inputs(ufunc, method, inputs):
-    """What the ufuncs are given of pandas, before pandas is asked (see the README)."""
-    return inputs
+    """The ufuncs' inputs of pandas, seen before pandas is asked. pandas has no nullable
+    longdouble: its own rule for a ufunc result that its masked arrays cannot hold is a plain
+    array with NaN where the inputs were NA, so a nullable Series (Float64, Int64, boolean) comes
+    in as a longdouble Series of the same index and name with NaN for NA, and a nullable array as a
+    longdouble ndarray; every value converts exactly. pandas 1.5's Index holds no longdouble and
+    would keep 53 of the 80 bits: it is refused, naming the calls that keep them."""
+    import pandas as pd
+
+    nullable = (pd.arrays.IntegerArray, pd.arrays.FloatingArray, pd.arrays.BooleanArray)
+    replaced = []
+    for position, value in enumerate(inputs):
+        if method == "at" and position == 0:  # the array written in place stays what it is
+            replaced.append(value)
+            continue
+        if isinstance(value, pd.Index):
+            raise TypeError(
+                f"kvadrel.{ufunc.__name__}: a pandas Index cannot hold numpy.longdouble, and its float64 "
+                f"would lose 11 of the 80 bits; call kvadrel.{ufunc.__name__} on index.to_numpy() for "
+                "an ndarray, or on pandas.Series(index) for a Series")
+        if isinstance(value, pd.Series) and isinstance(value.array, nullable):
+            value = pd.Series(value.array.to_numpy(dtype=np.longdouble, na_value=np.nan), index=value.index,
+                              name=value.name)
+        elif isinstance(value, nullable):
+            value = value.to_numpy(dtype=np.longdouble, na_value=np.nan)
+        replaced.append(value)
+    return tuple(replaced)
 
 
 # numpy pickles its ufuncs by name; these are of numpy.ufunc's subtype that raises what the loop

@@ -766,6 +766,34 @@ class Containers(unittest.TestCase):
         self.assertEqual([type(s) for s in series], [pd.Series, pd.Series])
         self.assertEqual(bits(series[1].values), bits(kvadrel.r2(a, 0.25)))
 
+    def test_pandas_nullable_values_and_index_keep_their_bits(self):
+        import pandas as pd
+
+        plain = np.array([1.0, np.nan, 3.0], dtype=LD)
+        cases = [
+            ("Float64", pd.Series([1.0, None, 3.0], dtype="Float64", index=list("abc"), name="alpha"), plain),
+            ("Int64", pd.Series([1, None, 3], dtype="Int64", index=list("abc"), name="alpha"), plain),
+            ("boolean", pd.Series([True, None, True], dtype="boolean", index=list("abc"), name="alpha"),
+             np.array([1, np.nan, 1], dtype=LD)),
+        ]
+        for name, series, values in cases:
+            with self.subTest(dtype=name):
+                result = kvadrel.r1(series, 0.3)
+                self.assertIsInstance(result, pd.Series)
+                self.assertEqual((result.dtype, list(result.index), result.name), (LD, list("abc"), "alpha"))
+                self.assertEqual(bits(result.to_numpy()), bits(kvadrel.r1(values, 0.3)))
+                self.assertEqual(list(result.isna()), [False, True, False])
+                r1, r2 = kvadrel.rms(series, 0.3)
+                self.assertEqual(bits(r2.to_numpy()), bits(kvadrel.r2(values, 0.3)))
+                array = kvadrel.r1(series.array, 0.3)  # pd.array(...)
+                self.assertIsInstance(array, np.ndarray)
+                self.assertEqual(bits(array), bits(kvadrel.r1(values, 0.3)))
+                repr(array)
+        for index in (pd.Index([1.0, 2.0]), pd.Index([1, 2]), pd.RangeIndex(3)):
+            with self.subTest(index=type(index).__name__), self.assertRaisesRegex(TypeError, r"index\.to_numpy\(\)"):
+                kvadrel.r1(index, 0.3)
+        self.assertEqual(bits(kvadrel.r1(pd.Index([1.0, 2.0]).to_numpy(), 0.3)), bits(kvadrel.r1([1.0, 2.0], 0.3)))
+
     def test_masked_arrays_keep_their_mask(self):
         alpha = np.ma.array([3.0, 5.0, np.inf], mask=[False, True, True])
         for function in (kvadrel.r1, kvadrel.r1_exact):

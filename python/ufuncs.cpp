@@ -241,16 +241,27 @@ struct Definition {
     const char* doc;
 };
 
-constexpr const char* kCommonDoc = R"(
+constexpr const char* kCommonDoc = R"doc(
 x1 is alpha and x2 beta: numbers or anything array-like, broadcast together. Every value is
 computed in numpy.longdouble (the x87 80-bit format on x86-64 Linux); float16, float32, float64,
 integers and booleans are converted exactly, a buffer at a time. Texts and complex numbers are
 refused (TypeError): read a text with kvadrel.parse_number().
 
-A numpy ufunc: out=, where=, dtype= and casting= work as numpy defines them, and dask arrays,
-xarray DataArrays, pandas Series and masked arrays keep their kind. The GIL is released; large
-arrays are spread over kvadrel.get_threads() threads (kvadrel.set_threads()), with the same bits
-on any number of them; Ctrl-C raises KeyboardInterrupt within a tenth of a second.
+A numpy ufunc: out=, where=, dtype= and casting= work as numpy defines them, and every method
+(reduce, accumulate, reduceat, outer, at). Dask arrays, xarray DataArrays, pandas Series and
+masked arrays keep their kind; pandas' nullable values come back as longdouble with NaN for NA,
+and a pandas Index is refused (it would keep a float64). Dask 2022.12 takes neither outer nor a
+ufunc of two outputs; lazily, with the same bits:
+    r1.outer(a, b)             r1(a[:, None], b[None, :])
+    rms(a, b)                  dask.array.apply_gufunc(rms, "(),()->(),()", a, b,
+                                                       output_dtypes=(numpy.longdouble,) * 2)
+    rms of DataArrays          xarray.apply_ufunc(rms, A, B, dask="parallelized",
+                                                  output_core_dims=[[], []],
+                                                  output_dtypes=[numpy.longdouble] * 2)
+The GIL is released; large arrays are spread over kvadrel.get_threads() threads (set_threads(),
+threads()), with the same bits on any number of them, and all the calls of a process together
+never run more threads than its processors. Ctrl-C raises KeyboardInterrupt within a tenth of a
+second, in the calls of every thread.
 
 A NaN alpha or beta, numpy's missing value, gives NaN. Where the calculation overflows (alpha and
 beta near 1e4932 for the legacy rule; an infinite alpha or beta for both) the result is NaN and
@@ -258,7 +269,7 @@ numpy's floating-point error rule applies: a RuntimeWarning "overflow encountere
 numpy.errstate(over="raise") turns into FloatingPointError and over="ignore" silences. Where
 |alpha sin(x) + beta| reaches 2**63 at a node, the legacy rule counts the sine and cosine there as
 0, so rms(1e300, 0) is (0, 0).
-)";
+)doc";
 
 std::array<Definition, 6> definitions{{
     {"r1",

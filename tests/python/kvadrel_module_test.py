@@ -531,6 +531,8 @@ class Module(unittest.TestCase):
                 self.assertEqual((ufunc.__name__, ufunc.nin, ufunc.nout), (name, 2, 2 if name.startswith("rms") else 1))
                 self.assertTrue(ufunc.__doc__.startswith(name + "(x1, x2"), ufunc.__doc__)
                 self.assertIn("x1 is alpha and x2 beta", ufunc.__doc__)
+                for recipe in ("r1(a[:, None], b[None, :])", "apply_gufunc(rms", 'dask="parallelized"'):
+                    self.assertIn(recipe, ufunc.__doc__)
         for name in functions:
             with self.subTest(name=name):
                 function = getattr(kvadrel, name)
@@ -808,6 +810,33 @@ class Containers(unittest.TestCase):
                 with np.errstate(over="ignore"):
                     both = kvadrel.rms(alpha, 0)
                 self.assertEqual([list(r.mask) for r in both], [[False, True, True]] * 2)
+
+    def test_dask_recipes_for_outer_and_two_outputs(self):
+        # Dask 2022.12 hands outer, and a ufunc of two outputs, only to the ufuncs it knows by
+        # name: the README's and the docstrings' recipes, lazy, with the same bits.
+        import dask.array as da
+        import xarray as xr
+
+        a, b = grid_values()
+        lazy_a, lazy_b = da.from_array(a, chunks=2), da.from_array(b, chunks=3)
+        with self.assertRaisesRegex(TypeError, "NotImplemented"):
+            kvadrel.r1.outer(lazy_a, lazy_b)
+        outer = kvadrel.r1(lazy_a[:, np.newaxis], lazy_b[np.newaxis, :])
+        self.assertIsInstance(outer, da.Array)
+        self.assertEqual(bits(outer.compute()), bits(kvadrel.r1.outer(a, b)))
+        r1, r2 = da.apply_gufunc(kvadrel.rms, "(),()->(),()", lazy_a[:, np.newaxis], lazy_b[np.newaxis, :],
+                                 output_dtypes=(LD, LD))
+        self.assertIsInstance(r2, da.Array)
+        plain = kvadrel.rms.outer(a, b)
+        self.assertEqual(bits(r1.compute()) + bits(r2.compute()), bits(plain[0]) + bits(plain[1]))
+        alpha, beta = xr.DataArray(lazy_a, dims="alpha"), xr.DataArray(lazy_b, dims="beta")
+        with self.assertRaisesRegex(TypeError, "NotImplemented"):
+            kvadrel.rms(alpha, beta)
+        r1, r2 = xr.apply_ufunc(kvadrel.rms, alpha, beta, dask="parallelized", output_core_dims=[[], []],
+                                output_dtypes=[LD, LD])
+        self.assertIsInstance(r1.data, da.Array)
+        self.assertEqual(r1.dims, ("alpha", "beta"))
+        self.assertEqual(bits(r1.values) + bits(r2.values), bits(plain[0]) + bits(plain[1]))
 
     def test_dask_graph_with_two_outputs(self):
         import dask.array as da

@@ -1040,6 +1040,9 @@ class Cluster(unittest.TestCase):
                           silence_logs=logging.ERROR) as cluster, Client(cluster) as client:
             a, b, x, y, x_alone = client.compute([alpha, beta, r1, r2, r1_alone], sync=True)
             workers = client.run(os.getpid)
+            # Dask's worker processes set OMP_NUM_THREADS=1, and kvadrel starts from it.
+            settings = client.run(lambda: kvadrel._kvadrel._thread_setting())
+        self.assertEqual(list(settings.values()), [1, 1])
         self.assertEqual(len(set(workers.values())), 2)
         self.assertNotIn(os.getpid(), workers.values())
         rows = [f"{kvadrel.shortest(p)}\t{kvadrel.shortest(q)}\t{kvadrel.shortest(s)}\t{kvadrel.shortest(t)}"
@@ -1050,6 +1053,38 @@ class Cluster(unittest.TestCase):
 
 class ReadmeDask(unittest.TestCase):
     """The README's Dask example, run as written: its Zarr store holds kvadrel-tab's table."""
+
+    def test_the_grid_example_prints_what_it_says(self):
+        import re
+
+        with open(ARGS.readme, encoding="utf-8") as file:
+            readme = file.read()
+        code = re.search(r"A table of R1 over a grid.*?```python\n(.*?)```", readme, re.S).group(1)
+        quoted = re.search(r"<!-- the grid example's first lines[^\n]*\n```\n(.*?)```", readme, re.S).group(1)
+        done = subprocess.run([sys.executable, "-s", "-c", code], capture_output=True, text=True, timeout=240)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertTrue(done.stdout.startswith(quoted), done.stdout)
+        table = subprocess.run([ARGS.tab, "-a", "0:2/5", "-b", "0", "-b", "0.3"], capture_output=True, text=True,
+                               check=True, timeout=240).stdout.splitlines()[1:]
+        self.assertEqual(done.stdout.splitlines(), ["\t".join(row.split("\t")[:3]) for row in table])
+
+    def test_the_masked_array_recipe_keeps_the_mask_and_computes_only_the_shown(self):
+        import re
+
+        with open(ARGS.readme, encoding="utf-8") as file:
+            readme = file.read()
+        code = re.search(r"<!-- the masked-array recipe[^\n]*\n```python\n(.*?)```", readme, re.S).group(1)
+        # The hidden values overflow, and would warn, were they computed.
+        a = np.ma.array([3.0, np.inf, 5.0, 7.0], mask=[False, True, False, False])
+        b = np.ma.array([[0.0], [np.inf]], mask=[[False], [True]])
+        space = {"np": np, "kvadrel": kvadrel, "a": a, "b": b}
+        with warnings.catch_warnings():
+            warnings.simplefilter("error")
+            exec(code, space)  # noqa: S102: the README's own lines
+        r1 = space["r1"]
+        self.assertEqual(r1.shape, (2, 4))
+        self.assertEqual(r1.mask.tolist(), [[False, True, False, False], [True] * 4])
+        self.assertEqual(bits(r1[0, [0, 2, 3]].data), bits(kvadrel.r1([3.0, 5.0, 7.0], 0.0)))
 
     def test_the_example_writes_kvadrel_tabs_table(self):
         import re

@@ -52,13 +52,29 @@ bool OnMainThread() {
 }
 
 // The threads that compute at once, callers and helpers together, across every Python thread and
-// Dask task of the process: never more than its processors.
+// Dask task of the process: never more than its processors. A call that waits for its share is
+// given one by a helper of another call, which leaves after its element: one call's helpers never
+// keep the others waiting to its end.
 struct Budget {
     std::mutex mutex;
     std::condition_variable freed;
     unsigned busy = 0;
+    unsigned waiting = 0;  // callers waiting for a share
+    unsigned yielded = 0;  // shares helpers left for them, not taken yet
+    std::atomic<bool> anyWaiting{false};
 };
 Budget* budget = new Budget;  // never freed: a thread may still be giving its share back at exit
+
+// A helper's look after each element: true when it has given its share to a waiting caller.
+bool YieldedToWaitingCaller() {
+    if (!budget->anyWaiting.load(std::memory_order_relaxed)) return false;
+    const std::lock_guard lock(budget->mutex);
+    if (budget->waiting <= budget->yielded) return false;
+    ++budget->yielded;
+    --budget->busy;
+    budget->freed.notify_all();
+    return true;
+}
 
 unsigned TakeUpTo(unsigned most, unsigned capacity) {
     const std::lock_guard lock(budget->mutex);
@@ -298,11 +314,25 @@ void ForEachElement(std::ptrdiff_t count, bool parallel, const std::function<voi
     {
         std::unique_lock lock(budget->mutex);
         if (capacity == 0) capacity = lastKnownProcessors.load(std::memory_order_relaxed);
+        const auto wait = [&](int change) {
+            budget->waiting = unsigned(int(budget->waiting) + change);
+            budget->anyWaiting = budget->waiting > 0;
+        };
+        if (budget->busy >= capacity) wait(+1);
         while (budget->busy >= capacity) {
             budget->freed.wait_for(lock, kSignalInterval);
             lock.unlock();
-            if (stopRequested()) return;
+            const bool stopped = stopRequested();
             lock.lock();
+            if (stopped) {
+                wait(-1);
+                budget->yielded = std::min(budget->yielded, budget->waiting);
+                return;
+            }
+            if (budget->busy < capacity) {
+                wait(-1);
+                budget->yielded = std::min(budget->yielded > 0 ? budget->yielded - 1 : 0U, budget->waiting);
+            }
         }
         ++budget->busy;
     }
@@ -314,17 +344,20 @@ void ForEachElement(std::ptrdiff_t count, bool parallel, const std::function<voi
     std::condition_variable ended;
     unsigned running = 0;
     std::exception_ptr failure;
-    const auto work = [&](const auto& afterEach) {
+    // afterEach: true to stop every thread of the call. A helper leaves on its own when it yields.
+    const auto work = [&](const auto& afterEach, bool helper) {
         try {
             for (std::ptrdiff_t i; !stop.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < count;) {
                 compute(i);
                 if (afterEach()) stop = true;
+                if (helper && YieldedToWaitingCaller()) return false;
             }
         } catch (...) {
             const std::lock_guard lock(mutex);
             if (!failure) failure = std::current_exception();
             stop = true;
         }
+        return true;  // the share is still this thread's
     };
     bool interrupted = false;
     {
@@ -338,7 +371,7 @@ void ForEachElement(std::ptrdiff_t count, bool parallel, const std::function<voi
             }
             try {
                 helpers.emplace_back([&] {
-                    work([] { return false; });
+                    if (work([] { return false; }, true)) GiveBack(1);
                     const std::lock_guard lock(mutex);
                     --running;
                     ended.notify_one();
@@ -351,7 +384,7 @@ void ForEachElement(std::ptrdiff_t count, bool parallel, const std::function<voi
             }
         }
         GiveBack(helpersGranted - launched);
-        work([&] { return due() && (interrupted = stopRequested()); });
+        work([&] { return due() && (interrupted = stopRequested()); }, false);
         std::unique_lock lock(mutex);
         while (!ended.wait_for(lock, kSignalInterval, [&] { return running == 0; })) {
             lock.unlock();
@@ -360,7 +393,7 @@ void ForEachElement(std::ptrdiff_t count, bool parallel, const std::function<voi
         }
         lock.unlock();
         for (auto& helper : helpers) helper.join();
-        GiveBack(launched + 1);
+        GiveBack(1);
     }
     if (interrupted || !failure) return;
     gil.With([&] {

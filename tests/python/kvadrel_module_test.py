@@ -512,6 +512,42 @@ class Interrupt(unittest.TestCase):
         # The next call is not stopped by the Ctrl-C before it.
         self.assertEqual(bits(kvadrel.r1([3], 0)), bits([kvadrel.r1(3, 0)]))
 
+    def test_ctrl_c_under_dasks_threaded_scheduler_leaves_no_thread_working(self):
+        # The main thread waits in Dask's queue; the pool's threads each run a call of their own.
+        code = """
+import os, signal, threading, time
+import dask.array as da, numpy as np, kvadrel
+def busy_threads():
+    count = 0
+    for task in os.listdir("/proc/self/task"):
+        try:
+            with open(f"/proc/self/task/{task}/stat") as file:
+                count += file.read().rsplit(")", 1)[1].split()[0] == "R"
+        except FileNotFoundError:  # a thread that has ended
+            pass
+    return count
+def send():
+    start, deadline = sum(os.times()[:2]), time.monotonic() + 120
+    while sum(os.times()[:2]) - start < 2.0 and time.monotonic() < deadline:  # the pool at work
+        time.sleep(0.01)
+    signal.pthread_kill(threading.main_thread().ident, signal.SIGINT)
+# Each task some seconds of work on one thread.
+lazy = kvadrel.r1(da.from_array(np.linspace(0, 10, 1000000), chunks=20000), 0.3)
+threading.Thread(target=send).start()
+try:
+    lazy.compute(scheduler="threads")
+    print("finished")
+except KeyboardInterrupt:
+    stopped, quiet = time.monotonic(), 0
+    while quiet < 10 and time.monotonic() < stopped + 60:  # ten looks in a row, this thread alone
+        quiet = quiet + 1 if busy_threads() <= 1 else 0
+        time.sleep(0.01)
+    print(round(time.monotonic() - stopped, 2))
+"""
+        done = run_python(code)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertLess(float(done.stdout), 3.0, "seconds from Ctrl-C until no thread computes")
+
 
 class Module(unittest.TestCase):
     """What help() and editors show."""

@@ -4,13 +4,13 @@
 #include <pthread.h>
 #include <pythread.h>
 #include <sched.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <mutex>
 #include <new>
 #include <stdexcept>

@@ -21,7 +21,9 @@
 #include <utility>
 #include <vector>
 
-#include "kvadrel/core.h"
+#include "kvadrel/calculation.h"
+#include "kvadrel/exact_rms.h"
+#include "kvadrel/extended.h"
 #include "threads.h"
 
 namespace kvadrel::python {

@@ -440,15 +440,18 @@ class Interrupt(unittest.TestCase):
             "vectorize": lambda: np.vectorize(kvadrel.r1)(a[:100000], 0.3),
         }
 
-    def interrupt_when_computing(self, call, threads=None):
+    def interrupt_when_computing(self, call, threads=None, note=None):
         """Sends SIGINT once each thread that calls has computed for a while; the seconds from the
         signal to KeyboardInterrupt."""
         stats = [f"/proc/self/task/{t.native_id}/stat" for t in threads or [threading.main_thread()]]
         sent = []
 
         def cpu_ticks(stat):
-            with open(stat, encoding="ascii") as file:
-                return int(file.read().rsplit(")", 1)[1].split()[11])
+            try:
+                with open(stat, encoding="ascii") as file:
+                    return int(file.read().rsplit(")", 1)[1].split()[11])
+            except FileNotFoundError:  # the thread has ended: nothing to wait for
+                return 1 << 40
 
         def send():
             start = [cpu_ticks(stat) for stat in stats]
@@ -462,7 +465,7 @@ class Interrupt(unittest.TestCase):
         sender = threading.Thread(target=send)
         sender.start()
         try:
-            with self.assertRaises(KeyboardInterrupt):
+            with self.assertRaises(KeyboardInterrupt, msg=note):
                 call()
             return time.monotonic() - sent[0]
         finally:
@@ -489,11 +492,14 @@ class Interrupt(unittest.TestCase):
             try:
                 with kvadrel.threads(threads):
                     kvadrel.rms(a, 0)
-                outcomes.append("finished")
+                outcomes.append(f"finished on {threads} threads at {time.monotonic():.2f}")
             except KeyboardInterrupt:
                 outcomes.append("interrupted")
+            except BaseException as error:  # noqa: BLE001: shown in the failure
+                outcomes.append(repr(error))
 
-        workers = [threading.Thread(target=work, args=(n,)) for n in (1, 2, 0, 1)]
+        # None could end its call within minutes: at most 3 threads on 400000 pairs.
+        workers = [threading.Thread(target=work, args=(n,)) for n in (1, 2, 3, 1)]
         for worker in workers:
             worker.start()
         started.wait()
@@ -502,12 +508,16 @@ class Interrupt(unittest.TestCase):
             while any(w.is_alive() for w in workers):
                 time.sleep(0.01)
 
-        self.assertLess(self.interrupt_when_computing(main_waits, workers), 2.0)
+        self.assertLess(self.interrupt_when_computing(main_waits, workers, note=outcomes), 2.0, outcomes)
         deadline = time.monotonic() + 10
         for worker in workers:
             worker.join(max(0, deadline - time.monotonic()))
         self.assertEqual(outcomes, ["interrupted"] * 4)
         self.assertEqual(threading.active_count(), 1)
+        # A joined Python thread's system thread ends a moment after its join() returns.
+        deadline = time.monotonic() + 10
+        while os_threads() > 1 and time.monotonic() < deadline:
+            time.sleep(0.01)
         self.assertEqual(os_threads(), 1)
         # The next call is not stopped by the Ctrl-C before it.
         self.assertEqual(bits(kvadrel.r1([3], 0)), bits([kvadrel.r1(3, 0)]))

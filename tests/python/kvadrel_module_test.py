@@ -676,6 +676,8 @@ def method_cases():
             cases.append((size, dtype, "__call__", (a, a[::-1]), {"out": np.empty(size, np.float64)}))
             cases.append((size, dtype, "reduce", (a,), {}))
             cases.append((size, dtype, "reduce", (a,), {"where": mask, "initial": 1}))
+            if dtype is np.float32:
+                cases.append((size, dtype, "reduce", (a,), {"dtype": LD}))
             cases.append((size, dtype, "accumulate", (a,), {}))
             cases.append((size, dtype, "accumulate", (a,), {"out": np.empty(size, LD)}))
             if size == 10**5:

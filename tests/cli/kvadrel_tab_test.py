@@ -123,8 +123,9 @@ def extended(text):
 
 
 def core_values(pairs, separator='.'):
-    """{(alpha text, beta text): None for an overflow, else (R1, R2, FormatResult R1, FormatResult R2,
-    R1_exact, R2_exact, FormatResult R1_exact, FormatResult R2_exact)}"""
+    """{(alpha text, beta text): (R1, R2, FormatResult R1, FormatResult R2, R1_exact, R2_exact,
+    FormatResult R1_exact, FormatResult R2_exact)}, the legacy four or the integrals' four None
+    where that calculation overflows."""
     lines = ''.join('%s %s\n' % pair for pair in pairs)
     out = subprocess.run([ARGS.core_values, separator], input=lines.encode(), capture_output=True, check=True,
                          timeout=120).stdout.decode().splitlines()
@@ -134,8 +135,15 @@ def core_values(pairs, separator='.'):
         number = lambda i: int(fields[i]) * Fraction(2) ** int(fields[i + 1])
         check(number(0) == extended(pair[0]) and number(2) == extended(pair[1]),
               'core_values read %s differently' % (pair,))
-        values[pair] = None if fields[4] == 'overflow' else (number(4), number(6), fields[8], fields[9],
-                                                              number(10), number(12), fields[14], fields[15])
+        found, i = [], 4
+        for _ in range(2):
+            if fields[i] == 'overflow':
+                found += [None] * 4
+                i += 1
+            else:
+                found += [number(i), number(i + 2), fields[i + 4], fields[i + 5]]
+                i += 6
+        values[pair] = tuple(found)
     return values
 
 
@@ -248,12 +256,11 @@ def check_table(name, rows, mark, digits, expected_pairs, exact=False):
         check(mark == '.' or ('.' not in ''.join(f for f in row if f)), '%s: a full stop in %r' % (name, row))
         expected = values[pair]
         # The legacy values, then the integrals': (value, value, FormatResult, FormatResult) each.
-        for fields, wanted in [(row[2:4], expected and expected[:4]), (row[4:6] if exact else [], expected and
-                                                                         expected[4:])]:
+        for fields, wanted in [(row[2:4], expected[:4]), (row[4:6] if exact else [], expected[4:])]:
             if not fields:
                 continue
-            if expected is None:
-                check(fields == [None, None], '%s: %r should have R1 and R2 missing' % (name, row))
+            if wanted[0] is None:
+                check(fields == [None, None], '%s: %r should have these two missing' % (name, row))
             elif digits == 5:
                 check(fields == list(wanted[2:]), '%s: %r, FormatResult gives %r' % (name, row, wanted[2:]))
             elif digits == 0:
@@ -285,7 +292,7 @@ def differing_rows(pairs):
     if not exact_available():
         return []
     values = core_values(pairs)
-    return [pair for pair in pairs if values[pair] is not None and values[pair][2:4] != values[pair][6:8]]
+    return [pair for pair in pairs if None not in values[pair] and values[pair][2:4] != values[pair][6:8]]
 
 
 def legacy_warning(pairs, exact=False):
@@ -374,6 +381,18 @@ def case_legacy_warning():
           result.stderr.decode() == "kvadrel-tab: 1 row: the legacy rule's five digits differ from the integral's "
                                     "(at α = 4990); R1_exact and R2_exact give the integral\n",
           '-a 4990 --exact -d 5: status %d, %r, %r' % (result.returncode, result.stdout, result.stderr))
+    # The help's limits are the measured ones: on a grid of 0.01, the first α whose texts to five,
+    # three and two digits differ from the integrals' (β = 0, where the rule misses most).
+    help_text = ' '.join(run(['--help']).stdout.decode().split())
+    grid = run(['-a', '4950:0.01:5000', '--exact', '-f', 'jsonl', '-j', '4']).stdout
+    alphas = [json.loads(line, parse_float=Decimal, parse_int=Decimal)['alpha'] for line in grid.splitlines()]
+    for digits, stated in [(5, '4956'), (3, '4976'), (2, '4988')]:
+        rows = read_tsv(run(['-a', '4950:0.01:5000', '--exact', '-d', str(digits), '-j', '4']).stdout)[0]
+        first = next((alpha for alpha, row in zip(alphas, rows) if row[2:4] != row[4:6]), None)
+        check(first is not None and str(first.to_integral_value()) == stated and 'α ≈ %s' % stated in help_text,
+              '%d digits first differ at α = %s, the help says %r' % (digits, first, help_text[-1200:-700]))
+    check('up to about α = 4955 ' in help_text and 'after any other table, none' in help_text,
+          'the help does not say where the texts agree and that a clean table has no line')
     russian = run(['-a', '4990', '-a', '5000'], env=environment(LANG='ru_RU.UTF-8'))
     check(russian.stderr.decode() == 'kvadrel-tab: 2 строки: пять цифр старого правила расходятся с цифрами '
                                      'интеграла (первая при α = 4990); --exact даёт интеграл\n',
@@ -1156,8 +1175,8 @@ def as_at_a_terminal():
 
 
 def case_unexpected_failure():
-    """What the program did not foresee (here: no memory for the threads it was asked for) ends in
-    a message and status 4, not in an abort, and leaves no file behind."""
+    """What the program did not foresee (here: no memory for the threads it was asked for, or for
+    a plot's pixels) ends in a message and status 4, not in an abort, and leaves no file behind."""
     with open(ARGS.tool, 'rb') as f:
         if b'__asan_init' in f.read():
             print('left out: AddressSanitizer reserves more address space than the limit allows')
@@ -1167,12 +1186,17 @@ def case_unexpected_failure():
     def little_memory():
         resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
 
-    with tempfile.TemporaryDirectory() as folder:
-        result = run(['-a', '0:1/100000', '-j', '1024', '-o', 'r.tsv'], cwd=folder, preexec_fn=little_memory)
-        check(result.returncode == 4, 'too little memory: status %d, %r' % (result.returncode, result.stderr[-300:]))
-        check(re.match(rb'kvadrel-tab: (unexpected failure: .+|out of memory)\n\Z', result.stderr),
-              'too little memory: %r' % result.stderr[-300:])
-        check(os.listdir(folder) == [], 'too little memory left %r' % os.listdir(folder))
+    # The threads asked for, and a plot's 1.6 GB of pixels, which Qt and GDI+ refuse quietly.
+    for name, arguments, message in [
+            ('threads', ['-a', '0:1/100000', '-j', '1024', '-o', 'r.tsv'],
+             rb'kvadrel-tab: (unexpected failure: .+|out of memory)\n\Z'),
+            ('a PNG', ['-a', '0:1', '-o', 'r.tsv', '--plot', 'p.png', '--size', '20000x20000'],
+             rb'kvadrel-tab: out of memory\n\Z')]:
+        with tempfile.TemporaryDirectory() as folder:
+            result = run(arguments, cwd=folder, preexec_fn=little_memory)
+            check(result.returncode == 4 and re.match(message, result.stderr),
+                  'too little memory for %s: status %d, %r' % (name, result.returncode, result.stderr[-300:]))
+            check(os.listdir(folder) == [], 'too little memory for %s left %r' % (name, os.listdir(folder)))
 
 
 def case_signals():
@@ -1255,6 +1279,64 @@ def case_locales():
           '--version: %r' % version.stdout)
     refused = run(['-a', '0:0:1'], env=environment(LANG='ru_RU.UTF-8'))
     check(refused.stderr.decode() == "kvadrel-tab: -a «0:0:1»: шаг равен нулю\n", 'in Russian: %r' % refused.stderr)
+
+
+def made_locale(folder, name, charmap):
+    """A locale of a character set other than UTF-8, made into a folder of the test's own (for
+    LOCPATH), as the Debian build makes its Russian one; its reason where it cannot be made."""
+    if shutil.which('localedef') is None:
+        return 'no localedef (Debian\'s package locales)'
+    made = subprocess.run(['localedef', '-i', name.split('.')[0], '-f', charmap, os.path.join(folder, name)],
+                          capture_output=True, timeout=120)
+    if not os.path.isdir(os.path.join(folder, name)):
+        return 'localedef could not make %s: %r' % (name, made.stderr[-300:])
+    return None
+
+
+# (arguments, in the locale's character set: what standard error is, or holds where the rest is
+# the C library's words)
+LOCALE_CHARSET_MESSAGES = [
+    (['-a', '0:0:1'], 'kvadrel-tab: -a <<0:0:1>>: шаг равен нулю\n'),  # KOI8-R has no guillemets
+    (['-a', '4990', '-a', '5000'], 'kvadrel-tab: 2 строки: пять цифр старого правила расходятся с цифрами '
+                                   'интеграла (первая при a = 4990); --exact даёт интеграл\n'),  # nor Greek
+    # A name the user typed in the locale's character set is shown in it, and so is the system's reason.
+    (['-i', 'нет.txt'.encode('koi8_r')], re.compile('kvadrel-tab: не удаётся прочитать <<нет.txt>>: [^?]+\n')),
+]
+
+
+def case_locale_charset():
+    """Under a locale of another character set, the messages and the help come in that set (what
+    it lacks as the system's nearest: α as a, « as <<); the tables and plots stay UTF-8."""
+    with tempfile.TemporaryDirectory() as locales:
+        why = made_locale(locales, 'ru_RU.KOI8-R', 'KOI8-R')
+        if why:
+            print('left out: %s' % why)
+            return
+        koi8 = environment(LOCPATH=locales, LANG='ru_RU.KOI8-R')
+        for arguments, expected in LOCALE_CHARSET_MESSAGES:
+            result = run(arguments, env=koi8)
+            try:
+                errors = result.stderr.decode('koi8_r')
+            except UnicodeDecodeError:
+                errors = repr(result.stderr)
+            check(expected.fullmatch(errors) if isinstance(expected, re.Pattern) else errors == expected,
+                  'KOI8-R, %r: %r' % (arguments, result.stderr))
+        text = run(['--help'], env=koi8).stdout.decode('koi8_r')
+        check(all(line in text for line in RUSSIAN) and 'в зависимости от a, по паре' in text and
+              'α' not in text, 'KOI8-R: the help %r' % text[:200])
+        with tempfile.TemporaryDirectory() as folder:
+            for env, name in [(koi8, 'koi8'), (environment(LANG='ru_RU.UTF-8'), 'utf8')]:
+                result = run(['-a', '4990:5000/3', '--exact', '-o', name + '.tsv', '--plot', name + '.svg'],
+                             env=env, cwd=folder)
+                check(result.returncode == 0, 'a table and a plot under %s: status %d' % (name, result.returncode))
+            for kind in ['.tsv', '.svg']:
+                with open(os.path.join(folder, 'koi8' + kind), 'rb') as a, open(os.path.join(folder, 'utf8' + kind),
+                                                                                 'rb') as b:
+                    check(a.read() == b.read(), 'KOI8-R changes the %s file' % kind)
+    # The C locale's messages stay UTF-8, as its terminals are nowadays.
+    result = run(['-a', '3', '-a', '3', '--plot', 'p.svg'], env=environment(LANG='C'))
+    check(result.stderr.decode() == 'kvadrel-tab: --plot needs different values of α, and every α here is 3\n',
+          'the C locale: %r' % result.stderr)
 
 
 def in_code_page(text, code_page):
@@ -1630,6 +1712,7 @@ NOT_UNDER_WINE = {
     'plot_font': 'the Windows programs carry their own copy of the font',
     'translations': 'the same sources and .ts file as the Linux build, which checks them',
     'unexpected_failure': "the memory limit is Linux's, for the process and its threads",
+    'locale_charset': "Windows' arguments are UTF-16 and its console's code page is tested by console_code_page",
 }
 
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "accessibility.h"
 #include "kvadrel/frontend.h"
 #include "pictures.h"
 
@@ -67,6 +68,7 @@ char32_t SystemDecimalSeparator() {
 }
 
 void PrepareApplication(QApplication& application) {
+    InstallAccessibleInterfaces();
     QApplication::setApplicationName(QStringLiteral("kvadrel"));
     // No display name: Qt would append it to every window caption.
     QGuiApplication::setDesktopFileName(QStringLiteral("kvadrel"));

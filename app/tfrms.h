@@ -4,9 +4,11 @@
 
 #include <QWidget>
 
+#include "accessibility.h"
 #include "kvadrel/core.h"
 
 class QLabel;
+class QEvent;
 class QLineEdit;
 class QPushButton;
 
@@ -26,6 +28,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The buttons leave the arrow keys alone: only Tab moves the focus, as in Windows' window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Every control of the window's description, with its place, text and place in the Tab chain.
@@ -47,6 +51,7 @@ private:
     QLineEdit* eRMS2_ = nullptr;
     QLabel* Image3_ = nullptr;
     QLabel* Image4_ = nullptr;
+    Announcer* announcer_ = nullptr;
 
     bool screenWatched_ = false;
     qreal picturesRatio_ = 0;  // of the pictures shown

@@ -2,9 +2,11 @@
 #include "tfrms.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <cwchar>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -88,6 +90,23 @@ ImageListHandle MakeCloseGlyph(const ComApartment& com, HINSTANCE instance, UINT
     return list;
 }
 
+// UI Automation's LiveSetting property and its value Polite, which MinGW's headers lack; the
+// interface's and the class's identifiers are spelt out too, so that nothing links oleacc or uuid.
+constexpr GUID kLiveSettingProperty = {0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
+constexpr LONG kPolite = 1;
+constexpr GUID kAccPropServicesClass = {0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+constexpr GUID kAccPropServicesInterface = {
+    0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+
+AcceleratorHandle MakeShortcuts(int firstCommand) {
+    ACCEL keys[std::size(frontend::kResultShortcuts)] = {};
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
+        keys[i] = {FVIRTKEY | FCONTROL, static_cast<WORD>(frontend::kResultShortcuts[i].digit),
+                   static_cast<WORD>(firstCommand + static_cast<int>(i))};
+    }
+    return AcceleratorHandle(CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys))));
+}
+
 SIZE SizeAt96(int control) {
     const frontend::Rect rect = FindControlById(control)->rect;
     return {rect.width, rect.height};
@@ -117,6 +136,7 @@ TfRMS::TfRMS(HINSTANCE instance, char32_t decimalSeparator) : instance_(instance
     try {
         CreateControls();
         Layout(DpiOf(window_));
+        shortcuts_ = MakeShortcuts(kFirstShortcutCommand);
     } catch (...) {
         DestroyWindow(window_);
         // Destroying the window posted the end of the message loop, which would close the box
@@ -128,7 +148,35 @@ TfRMS::TfRMS(HINSTANCE instance, char32_t decimalSeparator) : instance_(instance
 }
 
 TfRMS::~TfRMS() {
+    if (annotations_) {
+        const MSAAPROPID properties[] = {kLiveSettingProperty};
+        for (const int id : {eRMS1, eRMS2}) {
+            annotations_->ClearHwndProps(Control(id), static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, properties, 1);
+        }
+        annotations_->Release();
+    }
     if (window_) DestroyWindow(window_);
+}
+
+void TfRMS::MarkLiveRegions() {
+    if (annotations_) return;
+    void* object = nullptr;
+    if (FAILED(Com().Create(kAccPropServicesClass, kAccPropServicesInterface, &object)) || !object) return;
+    annotations_ = static_cast<IAccPropServices*>(object);
+    VARIANT polite{};
+    polite.vt = VT_I4;
+    polite.lVal = kPolite;
+    // Wine 8 has the object but not the annotations: screen readers there miss only the setting.
+    for (const int id : {eRMS1, eRMS2}) {
+        annotations_->SetHwndProp(Control(id), static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, kLiveSettingProperty,
+                                  polite);
+    }
+}
+
+void TfRMS::AnnounceResults() const {
+    for (const int id : {eRMS1, eRMS2}) {
+        NotifyWinEvent(kLiveRegionChanged, Control(id), OBJID_CLIENT, CHILDID_SELF);
+    }
 }
 
 HWND TfRMS::Control(int id) const {
@@ -288,6 +336,10 @@ LRESULT TfRMS::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case kShowPictures:
             ShowPictures(dpi_);
+            Decoration([this] {
+                MarkLiveRegions();
+                return 0;
+            });
             return 0;
         case kShowInputLimit:
             ReportNotice(window_, frontend::InputLimitText());
@@ -333,6 +385,14 @@ LRESULT TfRMS::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void TfRMS::OnCommand(int id, int notification) {
     const auto close = [this] { SendMessageW(window_, WM_CLOSE, 0, 0); };
+    if (notification == 1 && id >= kFirstShortcutCommand &&
+        id < kFirstShortcutCommand + static_cast<int>(std::size(frontend::kResultShortcuts))) {
+        const HWND box = Control(
+            ControlIdByName(frontend::kResultShortcuts[static_cast<std::size_t>(id - kFirstShortcutCommand)].box));
+        SetFocus(box);
+        SendMessageW(box, EM_SETSEL, 0, -1);
+        return;
+    }
     if (notification == EN_SETFOCUS) FocusMoved();
     if (notification == EN_MAXTEXT && !inputLimitShown_) {
         // Told once the paste is over: the box is in the middle of changing its text.
@@ -412,6 +472,7 @@ void TfRMS::Calculate() {
         RunCalculation(Utf8(WindowText(Control(eAlfa))), Utf8(WindowText(Control(eBeta))), decimalSeparator_, state_);
     SetWindowTextW(Control(eRMS1), Utf16(results.rms1).c_str());
     SetWindowTextW(Control(eRMS2), Utf16(results.rms2).c_str());
+    AnnounceResults();
 }
 
 }  // namespace kvadrel::win32

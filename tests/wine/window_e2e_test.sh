@@ -200,10 +200,21 @@ check "the window's icons are 32 x 32 and 16 x 16 (has: $icon_sizes)" test "$ico
 check "the big icon is the program's own picture, pixel for pixel" \
     cmp -s <(wm_icon_pixels "$window") <(picture_pixels "$here/../../resources/kvadrel.png")
 
+# Each new result is a live region's change, which screen readers speak wherever the focus is.
+# (Wine hands the two events on in either order.)
+listening=$(mktemp -u)
+live_log=$(mktemp)
+probe live 30 "Z:$listening" >"$live_log" &
+live_pid=$!
+until_true 30 test -e "$listening" || true
 xdotool key Return
 check "Enter on Calculate gives R1 = 0,52255" until_true 10 text_is eRMS1 "0,52255"
 check "and R2 = 0,47639" text_is eRMS2 "0,47639"
 check "the focus stays on Calculate" focus_is eCalc
+wait "$live_pid" || true
+check "the new results are live regions' changes (got: $(tr '\n' ';' <"$live_log"))" \
+    test "$(sort "$live_log")" = "$(printf 'live eRMS1 0,52255\nlive eRMS2 0,47639')"
+rm -f "$listening" "$live_log"
 
 # The default frame on the focused button, and on Calculate while the focus is anywhere else.
 default_for() { [ "$1" = bbClose ] && echo bbClose || echo eCalc; }
@@ -220,6 +231,28 @@ for next in eCalc eBeta eAlfa bbClose eCalc; do
     check "with the focus on $next the default frame is on $(default_for "$next") alone" \
         until_true 3 defaults_are "$(default_for "$next")"
 done
+
+# The arrow keys move the focus between no controls, as in Qt's window: Tab after them still
+# reaches the next control of the chain. (Had they moved it, Down, Right and Up, Left, Down would
+# leave it one control on.)
+for next in bbClose eAlfa eBeta eCalc; do
+    xdotool key Down Right Up Left Down Tab
+    check "the arrow keys before Tab leave the focus where it was: Tab reaches $next" until_true 3 focus_is "$next"
+done
+
+# Ctrl+1 and Ctrl+2 reach the result boxes, which Tab passes by; Tab goes on from there.
+xdotool key ctrl+1
+check "Ctrl+1 takes the focus to eRMS1" until_true 3 focus_is eRMS1
+xdotool key ctrl+2
+check "Ctrl+2 takes the focus to eRMS2" until_true 3 focus_is eRMS2
+tab_to() {
+    for _ in 1 2 3 4 5; do
+        until_true 1 focus_is "$1" && return 0
+        xdotool key Tab
+    done
+    return 1
+}
+check "Tab from a result box goes back into the chain" tab_to eCalc
 
 # Tab selects the box's text, so typing replaces it.
 xdotool key Tab Tab

@@ -75,11 +75,80 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
     }
 }
 
+// A colour scheme with a dark button face, or high contrast: the visual style (Wine's own light one
+// among them) draws the group boxes' captions black whatever the scheme says, and on a dark face
+// they vanish.
+bool DarkOrHighContrastScheme() {
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof contrast;
+    if (SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+        (contrast.dwFlags & HCF_HIGHCONTRASTON)) {
+        return true;
+    }
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    return GetRValue(face) * 299 + GetGValue(face) * 587 + GetBValue(face) * 114 < 128 * 1000;
+}
+
+// Whether the visual style draws the buttons, in its own colours rather than the scheme's. Asked
+// only where the scheme is not the default one: uxtheme is loaded then, and stays loaded.
+bool ButtonsInTheStylesColours() {
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof contrast;
+    if (SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+        (contrast.dwFlags & HCF_HIGHCONTRASTON)) {
+        return false;
+    }
+    const HMODULE uxtheme = LoadLibraryW(L"uxtheme.dll");
+    if (!uxtheme) return false;
+    using Query = BOOL(WINAPI*)();
+    const auto active = reinterpret_cast<Query>(reinterpret_cast<void (*)()>(GetProcAddress(uxtheme, "IsThemeActive")));
+    const auto themed = reinterpret_cast<Query>(reinterpret_cast<void (*)()>(GetProcAddress(uxtheme, "IsAppThemed")));
+    return active && themed && active() && themed();
+}
+
+// The classic group box, in the scheme's colours: an etched frame from the middle of the caption's
+// line down, and the caption on the button face over it.
+LRESULT CALLBACK GroupBoxInTheScheme(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
+                                     DWORD_PTR /*data*/) noexcept {
+    if (message != WM_PAINT) return DefSubclassProc(box, message, wParam, lParam);
+    PAINTSTRUCT paint{};
+    const HDC dc = BeginPaint(box, &paint);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    wchar_t text[128] = {};
+    const int length = GetWindowTextW(box, text, 128);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text, length, &extent);
+    RECT frame{};
+    GetClientRect(box, &frame);
+    frame.top += extent.cy / 2;
+    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    const int left = Scaled(8, DpiOf(box));
+    RECT caption{left - 2, 0, left + extent.cx + 2, extent.cy};
+    FillRect(dc, &caption, GetSysColorBrush(COLOR_BTNFACE));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    TextOutW(dc, left, 0, text, length);
+    SelectObject(dc, old);
+    EndPaint(box, &paint);
+    return 0;
+}
+
+void GroupBoxesInTheScheme(const std::array<HWND, kControlCount>& controls) {
+    if (!DarkOrHighContrastScheme()) return;
+    for (std::size_t i = 0; i < kControlCount; ++i) {
+        if (frontend::kWindowControls[i].kind == frontend::ControlKind::GroupBox) {
+            SetWindowSubclass(controls[i], GroupBoxInTheScheme, 1, 0);
+        }
+    }
+}
+
 // The close glyph for every state of the button, the greyed one for the disabled state.
 ImageListHandle MakeCloseGlyph(const ComApartment& com, HINSTANCE instance, UINT dpi) {
     const SIZE size{frontend::kCloseGlyphSide, frontend::kCloseGlyphSide};
-    const BitmapHandle normal = LoadPicture(com, instance, KVADREL_PICTURE_CLOSE, size, dpi);
-    const BitmapHandle disabled = LoadPicture(com, instance, KVADREL_PICTURE_CLOSE_DISABLED, size, dpi);
+    // On a button in the visual style's light colours the glyph stays as drawn.
+    const bool inThemeColours = EditBoxesBlackOnWhite() || !ButtonsInTheStylesColours();
+    const BitmapHandle normal = LoadPicture(com, instance, KVADREL_PICTURE_CLOSE, size, dpi, inThemeColours);
+    const BitmapHandle disabled = LoadPicture(com, instance, KVADREL_PICTURE_CLOSE_DISABLED, size, dpi, inThemeColours);
     const SIZE drawn = PictureSize(normal.get());
     ImageListHandle list(ImageList_Create(drawn.cx, drawn.cy, ILC_COLOR32, 6, 0));
     if (!list) throw std::runtime_error("cannot make the close glyph's image list");
@@ -205,6 +274,7 @@ void TfRMS::CreateControls() {
             SendMessageW(controls_[i], EM_SETLIMITTEXT, frontend::kInputLimit, 0);
         }
     }
+    GroupBoxesInTheScheme(controls_);
     lastFocus_ = Control(eCalc);
     // A group box is a frame behind the controls in it: it goes to the bottom of the z-order,
     // which leaves the tab order of the others as it was.
@@ -345,6 +415,10 @@ LRESULT TfRMS::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             ReportNotice(window_, frontend::InputLimitText());
             inputLimitShown_ = false;
             return 0;
+        case WM_SYSCOLORCHANGE:
+            // Another colour scheme: the pictures in its edit boxes' colours.
+            if (shown_) ShowPictures(dpi_);
+            break;
         case WM_SETTINGCHANGE:
             // The user changed the regional settings: numbers are read and written the new way at
             // once, as every other program does.

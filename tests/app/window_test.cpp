@@ -286,6 +286,53 @@ private slots:
         QCOMPARE(image->pixmap().toImage().pixelColor(0, 40), QColor(Qt::white));
     }
 
+    // Under a dark palette the formulas and the close glyph take the edit boxes' colours, light
+    // text on a dark base, instead of staying black on white; the group boxes' captions stand out
+    // from the window too. The default palette leaves them as drawn (drawnForThePixelRatio).
+    void picturesInADarkPalette() {
+        window_.reset();
+        // Given back however the test ends: the next tests' window is made under the default.
+        struct Restore {
+            QPalette palette;
+            ~Restore() { QApplication::setPalette(palette); }
+        } const restore{QApplication::palette()};
+        QPalette dark = restore.palette;
+        const QColor text(235, 235, 235);
+        const QColor base(25, 25, 30);
+        for (const auto& [role, colour] :
+             {std::pair{QPalette::Window, QColor(45, 45, 48)}, std::pair{QPalette::Button, QColor(45, 45, 48)},
+              std::pair{QPalette::WindowText, QColor(230, 230, 230)}, std::pair{QPalette::ButtonText, text},
+              std::pair{QPalette::Base, base}, std::pair{QPalette::Text, text}}) {
+            dark.setColor(role, colour);
+        }
+        QApplication::setPalette(dark);
+        Open();
+        const auto count = [](const QImage& image, const std::function<bool(QColor)>& which) {
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) n += which(image.pixelColor(x, y)) ? 1 : 0;
+            }
+            return n;
+        };
+        const auto light = [](QColor c) { return c.lightness() > 200; };
+        const auto black = [](QColor c) { return c.alpha() > 0 && c.lightness() < 20; };
+        for (const char* name : {"Image3", "Image4"}) {
+            const QImage formula = Find<QLabel>(name)->pixmap().toImage();
+            QCOMPARE(formula.pixelColor(0, formula.height() - 1), base);
+            QVERIFY2(count(formula, [](QColor c) { return c.lightness() > 128; }) > 400, name);
+        }
+        const QImage glyph = Find<QPushButton>("bbClose")->icon().pixmap(QSize(18, 18), 1.0).toImage();
+        QCOMPARE(count(glyph, black), 0);
+        QVERIFY(count(glyph, [text](QColor c) { return c.alpha() > 0 && c.rgb() == text.rgb(); }) > 20);
+        // The captions' rows, inside the window's grab: light letters on the dark face.
+        const QImage window = window_->grab().toImage();
+        for (const char* name : {"gbData", "gbInf", "gbCalc"}) {
+            const QWidget* box = Find(name);
+            const QRect caption(box->mapTo(window_.get(), QPoint(8, 0)), QSize(60, 12));
+            QVERIFY2(count(window.copy(caption), light) > 20, name);
+        }
+    }
+
     // Before its first frame the window decodes the pictures drawn for its screen's scale and no
     // other. The window system gets the icon at the sizes a window's icon is shown at, 16 to 64
     // pixels at the screen's pixel ratio; the larger ones are there when asked for.
@@ -667,6 +714,10 @@ private slots:
                                     << QStringLiteral("'1<U+0000>2' is not a valid floating point value.");
         QTest::newRow("tab inside") << QStringLiteral("1\t2")
                                     << QStringLiteral("'1<U+0009>2' is not a valid floating point value.");
+        // Controls that no font draws, by their codes as the bidi marks.
+        QTest::newRow("tab and U+0001 between bidi marks")
+            << QStringLiteral("\u202Eabc\t\u0001def\u200F")
+            << QStringLiteral("'<U+202E>abc<U+0009><U+0001>def<U+200F>' is not a valid floating point value.");
         // A right-to-left override would turn the whole message around.
         QTest::newRow("right-to-left override")
             << QStringLiteral("\u202E3,5") << QStringLiteral("'<U+202E>3,5' is not a valid floating point value.");

@@ -310,6 +310,11 @@ probe fill eAlfa $'\xe2\x80\xae3,5' 0 0 ""
 focus_window "$window" || true
 xdotool key Return
 check_error_box "'<U+202E>3,5' is not a valid floating point value."
+# A tab and U+0001, which no font draws, by their codes as the bidi marks.
+probe fill eAlfa $'\xe2\x80\xaeabc\t\x01def\xe2\x80\x8f' 0 0 ""
+focus_window "$window" || true
+xdotool key Return
+check_error_box "'<U+202E>abc<U+0009><U+0001>def<U+200F>' is not a valid floating point value."
 
 # A new decimal symbol in the regional settings applies at once; then the old one again.
 probe fill eAlfa 2.5 0 0 ""
@@ -440,6 +445,45 @@ for dpi in 144 192; do
     check "at $dpi dpi Alt+F4 ends the program with exit code 0 (got $exit_code)" test "$exit_code" = 0
 done
 set_dpi 96
+
+# --- a dark colour scheme: the group boxes' captions stay light on the dark face, the formulas are
+# light on the edit boxes' dark base, and the close glyph, on a button that Wine's light visual
+# style draws, stays as drawn
+dark_scheme=("Window=30 30 30" "WindowText=240 240 240" "ButtonFace=45 45 48" "ButtonText=235 235 235"
+    "3DObject=45 45 48" "ButtonShadow=20 20 20" "ButtonHilight=90 90 90" "ButtonLight=70 70 70"
+    "ButtonDkShadow=10 10 10" "GrayText=140 140 140")
+for entry in "${dark_scheme[@]}"; do
+    "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Colors' /v "${entry%%=*}" /t REG_SZ /d "${entry#*=}" /f \
+        >/dev/null 2>&1 || echo "warning: could not set the colour ${entry%%=*}"
+done
+"$wine_run" "$prefix" --stop  # Wine reads the colours as it starts
+start_program ru_RU.UTF-8
+dark_layout=$(probe layout | sed "s/ *$//" || true)
+until_true 5 pictures_drawn "$dark_layout" 96 || true
+# How many pixels of a rectangle of the window are light (above 60 % grey), and its mean grey.
+light_pixels() { window_shot | convert - -crop "$3x$4+$1+$2" +repage -colorspace Gray -threshold 60% -format '%[fx:round(mean*w*h)]' info:; }
+mean_grey() { window_shot | convert - -crop "$3x$4+$1+$2" +repage -colorspace Gray -format '%[fx:mean]' info:; }
+for box in gbData gbInf gbCalc; do
+    read -r x y w h < <(rect_of "$box" "$dark_layout")
+    light=$(light_pixels $((x + 6)) "$y" 80 12)
+    check "under a dark scheme $box's caption is light on the dark face ($light light pixels)" test "$light" -gt 30
+done
+for picture in Image3 Image4; do
+    read -r x y w h < <(rect_of "$picture" "$dark_layout")
+    light=$(light_pixels "$x" "$y" "$w" "$h")
+    grey=$(mean_grey "$x" "$y" "$w" "$h")
+    check "under a dark scheme $picture is light ($light pixels) on dark (mean grey $grey)" \
+        awk -v n="$light" -v g="$grey" 'BEGIN { exit !(n > 300 && g < 0.4) }'
+done
+read -r x y w h < <(rect_of bbClose "$dark_layout")
+check "under a dark scheme the close glyph is drawn (its sign: $(close_sign "$x" "$y" "$w" "$h"))" \
+    sign_fits "$(close_sign "$x" "$y" "$w" "$h")" 96
+xdotool key alt+F4
+wait_exit
+for entry in "${dark_scheme[@]}"; do
+    "$wine_run" "$prefix" reg delete 'HKCU\Control Panel\Colors' /v "${entry%%=*}" /f >/dev/null 2>&1 || true
+done
+"$wine_run" "$prefix" --stop
 
 # A text far wider than the small screen, then Enter: the box quotes it shortened, and the box and
 # its OK button stay on the screen. Closes the box and the program.

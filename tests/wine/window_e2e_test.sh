@@ -304,6 +304,17 @@ check "with the warning icon, not the stop icon (red: $(icon_redness "$box" "$fa
 [ -n "$box" ] && { focus_window "$box" || true; xdotool key Return; until_true 5 error_box_closed || true; }
 check "the box kept the pasted text whole up to its limit of $limit" \
     test "$(probe text eAlfa)" = "12$(printf '%*s' $((limit - 2)) '' | tr ' ' 7)"
+# What it kept shows: dark digits inside the box's border, at its start after Home.
+focus_window "$window" || true
+xdotool key Home
+read -r x y w h < <(awk '$1 == "eAlfa" { print $2, $3, $4, $5 }' <<<"$expected_layout")
+dark_in_alpha() {
+    import -window "$window" png:- | convert - -crop "$((w - 6))x$((h - 6))+$((x + 3))+$((y + 3))" +repage \
+        -colorspace Gray -negate -threshold 50% -format '%[fx:round(mean*w*h)]' info:
+}
+digits_shown() { [ "$(dark_in_alpha)" -gt 20 ]; }
+until_true 5 digits_shown || true
+check "and shows it: digits in the box after Home ($(dark_in_alpha) dark pixels)" digits_shown
 # A right-to-left override before the number would turn the whole message around.
 # The bytes themselves: $'\u202e' would be six letters under a locale that is not UTF-8.
 probe fill eAlfa $'\xe2\x80\xae3,5' 0 0 ""

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "accessibility.h"
-#include "kvadrel/core.h"
+#include "kvadrel/calculation.h"
 
 class QLabel;
 class QEvent;

@@ -2,6 +2,7 @@
 #include "application.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -84,6 +85,10 @@ void PrepareApplication(QApplication& application) {
     if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(translator);
     }
+}
+
+std::jthread ConnectSessionBusMeanwhile() {
+    return std::jthread([] { QDBusConnection::sessionBus(); });
 }
 
 void ShowCentred(QWidget& window) {

@@ -129,6 +129,12 @@ Widget* Named(const QWidget& window, std::string_view name) {
 
 }  // namespace
 
+void LoadWindowFonts() {
+    const std::string_view textFace = frontend::TextFontFace(HasFamily, frontend::TextFaceLetters());
+    Family(textFace);
+    Family(frontend::ChooseGreekLabels(textFace, HasFamily).face);
+}
+
 TfRMS::TfRMS(char32_t decimalSeparator, QWidget* parent) : QWidget(parent), decimalSeparator_(decimalSeparator) {
     CreateControls();
     setWindowTitle(QString::fromStdString(frontend::WindowCaption()));

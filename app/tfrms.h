@@ -14,6 +14,10 @@ class QPushButton;
 
 namespace kvadrel::app {
 
+// Finds and loads the window's fonts (the stand-in's file, the system's font list), as the window
+// would when it is made; called before, it does that while other work is under way.
+void LoadWindowFonts();
+
 class TfRMS : public QWidget {
     Q_OBJECT
 

@@ -102,6 +102,9 @@ check_error_box() {  # check_error_box <expected text>
     check "the box's caption is the application title" grep -qxF "caption $error_caption" <<<"$facts"
     check "the box says: $1" grep -qxF "text $1" <<<"$facts"
     check "the box has one button, OK" grep -qx "buttons 1" <<<"$facts"
+    if grep -q "^quote on one line" <<<"$facts"; then
+        check "the quote is on one line of the box" grep -qx "quote on one line yes" <<<"$facts"
+    fi
     check "the box shows the stop icon (red: $(icon_redness "$box" "$facts"))" \
         awk -v r="$(icon_redness "$box" "$facts")" 'BEGIN { exit !(r > 0.2) }'
 
@@ -288,6 +291,7 @@ box=$(wait_for_window "$error_caption" 10 || true)
 facts=$(probe errorbox || true)
 check "a 40000-character text is quoted shortened" \
     grep -qE "^text '127777+…7777+x' is not a valid floating point value\.\$" <<<"$facts"
+check "on one line, never broken after the ellipsis" grep -qx "quote on one line yes" <<<"$facts"
 check "and the box stays on the screen" grep -qx "on the screen yes" <<<"$facts"
 [ -n "$box" ] && { focus_window "$box" || true; xdotool key Return; until_true 5 error_box_closed || true; }
 

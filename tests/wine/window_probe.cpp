@@ -198,7 +198,30 @@ int ErrorBox(HWND main) {
         return 3;
     }
     Print("caption " + Utf8(TextOf(box)));
-    Print("text " + Utf8(TextOf(GetDlgItem(box, 0xFFFF))));  // the message box's text control
+    const HWND textControl = GetDlgItem(box, 0xFFFF);  // the message box's text control
+    const std::wstring text = TextOf(textControl);
+    Print("text " + Utf8(text));
+    // Whether the quote, from its opening quotation mark to its closing one, is on one line of the
+    // text control as it breaks its lines.
+    if (const std::size_t end = text.find(L"' "); text.starts_with(L"'") && end != std::wstring::npos) {
+        RECT control{};
+        GetClientRect(textControl, &control);
+        const HDC dc = GetDC(textControl);
+        // The message boxes' font, as this process has its own font handles.
+        NONCLIENTMETRICSW fonts{};
+        fonts.cbSize = sizeof fonts;
+        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof fonts, &fonts, 0);
+        const HFONT font = CreateFontIndirectW(&fonts.lfMessageFont);
+        const HGDIOBJ old = SelectObject(dc, font);
+        RECT quote{0, 0, control.right, 0};
+        RECT line{0, 0, control.right, 0};
+        DrawTextW(dc, text.c_str(), static_cast<int>(end + 1), &quote, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        DrawTextW(dc, L"'", 1, &line, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        SelectObject(dc, old);
+        DeleteObject(font);
+        ReleaseDC(textControl, dc);
+        Print(std::string("quote on one line ") + (quote.bottom == line.bottom ? "yes" : "no"));
+    }
     int buttons = 0;
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (ClassOf(child) == "Button" && IsWindowVisible(child)) {

@@ -76,16 +76,18 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
     }
 }
 
+bool HighContrast() {
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof contrast;
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+           (contrast.dwFlags & HCF_HIGHCONTRASTON);
+}
+
 // A colour scheme with a dark button face, or high contrast: the visual style (Wine's own light one
 // among them) draws the group boxes' captions black whatever the scheme says, and on a dark face
 // they vanish.
 bool DarkOrHighContrastScheme() {
-    HIGHCONTRASTW contrast{};
-    contrast.cbSize = sizeof contrast;
-    if (SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
-        (contrast.dwFlags & HCF_HIGHCONTRASTON)) {
-        return true;
-    }
+    if (HighContrast()) return true;
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     return GetRValue(face) * 299 + GetGValue(face) * 587 + GetBValue(face) * 114 < 128 * 1000;
 }
@@ -93,12 +95,7 @@ bool DarkOrHighContrastScheme() {
 // Whether the visual style draws the buttons, in its own colours rather than the scheme's. Asked
 // only where the scheme is not the default one: uxtheme is loaded then, and stays loaded.
 bool ButtonsInTheStylesColours() {
-    HIGHCONTRASTW contrast{};
-    contrast.cbSize = sizeof contrast;
-    if (SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
-        (contrast.dwFlags & HCF_HIGHCONTRASTON)) {
-        return false;
-    }
+    if (HighContrast()) return false;
     const HMODULE uxtheme = LoadLibraryW(L"uxtheme.dll");
     if (!uxtheme) return false;
     using Query = BOOL(WINAPI*)();

@@ -182,10 +182,14 @@ TfRMS::TfRMS(char32_t decimalSeparator, QWidget* parent) : QWidget(parent), deci
         if (now && now->window() == this) eCalc_->setDefault(now != bbClose_);
     });
 
-    for (QPushButton* button : {eCalc_, bbClose_}) {
+    // One for both buttons, and for the application's life: each makes a style of its own kind.
+    static auto* const focusVisible = [] {
         auto* style = new FocusVisibleStyle;
-        style->setParent(button);
-        button->setStyle(style);
+        style->setParent(qApp);
+        return style;
+    }();
+    for (QPushButton* button : {eCalc_, bbClose_}) {
+        button->setStyle(focusVisible);
         button->installEventFilter(this);
     }
 

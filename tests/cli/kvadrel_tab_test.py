@@ -724,7 +724,7 @@ def case_byte_names():
         read = run([b'-i', pairs])
         check(read.returncode == 0 and read.stdout == run(['-a', '3']).stdout, '-i of a byte name: %r' % (read,))
         missing = run([b'-i', os.path.join(folder.encode(), b'\xfe\x1b.txt')])
-        check(missing.returncode == 3 and missing.stderr.decode().endswith("/\ufffd\u241b.txt': No such file or "
+        check(missing.returncode == 3 and missing.stderr.decode().endswith("/\ufffd<U+001B>.txt': No such file or "
                                                                           "directory\n"),
               'a missing byte name: %r' % missing.stderr)
         # -o and --plot write exactly the name given.
@@ -739,17 +739,17 @@ def case_byte_names():
 # What the user typed, quoted visibly and shortened: no escape reaches the terminal, and a megabyte
 # gives a short line.
 QUOTED = [
-    ('an escape in a range', ['-a', '0:\x1b[31m:1'], "-a '0:␛[31m:1': '␛[31m' is not a number"),
-    ('an escape in a format', ['-a', '1', '-f', '\x1b]0;x\x07'], "unknown format '␛]0;x␇'"),
-    ('an escape in a file name', ['-i', 'no\x1b[1m.txt'], "cannot read 'no␛[1m.txt'"),
-    ('an escape in an option', ['-a', '1', '--\x1b[1m'], "unknown option '--␛[1m'"),
+    ('an escape in a range', ['-a', '0:\x1b[31m:1'], "-a '0:<U+001B>[31m:1': '<U+001B>[31m' is not a number"),
+    ('an escape in a format', ['-a', '1', '-f', '\x1b]0;x\x07'], "unknown format '<U+001B>]0;x<U+0007>'"),
+    ('an escape in a file name', ['-i', 'no\x1b[1m.txt'], "cannot read 'no<U+001B>[1m.txt'"),
+    ('an escape in an option', ['-a', '1', '--\x1b[1m'], "unknown option '--<U+001B>[1m'"),
     ('an escape in an input line', ['-i', 'lines.txt'], "lines.txt:1: expected two numbers, α and β, but found 4 "
-                                                        "fields: '1 2␛[2J 3'"),
+                                                        "fields: '1 2<U+001B>[2J 3'"),
     ('a megabyte in an input line', ['-i', 'lines.txt'], "lines.txt:2: expected two numbers, α and β, but found one "
                                                          "field: '%s…%s'" % ('7' * 30, '7' * 29)),
     ('a long argument', ['-a', '1:' + 'x' * 100000], "'%s…%s' is not a number" % ('x' * 30, 'x' * 29)),
     # Around the digits a control character is a blank, as around every number; within, it is shown.
-    ('a control character', ['-a', '1', '-d', '5\x012'], "-d: '5␁2' is not a whole number"),
+    ('a control character', ['-a', '1', '-d', '5\x012'], "-d: '5<U+0001>2' is not a whole number"),
     ('bytes that are not UTF-8', ['-a', b'\xff1'.decode('utf-8', 'surrogateescape')], "'\ufffd1' is not a number"),
 ]
 

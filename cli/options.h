@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "kvadrel/core.h"
 #include "kvadrel/table/plot_file.h"
 #include "kvadrel/table/row_format.h"
+#include "kvadrel/value_range.h"
 
 namespace kvadrel::tab {
 
@@ -50,6 +50,9 @@ struct CommandLine {
     std::string text;  // the help or the version, for standard output
     Options options;
 };
+
+// Why -o FILE is needed: the format writes its header last, into a file it can go back in.
+std::string FileOnly(const TableFormat& format);
 
 // arguments as main() gets them, the program's name first. Throws UsageError.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);

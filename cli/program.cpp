@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "kvadrel/extended.h"
+#include "kvadrel/number_memory.h"
+#include "kvadrel/number_shortest.h"
 #include "kvadrel/platform/interrupt.h"
 #include "kvadrel/platform/standard_streams.h"
 #include "kvadrel/platform/terminal.h"
@@ -34,8 +37,19 @@ std::unique_ptr<RowSource> OpenSource(const Options& options) {
 
 std::unique_ptr<Output> OpenOutput(const Options& options) {
     if (!options.TableWritten()) return NoOutput();
-    if (options.TableOnStandardOutput()) return StandardOutput();
-    return FileOutput(options.output);
+    if (options.TableOnStandardOutput()) return StandardOutput();  // not for a format that needs a file
+    const TableFormat& format = FormatOf(options.format);
+    std::unique_ptr<Output> file = FileOutput(options.output, format.needsSeekableFile);
+    if (!file) throw UsageError{FileOnly(format)};
+    return file;
+}
+
+// The end of a complete table, and the header that a format writes last.
+Output::Result WriteEnd(Output& output, TableWriter& writer) {
+    const TableWriter::Ending end = writer.End();
+    const Output::Result written = output.Write(end.tail);
+    if (written != Output::Result::Written || end.header.empty()) return written;
+    return output.WriteAt(0, end.header);
 }
 
 std::string Shortest(Extended value) {
@@ -60,13 +74,13 @@ int WriteTable(const Options& options, Console& console) {
     const std::unique_ptr<RowSource> source = OpenSource(options);
     std::unique_ptr<Output> output = OpenOutput(options);
     std::unique_ptr<Output> plotFile = options.plot.empty() ? nullptr : OpenPlotFile(options.plot);
-    RowFormatter formatter(options.format);
+    const std::unique_ptr<TableWriter> writer = MakeTableWriter(options.format);
     plot::PlotData curves;
     bool someRowsFailed = false;
     std::uint64_t legacyDiffers = 0;
     Extended firstDiffering = 0;
 
-    Output::Result written = output->Write(formatter.Header());
+    Output::Result written = output->Write(writer->Begin());
     auto consume = [&](std::vector<Row>& rows) {
         std::string text;
         for (const Row& row : rows) {
@@ -82,7 +96,7 @@ int WriteTable(const Options& options, Console& console) {
                 someRowsFailed = true;
             }
             if (row.legacyDiffers && legacyDiffers++ == 0) firstDiffering = row.alpha;
-            formatter.Append(text, row);
+            writer->Append(text, row);
             if (!options.plot.empty()) AddToPlot(curves, row);
         }
         written = output->Write(text);
@@ -95,6 +109,8 @@ int WriteTable(const Options& options, Console& console) {
     // Neither the -o file nor the plot is created: unwinding removes them.
     if (written == Output::Result::Closed) throw platform::ClosedPipe();
     if (end == RunEnd::Interrupted || platform::Interrupted()) throw platform::Interruption();
+    if (end == RunEnd::Complete) written = WriteEnd(*output, *writer);
+    if (written == Output::Result::Closed) throw platform::ClosedPipe();
     if (written == Output::Result::Failed || !output->Finish()) {
         console.Message(output->ErrorText());
         return kFileError;
@@ -150,6 +166,8 @@ int Failed(Console& console, const Message& message, int status) {
 }  // namespace
 
 int Main(const std::vector<std::string>& arguments) {
+    // Before any big number: the threads then never meet in the C library's heap.
+    KeepNumberMemoryPerThread();
     platform::GuardStandardStreams();
     platform::InstallSignalHandlers();
 #ifndef _WIN32

@@ -4,6 +4,7 @@
 // signal's clean-up cannot cut in, and moved over the target by Commit().
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -19,6 +20,8 @@ namespace kvadrel::platform::detail {
 //   Handle CreateNew(const std::string& path, int& error): a file that was not there;
 //   bool Exists(int error): whether CreateNew failed because the name is taken;
 //   bool WriteAll(Handle, std::string_view bytes, int& error);
+//   bool WriteAt(Handle, std::uint64_t offset, std::string_view bytes, int& error): the next
+//   WriteAll still goes to the end;
 //   bool Close(Handle, int& error): written out (to the disk, where that is when a full one shows)
 //   and closed;
 //   bool MoveOver(const std::string& from, const std::string& to, int& error).
@@ -52,6 +55,10 @@ public:
 
     Result Write(std::string_view bytes) override {
         return System::WriteAll(handle_, bytes, error_) ? Result::Written : Result::Failed;
+    }
+
+    Result WriteAt(std::uint64_t offset, std::string_view bytes) override {
+        return System::WriteAt(handle_, offset, bytes, error_) ? Result::Written : Result::Failed;
     }
 
     bool Finish() override {

@@ -2,6 +2,7 @@
 #include "kvadrel/table/output.h"
 
 #include <system_error>
+#include <utility>
 
 #include "kvadrel/platform/standard_streams.h"
 #include "kvadrel/platform/system_error_text.h"
@@ -18,6 +19,10 @@ Output::Output(std::unique_ptr<platform::FileWriter> writer, std::string name)
 
 Output::Result Output::Write(std::string_view bytes) {
     return writer_ ? writer_->Write(bytes) : Result::Written;
+}
+
+Output::Result Output::WriteAt(std::uint64_t offset, std::string_view bytes) {
+    return writer_ ? writer_->WriteAt(offset, bytes) : Result::Written;
 }
 
 bool Output::Finish() {
@@ -41,9 +46,12 @@ std::unique_ptr<Output> NoOutput() {
     return std::make_unique<Output>(nullptr, std::string());
 }
 
-std::unique_ptr<Output> FileOutput(const std::string& path) {
+std::unique_ptr<Output> FileOutput(const std::string& path, bool seekable) {
     try {
-        return std::make_unique<Output>(platform::OpenFileWriter(path), QuotedUserText(path));
+        std::unique_ptr<platform::FileWriter> writer =
+            platform::OpenFileWriter(path, seekable ? platform::FileTarget::Seekable : platform::FileTarget::Any);
+        if (!writer) return nullptr;
+        return std::make_unique<Output>(std::move(writer), QuotedUserText(path));
     } catch (const std::system_error& error) {
         throw FileError{CannotWrite(QuotedUserText(path), error.code().value())};
     }

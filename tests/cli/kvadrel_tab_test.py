@@ -207,6 +207,17 @@ def read_jsonl(out):
     return rows, None
 
 
+def help_formats():
+    """The formats --help lists, from the program's table of formats: the tests cover each."""
+    text = run(['--help']).stdout.decode()
+    section = text.split('\nFormats:\n', 1)[1].split('\n\n', 1)[0]
+    return [line.split()[0] for line in section.splitlines() if re.match(r'  \S', line)]
+
+
+# The formats of text, with their readers; npy has a case of its own (case_npy).
+TEXT_FORMATS = {'tsv', 'csv', 'gnuplot', 'jsonl'}
+FILE_FORMATS = {'npy'}
+
 # name, options, reader, decimal mark, significant digits (0: the shortest exact text)
 FORMATS = [
     ('tsv', [], read_tsv, '.', 0),
@@ -292,6 +303,11 @@ def legacy_warning(pairs, exact=False):
 
 
 def case_formats():
+    listed = help_formats()
+    check(set(listed) == TEXT_FORMATS | FILE_FORMATS and listed[0] == 'tsv',
+          'the formats of --help %r are not those the tests read' % listed)
+    check({options[1] for _, options, _, _, _ in FORMATS if options[:1] == ['-f']} | {'tsv'} == TEXT_FORMATS,
+          'a format of text without a case')
     pairs = [(a, b) for b in BETAS for a in ALPHAS]
     for name, options, reader, mark, digits in FORMATS:
         if '--exact' in options and not exact_available():
@@ -388,6 +404,159 @@ def case_ranges():
                         ('-1e-99999999999999999999:1e-99999999999999999999:1e-99999999999999999998', 12)]:
         alphas = [line.split(b'\t')[0] for line in run(['-a', text]).stdout.splitlines()[1:]]
         check(len(alphas) == count and set(alphas[1:]) == {b'0'}, '-a %s gives %r' % (text, alphas[:8]))
+
+
+# ---- npy: numpy's own file ----------------------------------------------------------------------
+
+def bits80(value):
+    """The 16 bytes of x86-64's longdouble for the 80-bit value `value` (a fraction; None for the
+    quiet NaN of a missing value): the significand, the sign and the exponent, six bytes of zero."""
+    if value is None:
+        return (0xC000000000000000).to_bytes(8, 'little') + (0x7FFF).to_bytes(2, 'little') + bytes(6)
+    sign = 0x8000 if value < 0 else 0
+    magnitude = abs(value)
+    if magnitude == 0:
+        return bytes(10 - 2) + sign.to_bytes(2, 'little') + bytes(6)
+    exponent = magnitude.numerator.bit_length() - magnitude.denominator.bit_length()
+    if Fraction(2) ** exponent > magnitude:
+        exponent -= 1
+    biased = max(exponent + 16383, 0)  # 0: a subnormal, of the smallest exponent's unit
+    significand = magnitude / Fraction(2) ** (max(exponent, -16382) - 63)
+    check(significand.denominator == 1, 'a value of no 80 bits')
+    return int(significand).to_bytes(8, 'little') + (biased | sign).to_bytes(2, 'little') + bytes(6)
+
+
+def load_npy(path):
+    """numpy's own reading of the file, or None where this Python has no numpy."""
+    try:
+        import numpy
+    except ImportError:
+        return None
+    return numpy.load(path)
+
+
+# Values of every kind: zero, a subnormal, negatives, the largest magnitudes, an overflow.
+NPY_INPUT = b'0 0\n1e-4940 3\n-7.5 0.25\n\nx\n3 -1e4932\n1e4932 1e4932\n1.18973149535723176502e4932 0\n'
+
+
+def case_npy():
+    """numpy.load gives the core's values bit for bit, a field per column as the other formats
+    name them; a missing value is NaN. The header, written last, holds the count of rows, also of
+    an input whose count is known only at its end."""
+    pairs = [(a, b) for b in BETAS for a in ALPHAS]
+    input_pairs = [('0', '0'), ('1e-4940', '3'), ('-7.5', '0.25'), ('3', '-1e4932'), ('1e4932', '1e4932'),
+                   ('1.18973149535723176502e4932', '0')]
+    runs = [('the grid', GRID, None, pairs, False), ('the grid --exact', GRID + ['--exact'], None, pairs, True),
+            ('-i -', ['-i', '-'], NPY_INPUT, input_pairs, False)]
+    with tempfile.TemporaryDirectory() as folder:
+        for name, arguments, lines, expected_pairs, exact in runs:
+            if exact and not exact_available():
+                continue
+            path = os.path.join(folder, 'r.npy')
+            result = run(arguments + ['-f', 'npy', '-o', path], input=lines)
+            text = run(arguments, input=lines)
+            # The messages and the status are those of the same table in text.
+            check(result.returncode == text.returncode and result.stdout == b'' and result.stderr == text.stderr,
+                  '%s: status %d, %r' % (name, result.returncode, result.stderr))
+            check(os.listdir(folder) == ['r.npy'], '%s: files %r' % (name, os.listdir(folder)))
+            with open(path, 'rb') as f:
+                data = f.read()
+            columns = EXACT_COLUMNS if exact else COLUMNS
+            # Version 1.0, which numpy 1.17 reads, and a header aligned as numpy aligns its own.
+            header_length = int.from_bytes(data[8:10], 'little')
+            check(data[:8] == b'\x93NUMPY\x01\x00' and (10 + header_length) % 64 == 0, '%s: the start %r' %
+                  (name, data[:10]))
+            header = data[10:10 + header_length].decode('latin-1')
+            check(header.endswith('\n') and eval(header) == {  # what numpy's own reader takes
+                'descr': [(c, '<f16') for c in columns], 'fortran_order': False, 'shape': (len(expected_pairs),)},
+                '%s: header %r' % (name, header))
+            values = core_values(expected_pairs)
+            records = data[10 + header_length:]
+            check(len(records) == 16 * len(columns) * len(expected_pairs), '%s: %d bytes of rows' % (name, len(records)))
+            wanted = b''
+            for pair in expected_pairs:
+                value = values[pair]
+                numbers = [extended(pair[0]), extended(pair[1])] + (
+                    [None] * 4 if value is None else [value[0], value[1], value[4], value[5]])
+                wanted += b''.join(bits80(v) for v in numbers[:len(columns)])
+            check(records == wanted, '%s: the records are not the core\'s bits' % name)
+            array = load_npy(path)
+            if array is None:
+                print('npy: numpy is not here; the bytes were checked, numpy.load was not')
+                continue
+            # numpy's own values, exactly: a longdouble of x86-64 is the 80-bit value.
+            read = [[None if array[c][i] != array[c][i] else Fraction(*array[c][i].as_integer_ratio())
+                     for c in columns] for i in range(len(array))]
+            check(list(array.dtype.names) == columns and array.shape == (len(expected_pairs),) and
+                  array.tobytes() == records, '%s: numpy reads %r %r' % (name, array.dtype, array.shape))
+            expected = [[extended(pair[0]), extended(pair[1])] + (
+                [None] * 4 if values[pair] is None else [values[pair][k] for k in (0, 1, 4, 5)])[:len(columns) - 2]
+                for pair in expected_pairs]
+            check(read == expected, '%s: numpy.load gives other values' % name)
+            os.remove(path)
+        # -j never changes a byte, nor does a plot beside it.
+        tables = []
+        for jobs in ['1', '8']:
+            path = os.path.join(folder, 'j%s.npy' % jobs)
+            run(['-a', '0:19', '-a', '1e4932', '-b', '0:1/9', '-f', 'npy', '-j', jobs, '-o', path])
+            with open(path, 'rb') as f:
+                tables.append(f.read())
+        check(tables[0] == tables[1] and len(tables[0]) == 192 + 189 * 64, 'the npy of -j 8 differs from that of -j 1')
+        plotted = run(PLOT + ['-f', 'npy', '-o', 'p.npy', '--plot', 'p.svg'], cwd=folder)
+        alone = run(PLOT + ['-f', 'npy', '-o', 'q.npy'], cwd=folder)
+        with open(os.path.join(folder, 'p.npy'), 'rb') as f, open(os.path.join(folder, 'q.npy'), 'rb') as g:
+            check(plotted.returncode == 0 and alone.returncode == 0 and f.read() == g.read() and
+                  os.path.getsize(os.path.join(folder, 'p.svg')) > 1000, '-f npy with --plot: %r' % plotted.stderr)
+
+
+# Where npy cannot go: its header comes last, so only a file that can be gone back in takes it.
+# (what, options); each refused before any work, with the usage status, and nothing made.
+NPY_REFUSED = [
+    ('standard output', []),
+    ('-o -', ['-o', '-']),
+    ('-o /dev/stdout on a pipe', ['-o', '/dev/stdout']),
+    ('a named pipe', ['-o', 'fifo']),
+    ('a link to a named pipe', ['-o', 'link']),
+    ('a terminal', ['-o', '{tty}']),
+    ('a device', ['-o', '/dev/full']),
+    ("Windows' null device", ['-o', 'NUL']),
+]
+
+
+def case_npy_refusals():
+    import pty
+    message = ('kvadrel-tab: -f npy writes its header last, so only into a file named with -o: not to standard '
+               'output, a pipe, a terminal or a device\n')
+    master, slave = pty.openpty()
+    try:
+        with tempfile.TemporaryDirectory() as folder:
+            os.mkfifo(os.path.join(folder, 'fifo'))
+            os.symlink('fifo', os.path.join(folder, 'link'))
+            for what, options in NPY_REFUSED:
+                if (what == "Windows' null device") != bool(ARGS.wine) and what not in ('standard output', '-o -'):
+                    continue  # named pipes and terminals of Linux's, or a device of Windows
+                arguments = ['-a', '0:1/5', '-f', 'npy'] + [o.format(tty=os.ttyname(slave)) for o in options]
+                result = run(arguments, cwd=folder, timeout=20)  # a named pipe opened would wait for ever
+                check(result.returncode == 2 and result.stdout == b'' and result.stderr.decode() == message,
+                      '%s: status %d, %r' % (what, result.returncode, result.stderr))
+                check(sorted(os.listdir(folder)) == ['fifo', 'link'], '%s left %r' % (what, os.listdir(folder)))
+            # A folder is no device: refused with the system's reason, as for every format.
+            os.mkdir(os.path.join(folder, 'folder'))
+            result = run(['-a', '0:1/5', '-f', 'npy', '-o', 'folder'], cwd=folder)
+            check(result.returncode == 3 and result.stderr.decode().startswith("kvadrel-tab: cannot write 'folder': "),
+                  'a folder: status %d, %r' % (result.returncode, result.stderr))
+            os.set_blocking(master, False)
+            try:
+                check(os.read(master, 100) == b'', 'the terminal was written to')
+            except BlockingIOError:
+                pass
+        russian = run(['-a', '1', '-f', 'npy'], env=environment(LANG='ru_RU.UTF-8'))
+        check(russian.returncode == 2 and russian.stderr.decode() ==
+              'kvadrel-tab: -f npy пишет заголовок последним, поэтому только в файл, названный в -o: не в стандартный '
+              'вывод, канал, терминал или устройство\n', 'in Russian: %r' % russian.stderr)
+    finally:
+        os.close(master)
+        os.close(slave)
 
 
 # ---- input files --------------------------------------------------------------------------------
@@ -691,11 +860,13 @@ def case_interrupt():
     check(process.returncode == interrupted(signal.SIGINT), 'Ctrl-C: status %r' % process.returncode)
     check(complete_rows(first + rest) and errors == b'', 'Ctrl-C: broken rows or messages %r' % errors)
 
-    # -o: the file is not created, whichever signal stops the run.
+    # -o: the file is not created, whichever signal stops the run, nor npy's, whose header waits
+    # for the end.
     # Windows has no SIGTERM: what Wine makes of it, TerminateProcess, cannot be answered.
-    for stop in [signal.SIGINT] if ARGS.wine else [signal.SIGINT, signal.SIGTERM]:
+    stops = [signal.SIGINT] if ARGS.wine else [signal.SIGINT, signal.SIGTERM]
+    for stop, output in [(stop, output) for stop in stops for output in (['-o', 'r.tsv'], ['-f', 'npy', '-o', 'r.npy'])]:
         with tempfile.TemporaryDirectory() as folder:
-            process = subprocess.Popen(command(LONG_RUN + ['-o', os.path.join(folder, 'r.tsv')]),
+            process = subprocess.Popen(command(LONG_RUN + output[:-1] + [os.path.join(folder, output[-1])]),
                                        stderr=subprocess.PIPE, env=environment())
             time.sleep(0.5)  # well into the run, which takes minutes
             process.send_signal(stop)
@@ -1456,7 +1627,7 @@ def case_translations():
 
 # Tables of the exe and of the Linux build, byte for byte: every format, digits, the decimal comma
 # and an input file.
-SAME_BYTES = [[]] + [['-f', f] for f in ('csv', 'gnuplot', 'jsonl')] + [
+SAME_BYTES = [[]] + [['-f', f] for f in sorted(TEXT_FORMATS - {'tsv'})] + [
     ['-d', '5'], ['-d', '18', '-f', 'jsonl'], ['--decimal-comma'], ['-f', 'csv', '--decimal-comma'],
     ['-f', 'gnuplot', '--decimal-comma', '-d', '3']]
 
@@ -1466,7 +1637,7 @@ def case_same_bytes():
         with open(os.path.join(folder, 'pairs.txt'), 'wb') as f:
             f.write(b'# pairs\n0 0\n1e-300 3\r\n3.5 0.1\n\n-7 1e4932\n1e4932 1e4932\nx y\n1e20 0\n')
         commands = [GRID + options for options in SAME_BYTES] + [['-i', 'pairs.txt', '-f', f] for f in
-                                                                  ('tsv', 'csv', 'gnuplot', 'jsonl')]
+                                                                  sorted(TEXT_FORMATS)]
         for arguments in commands:
             exe = run(arguments, cwd=folder)
             linux = subprocess.run([ARGS.native_tool] + arguments, capture_output=True, cwd=folder,
@@ -1474,6 +1645,18 @@ def case_same_bytes():
             check(exe.stdout == linux.stdout and exe.returncode == linux.returncode and exe.stdout.count(b'\n') > 4,
                   '%r: %d bytes, status %d; Linux: %d bytes, status %d' % (
                       arguments, len(exe.stdout), exe.returncode, len(linux.stdout), linux.returncode))
+        # The formats that only a file takes: the exe's file is Linux's, whatever its long double.
+        for arguments in [GRID + ['-f', f] for f in sorted(FILE_FORMATS)] + [
+                GRID + ['-f', f, '--exact'] for f in sorted(FILE_FORMATS) if exact_available()] + [
+                ['-i', 'pairs.txt', '-f', f] for f in sorted(FILE_FORMATS)]:
+            exe = run(arguments + ['-o', 'exe.out'], cwd=folder)
+            linux = subprocess.run([ARGS.native_tool] + arguments + ['-o', 'linux.out'], capture_output=True,
+                                   cwd=folder, env=environment(), timeout=120)
+            with open(os.path.join(folder, 'exe.out'), 'rb') as f, open(os.path.join(folder, 'linux.out'), 'rb') as g:
+                ours, theirs = f.read(), g.read()
+            check(ours == theirs and exe.returncode == linux.returncode and len(ours) > 100,
+                  '%r: %d bytes, status %d; Linux: %d bytes, status %d' % (
+                      arguments, len(ours), exe.returncode, len(theirs), linux.returncode))
 
 
 def case_links():

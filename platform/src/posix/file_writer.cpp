@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <optional>
 #include <system_error>
 
@@ -64,6 +65,19 @@ struct Posix {
     }
     static bool Exists(int error) { return error == EEXIST; }
     static bool WriteAll(Handle fd, std::string_view bytes, int& error) { return platform::WriteAll(fd, bytes, error); }
+    static bool WriteAt(Handle fd, std::uint64_t offset, std::string_view bytes, int& error) {
+        while (!bytes.empty()) {
+            const ssize_t written = pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+            if (written < 0) {
+                if (errno == EINTR) continue;
+                error = errno;
+                return false;
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+            offset += static_cast<std::uint64_t>(written);
+        }
+        return true;
+    }
     static bool Close(Handle fd, int& error) {
         if (close(fd) == 0) return true;
         error = errno;
@@ -151,9 +165,10 @@ std::unique_ptr<FileWriter> StandardOutputWriter() {
     return std::make_unique<DescriptorWriter>(STDOUT_FILENO, false);
 }
 
-std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path) {
+std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path, FileTarget target) {
     const Followed followed = FollowLinks(path);
-    if (followed.descriptor >= 0) return OwnDescriptorWriter(followed);
+    const bool seekable = target == FileTarget::Seekable;
+    if (followed.descriptor >= 0) return seekable ? nullptr : OwnDescriptorWriter(followed);
     struct stat status {};
     const bool exists = stat(path.c_str(), &status) == 0;
     if (!exists && errno != ENOENT) throw std::system_error(errno, std::generic_category());
@@ -161,6 +176,7 @@ std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path) {
         if (exists) CheckWritable(followed.path);
         return NewFileWriter(followed.path, exists ? std::optional(status.st_mode) : std::nullopt);
     }
+    if (seekable && !S_ISDIR(status.st_mode)) return nullptr;  // a folder is refused as the shell refuses it
     // Opened by the name given: a link such as /proc/<pid>/fd/1 reads "pipe:[...]", which is no path.
     const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) throw std::system_error(errno, std::generic_category());

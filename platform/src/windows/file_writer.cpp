@@ -3,6 +3,7 @@
 // those of the Linux build; a console alone gets UTF-16.
 #include <windows.h>
 
+#include <cstdint>
 #include <mutex>
 #include <system_error>
 
@@ -62,6 +63,21 @@ struct Windows {
     static bool WriteAll(Handle handle, std::string_view bytes, int& error) {
         return detail::WriteAll(handle, bytes, error);
     }
+    static bool WriteAt(Handle handle, std::uint64_t offset, std::string_view bytes, int& error) {
+        LARGE_INTEGER place{};
+        place.QuadPart = static_cast<LONGLONG>(offset);
+        if (!SetFilePointerEx(handle, place, nullptr, FILE_BEGIN)) {
+            error = static_cast<int>(GetLastError());
+            return false;
+        }
+        if (!detail::WriteAll(handle, bytes, error)) return false;
+        // Back to the end, where WriteAll goes on, as after pwrite.
+        if (!SetFilePointerEx(handle, LARGE_INTEGER{}, nullptr, FILE_END)) {
+            error = static_cast<int>(GetLastError());
+            return false;
+        }
+        return true;
+    }
     static bool Close(Handle handle, int& error) {
         // A full disk can show only when the cache is written out.
         const bool flushed = FlushFileBuffers(handle) != 0;
@@ -111,9 +127,11 @@ std::unique_ptr<FileWriter> StandardOutputWriter() {
     return std::make_unique<HandleWriter>(GetStdHandle(STD_OUTPUT_HANDLE), false);
 }
 
-std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path) {
+std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path, FileTarget target) {
     const std::wstring wide = Utf16(path);
-    if (!IsDevice(wide)) {
+    const bool device = IsDevice(wide);
+    if (device && target == FileTarget::Seekable) return nullptr;
+    if (!device) {
         const DWORD attributes = GetFileAttributesW(wide.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES) CheckWritable(wide, attributes);
         return std::make_unique<detail::AtomicFileWriter<Windows>>(path);

@@ -3,6 +3,7 @@
 // error number (see SystemErrorText).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ public:
     };
     // Writes all of `bytes`, or fails. On a pipe, whole lines at a time.
     virtual Result Write(std::string_view bytes) = 0;
+    // Writes `bytes` over those written from `offset` on; Write() goes on at the end. Only a
+    // writer opened for a seekable target (see OpenFileWriter) takes it, before Finish().
+    virtual Result WriteAt(std::uint64_t /*offset*/, std::string_view /*bytes*/) { return Result::Failed; }
     // Writes out and closes what was written. False on failure. A file then waits for Commit().
     virtual bool Finish() = 0;
     // After Finish(), within UnlessInterrupted: a file appears under its name. False on failure.
@@ -41,7 +45,11 @@ std::unique_ptr<FileWriter> StandardOutputWriter();
 // symbolic link is followed: what it points to is written, and it stays a link; a loop of links
 // is refused. `path` is bytes (UTF-8 on Windows). Throws std::system_error with the platform's
 // error number.
-std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path);
+// FileTarget::Seekable takes only the regular file, written through its temporary file, that
+// WriteAt() can go back in: for any other target (a pipe, a device, a descriptor of the program's)
+// it returns nothing, and opens nothing.
+enum class FileTarget { Any, Seekable };
+std::unique_ptr<FileWriter> OpenFileWriter(const std::string& path, FileTarget target = FileTarget::Any);
 
 namespace detail {
 

@@ -3,6 +3,7 @@
 // when it is complete, or nowhere (a plot alone).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@ public:
     Output(std::unique_ptr<platform::FileWriter> writer, std::string name);
 
     Result Write(std::string_view bytes);
+    // Over bytes written before, in a file opened seekable (see FileOutput).
+    Result WriteAt(std::uint64_t offset, std::string_view bytes);
     // All written out; a file named with -o or --plot is complete but not yet in place. False on
     // failure.
     bool Finish();
@@ -39,7 +42,8 @@ std::string CannotWrite(const std::string& name, int error);
 // Throws FileError when standard output was closed at start.
 std::unique_ptr<Output> StandardOutput();
 std::unique_ptr<Output> NoOutput();
-// See OpenFileWriter. `path` is bytes, as the system takes them. Throws FileError.
-std::unique_ptr<Output> FileOutput(const std::string& path);
+// See OpenFileWriter. `path` is bytes, as the system takes them. Throws FileError. With
+// `seekable`, nothing where the target is no file that WriteAt can go back in (a pipe, a device).
+std::unique_ptr<Output> FileOutput(const std::string& path, bool seekable = false);
 
 }  // namespace kvadrel::tab

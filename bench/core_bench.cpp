@@ -3,6 +3,7 @@
 // the FSINCOS instructions alone; and the exact R1 and R2 in pairs per second beside the legacy rule's.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +11,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-#include <cmath>
 
 #include "bits.h"
 #include "exact_decimal.h"
@@ -88,10 +88,14 @@ struct Band {
     Extended beta;  // the scale of beta
 };
 constexpr Band kBands[] = {
-    {"alpha < 1", 1e-4L, 1, 1.5L},          {"1 - 10", 1, 10, 1.5L},
-    {"10 - 100", 10, 100, 1.5L},            {"100 - 10^3", 100, 1e3L, 1.5L},
-    {"10^3 - 10^4", 1e3L, 1e4L, 1.5L},      {"10^4 - 10^6", 1e4L, 1e6L, 1.5L},
-    {"10^6 - 10^18", 1e6L, 1e18L, 1.5L},    {"10^18 - 2^64", 1e18L, 0x1p64L, 1.5L},
+    {"alpha < 1", 1e-4L, 1, 1.5L},
+    {"1 - 10", 1, 10, 1.5L},
+    {"10 - 100", 10, 100, 1.5L},
+    {"100 - 10^3", 100, 1e3L, 1.5L},
+    {"10^3 - 10^4", 1e3L, 1e4L, 1.5L},
+    {"10^4 - 10^6", 1e4L, 1e6L, 1.5L},
+    {"10^6 - 10^18", 1e6L, 1e18L, 1.5L},
+    {"10^18 - 2^64", 1e18L, 0x1p64L, 1.5L},
     {"1 - 100, beta ~ 10^4000", 1, 100, 1e4000L},
 };
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -196,32 +195,8 @@ std::uint64_t TotalCount(const std::vector<ValueRange>& ranges) {
     return GridSource::RowCount(ranges, {ValueRange::Single(0)}).value_or(UINT64_MAX);
 }
 
-// Both names lead to one file: the same file where both exist, else the same place once the
-// links are followed, a link to a file not yet made as well.
-bool SameFile(const std::string& first, const std::string& second) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (fs::equivalent(first, second, error)) return true;
-    auto place = [](const std::string& path) {
-        std::error_code ignored;
-        fs::path followed = path;
-        for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(followed, ignored)); ++hops) {
-            const fs::path target = fs::read_symlink(followed, ignored);
-            if (target.empty()) break;
-            followed = followed.parent_path() / target;  // an absolute target replaces it all
-        }
-        const fs::path absolute = fs::absolute(followed, ignored).lexically_normal();
-        const fs::path resolved = fs::weakly_canonical(absolute, ignored);
-        return resolved.empty() ? absolute : resolved;
-    };
-    return place(first) == place(second);
-}
-
 void CheckPlot(const Options& options) {
     if (!options.input.empty()) throw UsageError{Text::tr("--plot needs the ranges -a and -b, not -i")};
-    if (!options.TableOnStandardOutput() && SameFile(options.output, options.plot)) {
-        throw UsageError{Text::tr("-o and --plot name the same file")};
-    }
     const std::uint64_t betas = TotalCount(options.betas);
     if (betas > plot::kMaxPlotBetas) {
         throw UsageError{

@@ -13,6 +13,7 @@
 #include "kvadrel/extended.h"
 #include "kvadrel/number_memory.h"
 #include "kvadrel/number_shortest.h"
+#include "kvadrel/platform/file_writer.h"
 #include "kvadrel/platform/interrupt.h"
 #include "kvadrel/platform/standard_streams.h"
 #include "kvadrel/platform/terminal.h"
@@ -69,11 +70,30 @@ Message LegacyDiffers(std::uint64_t rows, Extended firstAlpha, bool exactWritten
                          : Text::tr("--exact gives the integral"));
 }
 
+// By what the names lead to: a link, a ".." after a link or a descriptor's name can lead two
+// names to one file or one stream.
+void CheckTargets(const platform::FileIdentity& table, const platform::FileIdentity& plot) {
+    if (!(table == plot)) return;
+    if (table.stream || plot.stream) throw UsageError{Text::tr("the table and the plot cannot go to one stream")};
+    throw UsageError{Text::tr("-o and --plot name the same file")};
+}
+
+// Before anything is opened or checked, so that neither is refused for another reason first.
+void CheckTargets(const Options& options) {
+    if (options.plot.empty() || !options.TableWritten()) return;
+    CheckTargets(
+        options.TableOnStandardOutput() ? platform::StandardOutputIdentity() : platform::TargetIdentity(options.output),
+        platform::TargetIdentity(options.plot));
+}
+
 int WriteTable(const Options& options, Console& console) {
+    CheckTargets(options);
     if (!options.plot.empty()) CheckPlotFonts();
     const std::unique_ptr<RowSource> source = OpenSource(options);
     std::unique_ptr<Output> output = OpenOutput(options);
     std::unique_ptr<Output> plotFile = options.plot.empty() ? nullptr : OpenPlotFile(options.plot);
+    // Again, as they were opened: a link may have changed since.
+    if (plotFile && output->Identity()) CheckTargets(*output->Identity(), *plotFile->Identity());
     const std::unique_ptr<TableWriter> writer = MakeTableWriter(options.format);
     plot::PlotData curves;
     bool someRowsFailed = false;
@@ -119,13 +139,7 @@ int WriteTable(const Options& options, Console& console) {
     // Both files appear together or neither does: a signal that comes while the plot is drawn
     // takes the finished table away too.
     const Output* failed = nullptr;
-    if (!platform::UnlessInterrupted([&] {
-            if (!output->Commit()) {
-                failed = output.get();
-            } else if (plotFile && !plotFile->Commit()) {
-                failed = plotFile.get();
-            }
-        })) {
+    if (!platform::UnlessInterrupted([&] { failed = CommitTogether(*output, plotFile.get()); })) {
         throw platform::Interruption();
     }
     if (failed) {

@@ -71,8 +71,23 @@ constexpr mpfr_exp_t kNormalExponent = -16381;  // MPFR's exponent of 2^-16382
 // number, and so asks no allocator for their digits.
 struct Numbers {
     explicit Numbers(mpfr_prec_t p)
-        : a(p), b(p), h(p), g(p), square(p), term(p), bound(p), c(p), twice(p), product(p), r1(p), r2(p),
-          margin(p), low(p), high(p), units(p), rounded(std::numeric_limits<Extended>::digits) {}
+        : a(p),
+          b(p),
+          h(p),
+          g(p),
+          square(p),
+          term(p),
+          bound(p),
+          c(p),
+          twice(p),
+          product(p),
+          r1(p),
+          r2(p),
+          margin(p),
+          low(p),
+          high(p),
+          units(p),
+          rounded(std::numeric_limits<Extended>::digits) {}
     Real a, b, h, g, square, term, bound, c, twice, product, r1, r2;
     Real margin, low, high, units;  // for Rounded and Nearest
     Real rounded;                   // at the extended format's 64 bits

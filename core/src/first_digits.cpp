@@ -73,7 +73,7 @@ constexpr std::optional<std::uint64_t> ShiftedDown(const Wide& x, std::int64_t s
     return result;
 }
 
-constexpr std::uint64_t kLowest18 = 100'000'000'000'000'000;  // 10^17
+constexpr std::uint64_t kLowest18 = 100'000'000'000'000'000;   // 10^17
 constexpr std::uint64_t kAbove18 = 1'000'000'000'000'000'000;  // 10^18
 
 // The 18 digits nearest to significand * 2^exponent2 (a normal value's 64 bits), ties to even,
@@ -112,7 +112,8 @@ std::optional<std::int64_t> FirstDigitsFast(std::uint64_t significand, std::int6
             nearest = kLowest18;
             ++lead;
         }
-        for (std::size_t i = kFirstDigitCount; i-- > 0; nearest /= 10) digits[i] = static_cast<char>('0' + nearest % 10);
+        for (std::size_t i = kFirstDigitCount; i-- > 0; nearest /= 10)
+            digits[i] = static_cast<char>('0' + nearest % 10);
         return lead;
     }
     return std::nullopt;

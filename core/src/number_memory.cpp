@@ -61,8 +61,8 @@ int ClassOf(std::size_t size) {
 void* System(std::size_t size) {
     void* block = std::malloc(size);
     if (block == nullptr) {
-        // As GMP's own allocator does: its callers cannot be unwound.
-        std::fputs("GNU MP: Cannot allocate memory\n", stderr);
+        // As GMP's own allocator does, in words of our own: its callers cannot be unwound.
+        std::fputs("kvadrel: out of memory for the exact values' big numbers\n", stderr);
         std::abort();
     }
     requests.fetch_add(1, std::memory_order_relaxed);

@@ -120,6 +120,10 @@
         <translation>не удаётся записать %1: %2</translation>
     </message>
     <message>
+        <source>cannot write %1: the folder %2 does not allow it: %3</source>
+        <translation>не удаётся записать %1: папка %2 этого не позволяет: %3</translation>
+    </message>
+    <message>
         <source>standard output</source>
         <translation>в стандартный вывод</translation>
     </message>
@@ -166,6 +170,10 @@
     <message>
         <source>-o and --plot name the same file</source>
         <translation>-o и --plot называют один и тот же файл</translation>
+    </message>
+    <message>
+        <source>the table and the plot cannot go to one stream</source>
+        <translation>таблица и график не могут идти в один поток</translation>
     </message>
     <message>
         <source>%1 is not a whole number of values</source>
@@ -264,6 +272,10 @@
         <translation>стандартный ввод закрыт</translation>
     </message>
     <message>
+        <source>standard error is closed</source>
+        <translation>стандартный поток ошибок закрыт</translation>
+    </message>
+    <message>
         <source>the numbers of the range span more than %1 decimal places</source>
         <translation>числа диапазона занимают больше %1 десятичных разрядов</translation>
     </message>
@@ -350,12 +362,15 @@ back to the exact 80-bit value; -d changes R1 and R2 only. A row whose
 calculation fails keeps its place with R1 and R2 missing, as each format writes
 a missing value (see Formats).
 
-R1 and R2 are the window&apos;s: the legacy midpoint rule, which from about
-α = 4500 on misses the integrals over [0, 2π] in the second digit. After the
-table, a line on standard error gives the count of rows whose five-digit texts
-(-d 5) of R1 or R2 differ from those of the integrals, and the first α among
-them; the table and the exit status stay as they are. --exact adds the
-integrals as the columns R1_exact and R2_exact, missing where R1 and R2 are.
+R1 and R2 are the window&apos;s: the legacy midpoint rule. Rounded to five digits,
+they are those of the integrals over [0, 2π] up to about α = 4955 (β = 0);
+from there they miss them: to five digits first at α ≈ 4956, to three at
+α ≈ 4976, to two at α ≈ 4988. After a table in which some rows&apos; five-digit
+texts (-d 5) of R1 or R2 differ from those of the integrals, a line on
+standard error gives their count and the first α among them; after any
+other table, none. The table and the exit status stay as they are. --exact
+adds the integrals as the columns R1_exact and R2_exact, there where R1 and
+R2 overflow too.
 
 Exit status:
   0    every row was computed and written
@@ -388,12 +403,15 @@ START:STOP — то же с шагом 1; START:STOP/N — N значений о
 не удался, остаётся на своём месте без R1 и R2: недостающее значение каждый
 из форматов пишет по-своему (см. «Форматы»).
 
-R1 и R2 — те же, что в окне: по старому правилу средних точек, которое
-примерно с α = 4500 расходится с интегралами по [0, 2π] уже во второй цифре.
-После таблицы строка в stderr называет число строк, в которых пятизначные
-тексты (-d 5) R1 или R2 отличаются от текстов интегралов, и первое такое α;
-таблица и код завершения от этого не меняются. --exact добавляет интегралы
-столбцами R1_exact и R2_exact; их нет там, где нет R1 и R2.
+R1 и R2 — те же, что в окне: по старому правилу средних точек. Округлённые
+до пяти цифр, они совпадают с интегралами по [0, 2π] примерно до α = 4955
+(при β = 0), а дальше расходятся с ними: в пяти цифрах впервые при α ≈ 4956,
+в трёх — при α ≈ 4976, в двух — при α ≈ 4988. После таблицы, в которой
+пятизначные тексты (-d 5) R1 или R2 некоторых строк отличаются от текстов
+интегралов, строка в stderr называет число таких строк и первое такое α;
+после любой другой таблицы её нет. Таблица и код завершения от этого не
+меняются. --exact добавляет интегралы столбцами R1_exact и R2_exact, и там,
+где R1 и R2 переполняются.
 
 Код завершения:
   0    все строки вычислены и записаны

@@ -179,7 +179,8 @@ std::span<const char* const> ColumnNames(bool exact) {
 
 Field FieldOf(const Row& row, std::size_t column) {
     const Extended values[] = {row.alpha, row.beta, row.rms1, row.rms2, row.exactRms1, row.exactRms2};
-    return {values[column], column < 2 || !row.failed};
+    // The integrals are there where the legacy rule overflows.
+    return {values[column], column < 2 || (column < 4 ? !row.failed : !row.exactFailed)};
 }
 
 }  // namespace kvadrel::tab

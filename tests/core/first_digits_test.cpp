@@ -61,17 +61,29 @@ TEST(FirstDigits, RandomValuesOfTheTablesMagnitudes) {
 TEST(FirstDigits, TiesAndPowersOfTen) {
     // Exact ties at the 19th digit go to the even 18th, up and down; powers of ten and their
     // neighbours sit where the first guess of the decimal exponent is one off.
-    const Extended cases[] = {123456789012345678.5L, 123456789012345677.5L, 999999999999999999.5L,
-                              100000000000000000.5L, 0.5L, 1, 10, 1e17L, 1e18L, 1e-21L, 1e-22L, 0.1L};
+    const Extended cases[] = {123456789012345678.5L,
+                              123456789012345677.5L,
+                              999999999999999999.5L,
+                              100000000000000000.5L,
+                              0.5L,
+                              1,
+                              10,
+                              1e17L,
+                              1e18L,
+                              1e-21L,
+                              1e-22L,
+                              0.1L};
     for (const Extended value : cases) {
-        for (const Extended near : {std::nextafter(value, Extended{0}), value, std::nextafter(value, Extended{2e18L})}) {
+        for (const Extended near :
+             {std::nextafter(value, Extended{0}), value, std::nextafter(value, Extended{2e18L})}) {
             SCOPED_TRACE(Library(near));
             EXPECT_EQ(Ours(near), Library(near));
         }
     }
     Extended power = 1e-25L;
     for (int i = 0; i < 50; ++i, power *= 10) {
-        for (const Extended near : {std::nextafter(power, Extended{0}), power, std::nextafter(power, Extended{1e30L})}) {
+        for (const Extended near :
+             {std::nextafter(power, Extended{0}), power, std::nextafter(power, Extended{1e30L})}) {
             EXPECT_EQ(Ours(near), Library(near));
         }
     }

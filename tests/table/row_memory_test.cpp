@@ -41,7 +41,8 @@ using kvadrel::tab::Row;
 
 // Pairs from every band of alpha that tables hold, tiny to past 2^64, beta ordinary and large.
 std::vector<Row> Rows(std::uint64_t seed, int count) {
-    const Extended bands[][2] = {{1e-4L, 1}, {1, 10}, {10, 100}, {100, 1e4L}, {1e4L, 1e6L}, {1e6L, 1e18L}, {1e18L, 1e300L}};
+    const Extended bands[][2] = {{1e-4L, 1},   {1, 10},       {10, 100},      {100, 1e4L},
+                                 {1e4L, 1e6L}, {1e6L, 1e18L}, {1e18L, 1e300L}};
     kvadrel::testing::Xorshift next(seed);
     std::vector<Row> rows(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < rows.size(); ++i) {

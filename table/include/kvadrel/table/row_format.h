@@ -70,7 +70,7 @@ std::unique_ptr<TableWriter> MakeTableWriter(const FormatOptions& options);
 // The columns every format names alike, R1_exact and R2_exact only with --exact.
 std::span<const char* const> ColumnNames(bool exact);
 // The column's value in the row, and whether it is there (R1 and R2 are missing where the
-// calculation failed).
+// legacy rule overflowed, R1_exact and R2_exact only where the integrals did).
 struct Field {
     Extended value;
     bool present;

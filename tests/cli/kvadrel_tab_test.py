@@ -1243,15 +1243,26 @@ def wait_until(condition, seconds=120):
     return True
 
 
+def entries(folder):
+    """The folder's entries, none once it is gone (a process's in /proc, as it ends)."""
+    try:
+        return os.listdir(folder)
+    except FileNotFoundError:
+        return []
+
+
 def bytes_read(process):
-    with open('/proc/%d/io' % process.pid) as f:
-        return int(re.search(r'^rchar: (\d+)$', f.read(), re.M).group(1))
+    try:
+        with open('/proc/%d/io' % process.pid) as f:
+            return int(re.search(r'^rchar: (\d+)$', f.read(), re.M).group(1))
+    except FileNotFoundError:  # it has ended
+        return 0
 
 
 def blocked_on_a_pipe(process):
     """Whether a thread of the process waits in the kernel to write into a full pipe (where the
     kernel hides that, whether one is in write() on standard output)."""
-    for task in os.listdir('/proc/%d/task' % process.pid):
+    for task in entries('/proc/%d/task' % process.pid):
         try:
             with open('/proc/%d/task/%s/wchan' % (process.pid, task)) as f:
                 waits_in = f.read()
@@ -1266,13 +1277,21 @@ def blocked_on_a_pipe(process):
     return False
 
 
-def complete_in(folder, data):
-    """Whether a file of folder (under its temporary name or its own) holds as many bytes as data."""
-    sizes = []
-    for name in os.listdir(folder):
+def complete_in(process, folder, data):
+    """Whether a file the process writes in folder holds as many bytes as data: one of the
+    folder's, or one it has open there without a name yet (O_TMPFILE)."""
+    paths = [os.path.join(folder, name) for name in os.listdir(folder)]
+    for fd in entries('/proc/%d/fd' % process.pid):
         try:
-            sizes.append(os.path.getsize(os.path.join(folder, name)))
-        except FileNotFoundError:  # renamed meanwhile
+            if os.readlink('/proc/%d/fd/%s' % (process.pid, fd)).startswith(os.path.realpath(folder) + '/'):
+                paths.append('/proc/%d/fd/%s' % (process.pid, fd))
+        except FileNotFoundError:  # closed meanwhile
+            pass
+    sizes = []
+    for path in paths:
+        try:
+            sizes.append(os.path.getsize(path))
+        except FileNotFoundError:  # renamed or closed meanwhile
             pass
     return len(data) in sizes
 
@@ -1287,7 +1306,7 @@ def case_signals():
     waits = [('reading a line without end', ['-i', '/dev/zero', '-o', 'r.tsv'],
               lambda process, folder: bytes_read(process) > 1 << 20),
              ('drawing', ['-a', '0:1/2', '-o', 'r.tsv', '--plot', 'r.png', '--size', '8000x8000'],
-              lambda process, folder: complete_in(folder, table)),
+              lambda process, folder: complete_in(process, folder, table)),
              ('a full pipe', ['-a', '0:1/10000', '-b', '0:1/6', '-j', '2', '--plot', 'r.svg', '-o', '-'],
               lambda process, folder: blocked_on_a_pipe(process))]
     for name, arguments, in_the_wait in waits:

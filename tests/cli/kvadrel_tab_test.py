@@ -1232,19 +1232,91 @@ def case_unexpected_failure():
             check(os.listdir(folder) == [], 'too little memory for %s left %r' % (name, os.listdir(folder)))
 
 
+def wait_until(condition, seconds=120):
+    """Whether condition() came true within the deadline, polled: for an event, however busy the
+    machine."""
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.01)
+    return True
+
+
+def entries(folder):
+    """The folder's entries, none once it is gone (a process's in /proc, as it ends)."""
+    try:
+        return os.listdir(folder)
+    except FileNotFoundError:
+        return []
+
+
+def bytes_read(process):
+    try:
+        with open('/proc/%d/io' % process.pid) as f:
+            return int(re.search(r'^rchar: (\d+)$', f.read(), re.M).group(1))
+    except FileNotFoundError:  # it has ended
+        return 0
+
+
+def blocked_on_a_pipe(process):
+    """Whether a thread of the process waits in the kernel to write into a full pipe (where the
+    kernel hides that, whether one is in write() on standard output)."""
+    for task in entries('/proc/%d/task' % process.pid):
+        try:
+            with open('/proc/%d/task/%s/wchan' % (process.pid, task)) as f:
+                waits_in = f.read()
+            if 'pipe_write' in waits_in:
+                return True
+            if waits_in == '0':
+                with open('/proc/%d/task/%s/syscall' % (process.pid, task)) as f:
+                    if f.read().startswith('1 0x1 '):
+                        return True
+        except FileNotFoundError:  # the thread ended meanwhile
+            pass
+    return False
+
+
+def complete_in(process, folder, data):
+    """Whether a file the process writes in folder holds as many bytes as data: one of the
+    folder's, or one it has open there without a name yet (O_TMPFILE)."""
+    paths = [os.path.join(folder, name) for name in os.listdir(folder)]
+    for fd in entries('/proc/%d/fd' % process.pid):
+        try:
+            if os.readlink('/proc/%d/fd/%s' % (process.pid, fd)).startswith(os.path.realpath(folder) + '/'):
+                paths.append('/proc/%d/fd/%s' % (process.pid, fd))
+        except FileNotFoundError:  # closed meanwhile
+            pass
+    sizes = []
+    for path in paths:
+        try:
+            sizes.append(os.path.getsize(path))
+        except FileNotFoundError:  # renamed or closed meanwhile
+            pass
+    return len(data) in sizes
+
+
 def case_signals():
     """Ctrl-C or kill ends the run at once wherever it waits: for input without a newline, in a
     long drawing, on a full pipe. No file named with -o or --plot, nor a temporary one, is left
-    (a table finished while the plot is drawn goes too), and the rows on the pipe are whole."""
-    waits = [('reading a line without end', ['-i', '/dev/zero', '-o', 'r.tsv']),
-             ('drawing', ['-a', '0:1/2', '-o', 'r.tsv', '--plot', 'r.png', '--size', '8000x8000']),
-             ('a full pipe', ['-a', '0:1/10000', '-b', '0:1/6', '-j', '2', '--plot', 'r.svg', '-o', '-'])]
-    for name, arguments in waits:
+    (a table finished while the plot is drawn goes too), and the rows on the pipe are whole. Each
+    signal comes once the program is in the wait, which lasts seconds or for ever: a megabyte
+    read, the table complete, a thread blocked on the full pipe."""
+    table = run(['-a', '0:1/2']).stdout
+    waits = [('reading a line without end', ['-i', '/dev/zero', '-o', 'r.tsv'],
+              lambda process, folder: bytes_read(process) > 1 << 20),
+             ('drawing', ['-a', '0:1/2', '-o', 'r.tsv', '--plot', 'r.png', '--size', '8000x8000'],
+              lambda process, folder: complete_in(process, folder, table)),
+             ('a full pipe', ['-a', '0:1/10000', '-b', '0:1/6', '-j', '2', '--plot', 'r.svg', '-o', '-'],
+              lambda process, folder: blocked_on_a_pipe(process))]
+    for name, arguments, in_the_wait in waits:
         for stop in STOPS:
             with tempfile.TemporaryDirectory() as folder:
                 process = subprocess.Popen(command(arguments), cwd=folder, stdout=subprocess.PIPE,
                                            stderr=subprocess.PIPE, env=environment(), preexec_fn=as_at_a_terminal)
-                time.sleep(0.7)  # in the wait, which lasts seconds or for ever
+                waited = wait_until(lambda: process.poll() is not None or in_the_wait(process, folder))
+                check(waited and process.poll() is None, '%s, %s: never in the wait (status %r)' %
+                      (name, stop.name, process.returncode))
                 process.send_signal(stop)
                 sent = time.monotonic()
                 try:

@@ -386,7 +386,9 @@ class Gil(unittest.TestCase):
             time.sleep(0.005)
         worker.join()
         self.assertGreater(duration[0], 0.2)
-        self.assertGreater(ticks, duration[0] / 0.005 / 4, f"{ticks} ticks in {duration[0]:.2f} s")
+        # Holding the GIL, the call would leave this thread no tick at all; a share of the ticks
+        # a free thread makes would hang on how soon a busy machine wakes a sleeper.
+        self.assertGreaterEqual(ticks, 10, f"{ticks} ticks in {duration[0]:.2f} s")
 
 
 class Interrupt(unittest.TestCase):

@@ -42,6 +42,14 @@ until_true() {  # until_true <seconds> <command...>: polls until the command suc
     done
     return 1
 }
+within() {  # within <seconds> <command...>: polls until the command succeeds, for that long at most
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
 
 log=$(mktemp)
 start_program() {  # start_program <LANG>
@@ -157,6 +165,18 @@ check_layout() {
     return 1
 }
 
+# Wine's desktop process publishes a new X server's screen a while after it starts, and a
+# program started before that lays itself out for the last one: wait until one started now
+# sees this screen.
+screen_is() { [ "$(probe screen)" = "$1 $2 desktop $1 $2" ]; }
+wait_for_the_screen() {  # wait_for_the_screen <width> <height>
+    local seen
+    seen=$(probe screen || true)
+    [ "$seen" = "$1 $2 desktop $1 $2" ] && return 0
+    echo "  Wine first saw a screen of ${seen:-nothing}: waiting for $1 x $2"
+    within 60 screen_is "$1" "$2" || echo "warning: Wine still sees a screen of $(probe screen), not $1 x $2"
+}
+
 # Pixels per inch for every Wine program started from now on.
 set_dpi() {
     "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 ||
@@ -167,6 +187,7 @@ x_session_start 1024x768
 trap '"$wine_run" "$prefix" --stop; x_session_stop' EXIT
 # Booted on the private display, so that Wine's desktop process uses it.
 "$wine_run" "$prefix" --boot
+wait_for_the_screen 1024 768
 set_dpi 96
 description=$("$wine_run" "$prefix" "$description_program")
 caption=$(sed -n 's/^caption //p' <<<"$description")
@@ -513,8 +534,9 @@ small_screen_error_box() {  # small_screen_error_box <where>
         facts=$(probe errorbox || true)
         grep -qx "on the screen yes" <<<"$facts" && grep -qx "ok on the screen yes" <<<"$facts"
     }
-    until_true 5 box_facts_on_screen || true
-    check "$1 the error box is on it ($(sed -n 's/^size //p' <<<"$facts"))" grep -qx "on the screen yes" <<<"$facts"
+    within 60 box_facts_on_screen || true
+    check "$1 the error box is on it ($(sed -n 's/^size //p' <<<"$facts"), $(sed -n 's/^at //p' <<<"$facts"))" \
+        grep -qx "on the screen yes" <<<"$facts"
     check "$1 so is its OK button" grep -qx "ok on the screen yes" <<<"$facts"
     check "$1 the box quotes the text shortened" \
         grep -qE "^text '127*…7*x' is not a valid floating point value\.\$" <<<"$facts"
@@ -530,6 +552,7 @@ small_screen_error_box() {  # small_screen_error_box <where>
 x_session_stop
 x_session_start 320x200
 trap '"$wine_run" "$prefix" --stop; x_session_stop' EXIT
+wait_for_the_screen 320 200
 set_dpi 96  # a stopped server may not have saved the change back to 96 dpi
 start_program ru_RU.UTF-8
 read -r fx fy < <(frame_origin "$window")

@@ -3,6 +3,8 @@
 // cannot see (an edit box's text, which control has the focus, where each control sits, what the
 // error box says). Prints UTF-8, one fact per line.
 //
+//   window_probe screen              the primary monitor's work area and the desktop window, each as
+//                                    "<width> <height>", no window needed
 //   window_probe layout              caption, client size, styles, then every control in z-order:
 //                                    "<name> <x> <y> <width> <height> <tab|-> <kind> <text>",
 //                                    the rectangle in the window's client coordinates; hidden
@@ -24,7 +26,8 @@
 //                                    is (x y width height in its client area), whether the
 //                                    window is disabled meanwhile, whether the box and its OK
 //                                    button are on the screen and whether its caption fits its
-//                                    title bar; exit status 3 when there is none
+//                                    title bar, its size and where it is on which work area;
+//                                    exit status 3 when there is none
 //   window_probe live <seconds> <file>
 //                                    listens for the window's live-region events
 //                                    (EVENT_OBJECT_LIVEREGIONCHANGED), makes the file once it
@@ -253,6 +256,8 @@ int ErrorBox(HWND main) {
     const bool inside =
         rect.left >= area.left && rect.top >= area.top && rect.right <= area.right && rect.bottom <= area.bottom;
     Print("size " + std::to_string(rect.right - rect.left) + " " + std::to_string(rect.bottom - rect.top));
+    Print("at " + std::to_string(rect.left) + " " + std::to_string(rect.top) + " on " + std::to_string(area.left) +
+          " " + std::to_string(area.top) + " " + std::to_string(area.right) + " " + std::to_string(area.bottom));
     // The caption in the title bar's font, beside the icon and the close button.
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
@@ -330,6 +335,20 @@ int wmain(int argc, wchar_t** wideArgv) {
     }
     const char* const* argv = argvOfUtf8.data();
     const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "screen") {
+        // The desktop's primary monitor as a program started now sees it: Wine's desktop process
+        // publishes a new X screen's size only some time after it starts.
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(GetDesktopWindow(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+        RECT desktop{};
+        GetWindowRect(GetDesktopWindow(), &desktop);
+        // The window lays itself out in the work area, and Wine places windows on the desktop.
+        Print(std::to_string(monitor.rcWork.right - monitor.rcWork.left) + " " +
+              std::to_string(monitor.rcWork.bottom - monitor.rcWork.top) + " desktop " +
+              std::to_string(desktop.right - desktop.left) + " " + std::to_string(desktop.bottom - desktop.top));
+        return 0;
+    }
     const HWND main = FindMain();
     if (!main) {
         Print("no kvadrel window");

@@ -1232,6 +1232,36 @@ def case_unexpected_failure():
             check(os.listdir(folder) == [], 'too little memory for %s left %r' % (name, os.listdir(folder)))
 
 
+def case_system_out_of_memory():
+    """A system call that fails for want of memory ends the run as any other lack of memory does:
+    status 4, "out of memory", whichever file it was about."""
+    with open(ARGS.tool, 'rb') as f:
+        if b'__asan_init' in f.read():
+            print('left out: AddressSanitizer must come first of the preloaded libraries')
+            return
+    if not ARGS.out_of_memory:
+        print('system_out_of_memory: skipped, no --out-of-memory library')
+        return
+    shelf = tempfile.mkdtemp()
+    os.chmod(shelf, 0o755)
+    library = os.path.join(shelf, 'out_of_memory.so')
+    shutil.copy(ARGS.out_of_memory, library)
+    os.chmod(library, 0o755)
+    os.environ['LD_PRELOAD'] = library
+    try:
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, 'enomem.txt'), 'w') as f:
+                f.write('1 0\n')
+            for arguments in [['-i', 'enomem.txt'], ['-i', 'enomem.txt', '-o', 'r.tsv']]:
+                result = run(arguments, cwd=folder)
+                check(result.returncode == 4 and result.stderr == b'kvadrel-tab: out of memory\n',
+                      'no memory to open %s: status %d, %r' % (arguments, result.returncode, result.stderr))
+                check(sorted(os.listdir(folder)) == ['enomem.txt'], 'no memory left %r' % os.listdir(folder))
+    finally:
+        del os.environ['LD_PRELOAD']
+        shutil.rmtree(shelf)
+
+
 def wait_until(condition, seconds=120):
     """Whether condition() came true within the deadline, polled: for an event, however busy the
     machine."""
@@ -2295,6 +2325,7 @@ NOT_UNDER_WINE = {
     'both_or_neither': "a folder made read-only by Linux's mode bits, which Wine does not heed for root",
     'every_signal': "POSIX signals; under Wine only Ctrl-C can be answered (see interrupt)",
     'without_tmpfile': "O_TMPFILE and renameat2 are Linux's",
+    'system_out_of_memory': "a preloaded library is Linux's",
     'standard_output_by_name': 'Windows has no /dev/stdout',
     'standard_streams': "Wine's loader takes a descriptor closed at start for a file of its own, so the program "
                         'is handed that file; Windows hands out no handle',
@@ -2323,6 +2354,7 @@ def main():
     parser.add_argument('--source-dir', action='append', default=[])
     parser.add_argument('--lupdate-option', action='append', default=[])
     parser.add_argument('--without-tmpfile', help='a library to preload: a file system without O_TMPFILE')
+    parser.add_argument('--out-of-memory', help='a library to preload: no memory to open files named enomem*')
     parser.add_argument('--holder', help='under Wine: a program that holds a file open with the sharing named')
     parser.add_argument('--native-tool', help='under Wine: the Linux build, whose bytes the exe must give')
     parser.add_argument('--wine', help="the tool is a Windows program: Wine's prefix folder, as for wine_run.sh")

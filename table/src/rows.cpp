@@ -71,8 +71,7 @@ OpenedInput Open(const std::string& path, const std::string& quotedName) {
     try {
         return platform::OpenInput(path);
     } catch (const std::system_error& error) {
-        throw FileError{
-            Fill(Text::tr("cannot read %1: %2"), {quotedName, SystemReason(error.code().value())})};
+        throw FileError{Fill(Text::tr("cannot read %1: %2"), {quotedName, SystemReason(error.code().value())})};
     } catch (const platform::ClosedStream& closed) {
         throw FileError{StreamClosed(closed.Descriptor())};
     }
@@ -131,8 +130,7 @@ bool InputSource::Next(std::vector<Row>& rows, std::size_t count, bool mayWait) 
             // Waiting is allowed only until the first row is found.
             got = reader_.Next(line, mayWait && rows.empty());
         } catch (const std::system_error& error) {
-            throw FileError{
-                Fill(Text::tr("cannot read %1: %2"), {quotedName_, SystemReason(error.code().value())})};
+            throw FileError{Fill(Text::tr("cannot read %1: %2"), {quotedName_, SystemReason(error.code().value())})};
         }
         if (got == platform::LineReader::Got::End) return false;
         if (got == platform::LineReader::Got::WouldWait) return true;

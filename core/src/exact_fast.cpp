@@ -25,6 +25,7 @@
 #include <mpfr.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -296,7 +297,7 @@ V Polynomial(const Pair* c, int stride, int count, int sign, bool alternate, con
     X sum = 0;         // Σ|c_i|·Z^(i − start), the terms ≥ 0
     X derivative = 0;  // Σ (i − start)·|c_i|·Z^(i − start − 1)
     for (int i = count - 1; i >= lead; --i) {
-        const X ci = c[i * stride].hi;
+        const X ci = c[static_cast<std::ptrdiff_t>(i) * stride].hi;
         value = value * zh + ((alternate && i % 2 == 1) ? -sign * ci : sign * ci);
         derivative = derivative * big + sum;
         sum = sum * big + std::fabs(ci);
@@ -306,7 +307,7 @@ V Polynomial(const Pair* c, int stride, int count, int sign, bool alternate, con
     X power = 1;  // Z^lead
     Pair acc{value, 0};
     for (int i = lead - 1; i >= 0; --i) {
-        Pair ci = c[i * stride];
+        Pair ci = c[static_cast<std::ptrdiff_t>(i) * stride];
         if ((alternate && i % 2 == 1) != (sign < 0)) ci = {-ci.hi, -ci.lo};
         acc = Add(ci, Mul(z.v, acc));
         derivative = derivative * big + sum;

@@ -128,10 +128,12 @@ for arch in "${arches[@]}"; do
 
     say "$arch: autopkgtest (debian/tests) against the packages, in a minimal bookworm"
     status=0
-    autopkgtest --output-dir="$work/$arch/autopkgtest" --no-built-binaries "${debs[@]}" "$dsc" -- \
+    # The minimal tarball has no package lists: apt reads them first.
+    autopkgtest --output-dir="$work/$arch/autopkgtest" --no-built-binaries --setup-commands="apt-get update" \
+            "${debs[@]}" "$dsc" -- \
         unshare --arch="$arch" --release=bookworm --tarball="$test_chroot" >"$work/$arch/autopkgtest.log" 2>&1 ||
         status=$?
-    sed -n '/^@@@@@@* summary/,$p' "$work/$arch/autopkgtest.log"
+    sed -n '/@@@@ summary/,$p' "$work/$arch/autopkgtest.log"
     if [ "$status" != 0 ]; then
         tail -n 40 "$work/$arch/autopkgtest.log"
         fail "$arch: autopkgtest (status $status; log: $work/$arch/autopkgtest.log)"

@@ -78,8 +78,9 @@ lint: check-build windows-configure-i686
 	@bash tools/lint.sh $(CHECK_BUILD) $(call WINDOWS_BUILD,i686)
 
 # The GCC build's tests but the slow ones: seconds, for the edit-and-test loop. `make test` runs
-# everything: the lint, these, then the slow ones (the packages built and used, the real window).
-SLOW_TESTS = ^(package|e2e)$$
+# everything: the lint, these, then the slow ones (those labelled slow, which take more than a few
+# seconds each, the packages built and used, the real window).
+SLOW_TESTS = ^(slow|package|e2e)$$
 check: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc) -LE '$(SLOW_TESTS)'
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "kvadrel/frontend.h"
+#include "kvadrel/platform/language.h"
 #include "pictures.h"
 
 namespace kvadrel::app {
@@ -41,7 +42,7 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     const std::string where =
         Described("DISPLAY") + ", " + Described("WAYLAND_DISPLAY") + ", " + Described("QT_QPA_PLATFORM");
     std::fprintf(stderr, "%s (%s)\n",
-                 frontend::MessagesInRussian() ? "kvadrel: нет дисплея, на котором можно открыть окно"
+                 platform::MessagesInRussian() ? "kvadrel: нет дисплея, на котором можно открыть окно"
                                                : "kvadrel: there is no display to open the window on",
                  where.c_str());
     std::fflush(stderr);

@@ -20,8 +20,10 @@
 #include <vector>
 
 #include "error_report.h"
+#include "kvadrel/calculation.h"
 #include "kvadrel/frontend.h"
 #include "kvadrel/platform/fonts.h"
+#include "kvadrel/platform/language.h"
 #include "kvadrel/window_layout.h"
 #include "pictures.h"
 
@@ -43,7 +45,7 @@ bool HasFamily(std::string_view face, std::string_view /*letters*/) {
 void ReportMissingFont(const std::string& file) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(file, error);
-    const bool russian = frontend::MessagesInRussian();
+    const bool russian = platform::MessagesInRussian();
     const std::string reason = std::filesystem::is_directory(status) ? std::strerror(EISDIR)
                                : std::filesystem::exists(status) ? (russian ? "это не шрифт" : "not a font")
                                                                  : std::strerror(error ? error.value() : ENOENT);

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "kvadrel/core.h"
+#include "kvadrel/calculation.h"
 
 class QLabel;
 class QLineEdit;

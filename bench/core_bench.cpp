@@ -11,7 +11,11 @@
 
 #include "bits.h"
 #include "exact_decimal.h"
-#include "kvadrel/core.h"
+#include "kvadrel/calculation.h"
+#include "kvadrel/exact_rms.h"
+#include "kvadrel/extended.h"
+#include "kvadrel/number_text.h"
+#include "kvadrel/value_range.h"
 #include "reference_rms.h"
 
 namespace {

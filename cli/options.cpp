@@ -13,10 +13,12 @@
 #include <thread>
 
 #include "help_text.h"
+#include "kvadrel/number_text.h"
 #include "kvadrel/project.h"
 #include "kvadrel/table/arguments.h"
 #include "kvadrel/table/rows.h"
 #include "kvadrel/table/text.h"
+#include "kvadrel/value_range.h"
 #include "option_table.h"
 
 namespace kvadrel::tab {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "kvadrel/core.h"
 #include "kvadrel/table/plot_file.h"
 #include "kvadrel/table/row_format.h"
+#include "kvadrel/value_range.h"
 
 namespace kvadrel::tab {
 

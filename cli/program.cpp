@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "kvadrel/extended.h"
+#include "kvadrel/number_shortest.h"
 #include "kvadrel/platform/interrupt.h"
 #include "kvadrel/platform/standard_streams.h"
 #include "kvadrel/platform/terminal.h"

@@ -11,7 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "kvadrel/core.h"
+#include "kvadrel/calculation.h"
+#include "kvadrel/extended.h"
+#include "kvadrel/number_shortest.h"
+#include "kvadrel/number_text.h"
+#include "kvadrel/value_range.h"
 #include "threads.h"
 #include "ufuncs.h"
 

@@ -18,7 +18,9 @@
 #include <new>
 #include <string>
 
-#include "kvadrel/core.h"
+#include "kvadrel/calculation.h"
+#include "kvadrel/exact_rms.h"
+#include "kvadrel/extended.h"
 #include "threads.h"
 
 namespace kvadrel::python {

@@ -32,6 +32,15 @@ if [ -n "$climbing" ]; then
     exit 1
 fi
 
+# kvadrel/core.h gathers the core's headers for users outside the project; a file inside it
+# includes the headers it uses, so that touching one rebuilds only the files that use it.
+umbrella=$(git grep -nE '#include "kvadrel/core\.h"' -- '*.cpp' '*.h' || true)
+if [ -n "$umbrella" ]; then
+    echo "lint: kvadrel/core.h is for users outside the project; include the core's headers the file uses:"
+    echo "$umbrella"
+    exit 1
+fi
+
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 tidy() {  # tidy <what> <run-clang-tidy arguments...>

@@ -10,6 +10,7 @@
 
 #include "application.h"
 #include "error_report.h"
+#include "kvadrel/calculation.h"
 #include "kvadrel/frontend.h"
 #include "kvadrel/window_layout.h"
 #include "pictures.h"

@@ -11,7 +11,7 @@
 #include "dpi.h"
 #include "fonts.h"
 #include "handles.h"
-#include "kvadrel/core.h"
+#include "kvadrel/calculation.h"
 #include "layout.h"
 
 namespace kvadrel::win32 {

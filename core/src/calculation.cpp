@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Calculate command without a window: texts in, texts out.
 #include "kvadrel/calculation.h"
+#include "kvadrel/number_text.h"
 
 namespace kvadrel {
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "decimal_reader.h"
+#include "kvadrel/extended.h"
 
 namespace kvadrel::detail {
 

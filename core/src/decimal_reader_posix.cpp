@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "decimal_reader.h"
+#include "kvadrel/extended.h"
 
 namespace kvadrel::detail {
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "kvadrel/extended.h"
+#include "kvadrel/number_text.h"
 #include "kvadrel/utf8.h"
 #include "number_scan.h"
 #include "x87.h"

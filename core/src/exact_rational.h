@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kvadrel/number_text.h"
+#include "kvadrel/extended.h"
 
 namespace kvadrel::exact {
 

@@ -14,7 +14,9 @@
 #include <limits>
 #include <utility>
 
+#include "kvadrel/calculation.h"
 #include "kvadrel/exact_rms.h"
+#include "kvadrel/extended.h"
 
 namespace kvadrel {
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "exact_rational.h"
+#include "kvadrel/extended.h"
 #include "kvadrel/number_text.h"
 #include "kvadrel/utf8.h"
 #include "x87.h"

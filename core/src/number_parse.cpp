@@ -9,6 +9,7 @@
 #include <string>
 
 #include "decimal_reader.h"
+#include "kvadrel/extended.h"
 #include "kvadrel/number_text.h"
 #include "kvadrel/utf8.h"
 #include "number_scan.h"

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <string>
 
+#include "kvadrel/extended.h"
 #include "kvadrel/number_shortest.h"
 #include "kvadrel/utf8.h"
 #include "x87.h"

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "kvadrel/calculation.h"
+#include "kvadrel/extended.h"
 #include "x87.h"
 
 namespace kvadrel {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "exact_rational.h"
+#include "kvadrel/extended.h"
+#include "kvadrel/number_text.h"
 #include "kvadrel/value_range.h"
 #include "number_scan.h"
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "kvadrel/extended.h"
 #include "kvadrel/plot/font.h"
 #include "kvadrel/plot/labels.h"
 

@@ -10,6 +10,10 @@
 #include <set>
 #include <string>
 
+#include "kvadrel/extended.h"
+#include "kvadrel/number_shortest.h"
+#include "kvadrel/number_text.h"
+
 namespace kvadrel::plot {
 
 namespace {

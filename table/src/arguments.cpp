@@ -6,7 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "kvadrel/extended.h"
+#include "kvadrel/number_text.h"
 #include "kvadrel/table/text.h"
+#include "kvadrel/value_range.h"
 
 namespace kvadrel::tab {
 

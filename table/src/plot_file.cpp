@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "kvadrel/extended.h"
+#include "kvadrel/number_shortest.h"
 #include "kvadrel/platform/interrupt.h"
 #include "kvadrel/platform/system_error_text.h"
 #include "kvadrel/plot/font.h"
@@ -13,6 +15,7 @@
 #include "kvadrel/plot/svg.h"
 #include "kvadrel/project.h"
 #include "kvadrel/table/text.h"
+#include "kvadrel/value_range.h"
 
 namespace kvadrel::tab {
 

@@ -3,6 +3,10 @@
 
 #include <span>
 
+#include "kvadrel/calculation.h"
+#include "kvadrel/extended.h"
+#include "kvadrel/number_shortest.h"
+#include "kvadrel/number_text.h"
 #include "kvadrel/project.h"
 
 namespace kvadrel::tab {

@@ -7,11 +7,12 @@
 #include <string_view>
 #include <system_error>
 
-#include "kvadrel/frontend.h"
+#include "kvadrel/number_text.h"
 #include "kvadrel/platform/standard_streams.h"
 #include "kvadrel/platform/system_error_text.h"
 #include "kvadrel/table/arguments.h"
 #include "kvadrel/table/text.h"
+#include "kvadrel/value_range.h"
 
 namespace kvadrel::tab {
 

@@ -9,6 +9,9 @@
 #include <mutex>
 #include <thread>
 
+#include "kvadrel/calculation.h"
+#include "kvadrel/exact_rms.h"
+#include "kvadrel/number_text.h"
 #include "kvadrel/platform/interrupt.h"
 
 namespace kvadrel::tab {

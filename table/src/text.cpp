@@ -6,7 +6,7 @@
 #include <string>
 #include <tuple>
 
-#include "kvadrel/frontend.h"
+#include "kvadrel/message_text.h"
 #include "kvadrel/platform/language.h"
 #include "kvadrel/utf8.h"
 #include "translation_table.h"
@@ -87,7 +87,7 @@ std::string VisibleUserText(std::string_view bytes) {
         ends = std::string(bytes.substr(0, kEnd)) + std::string(bytes.substr(bytes.size() - kEnd));
         bytes = ends;
     }
-    return frontend::ShortenedToFit(frontend::Visible(bytes), FitsQuoted);
+    return ShortenedToFit(Visible(bytes), FitsQuoted);
 }
 
 Message QuotedUserText(std::string_view bytes) {

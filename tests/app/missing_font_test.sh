@@ -2,13 +2,17 @@
 # SPDX-License-Identifier: MIT
 # The window's stand-in font is the system's Liberation Sans, which the program loads from its
 # file and does not carry. Where that file cannot be used, the window still opens, and one line on
-# standard error says which file and why.
-#   missing_font_test.sh <path to kvadrel>
+# standard error says which file and why. Each case waits for the window itself, in a private X
+# server: the line is written before the window shows.
+#   missing_font_test.sh <path to kvadrel> <path to kvadrel_window_description> <source folder>
 set -uo pipefail
 program=$1
+caption=$("$2" | sed -n 's/^caption //p')
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$(dirname "$0")/../support/checks.sh"
+. "$3/tools/x_session.sh"
+. "$3/tests/support/checks.sh"
+x_session_start || exit 1
+trap 'x_session_stop; rm -rf "$work"' EXIT
 system_fonts=/usr/share/fonts/truetype/liberation2
 
 mkdir -p "$work/none" "$work/junk" "$work/pipe" "$work/runtime"
@@ -16,14 +20,18 @@ mkfifo "$work/pipe/LiberationSans-Regular.ttf"
 chmod 700 "$work/runtime"
 printf 'no font' >"$work/junk/LiberationSans-Regular.ttf"
 
+window_opens() { wait_for_window "$caption" 120 >/dev/null; }
+
 # run_case <description> <font folder> <LANG> <expected line, or empty for none>
 run_case() {
-    local what=$1 folder=$2 language=$3 expected=$4 status
-    env -u LC_ALL -u LC_MESSAGES KVADREL_FONT_DIR="$folder" LANG="$language" QT_QPA_PLATFORM=offscreen \
-        XDG_RUNTIME_DIR="$work/runtime" timeout 5 "$program" >"$work/out" 2>"$work/err"
-    status=$?
-    # timeout's 124: still running when stopped, so it neither crashed nor gave up.
-    check "$what: the window runs until it is stopped (status $status)" test "$status" = 124
+    local what=$1 folder=$2 language=$3 expected=$4 pid
+    env -u LC_ALL -u LC_MESSAGES KVADREL_FONT_DIR="$folder" LANG="$language" QT_QPA_PLATFORM=xcb \
+        XDG_RUNTIME_DIR="$work/runtime" "$program" >"$work/out" 2>"$work/err" &
+    pid=$!
+    check "$what: the window opens" window_opens
+    check "$what: and runs until it is stopped" kill -0 "$pid"
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
     if [ -n "$expected" ]; then
         check "$what: one line names the file and why" test "$(cat "$work/err")" = "$expected"
     else

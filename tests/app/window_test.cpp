@@ -27,7 +27,7 @@
 #include "application.h"
 #include "calculation_table.h"
 #include "error_report.h"
-#include "kvadrel/core.h"
+#include "kvadrel/calculation.h"
 #include "kvadrel/frontend.h"
 #include "kvadrel/picture_scales.h"
 #include "kvadrel/window_layout.h"

@@ -13,7 +13,10 @@
 #include <sstream>
 #include <string>
 
-#include "kvadrel/core.h"
+#include "kvadrel/calculation.h"
+#include "kvadrel/exact_rms.h"
+#include "kvadrel/extended.h"
+#include "kvadrel/number_text.h"
 
 namespace {
 

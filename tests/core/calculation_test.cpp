@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "calculation_table.h"
-#include "kvadrel/core.h"
+#include "kvadrel/calculation.h"
+#include "kvadrel/number_text.h"
 #include "texts.h"
 
 namespace kvadrel {

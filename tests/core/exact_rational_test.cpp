@@ -12,7 +12,8 @@
 
 #include "bits.h"
 #include "exact_decimal.h"
-#include "kvadrel/core.h"
+#include "kvadrel/extended.h"
+#include "kvadrel/number_text.h"
 #include "number_scan.h"
 #include "xorshift.h"
 

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "bits.h"
-#include "kvadrel/core.h"
+#include "kvadrel/calculation.h"
+#include "kvadrel/exact_rms.h"
+#include "kvadrel/extended.h"
 
 namespace {
 

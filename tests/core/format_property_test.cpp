@@ -7,7 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include "kvadrel/core.h"
+#include "kvadrel/extended.h"
+#include "kvadrel/number_text.h"
 #include "random_extended.h"
 #include "result_shape.h"
 #include "texts.h"

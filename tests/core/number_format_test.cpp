@@ -11,7 +11,9 @@
 #include <string>
 
 #include "bits.h"
-#include "kvadrel/core.h"
+#include "kvadrel/calculation.h"
+#include "kvadrel/extended.h"
+#include "kvadrel/number_text.h"
 #include "random_extended.h"
 #include "xorshift.h"
 

@@ -8,7 +8,9 @@
 
 #include "bits.h"
 #include "exact_decimal.h"
-#include "kvadrel/core.h"
+#include "kvadrel/calculation.h"
+#include "kvadrel/extended.h"
+#include "kvadrel/number_text.h"
 #include "texts.h"
 
 namespace kvadrel {

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "bits.h"
-#include "kvadrel/core.h"
+#include "kvadrel/calculation.h"
+#include "kvadrel/extended.h"
+#include "kvadrel/number_shortest.h"
+#include "kvadrel/number_text.h"
 #include "random_extended.h"
 
 namespace kvadrel {

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "bits.h"
-#include "kvadrel/core.h"
+#include "kvadrel/calculation.h"
+#include "kvadrel/extended.h"
+#include "kvadrel/number_text.h"
 #include "reference_rms.h"
 #include "x87.h"
 #include "xorshift.h"

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "bits.h"
-#include "kvadrel/core.h"
+#include "kvadrel/number_text.h"
+#include "kvadrel/value_range.h"
 
 namespace kvadrel {
 namespace {

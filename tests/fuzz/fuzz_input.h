@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "kvadrel/core.h"
+#include "kvadrel/number_text.h"
 #include "texts.h"
 
 namespace kvadrel::fuzz {

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "kvadrel/core.h"
+#include "kvadrel/extended.h"
+#include "kvadrel/number_text.h"
 #include "result_shape.h"
 
 using namespace kvadrel;

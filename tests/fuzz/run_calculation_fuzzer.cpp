@@ -4,7 +4,8 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "kvadrel/core.h"
+#include "kvadrel/calculation.h"
+#include "kvadrel/number_text.h"
 #include "result_shape.h"
 
 using namespace kvadrel;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kvadrel/extended.h"
 #include "kvadrel/number_text.h"
 #include "kvadrel/plot/font.h"
 #include "kvadrel/plot/labels.h"

@@ -5,7 +5,8 @@
 
 #include <limits>
 
-#include "kvadrel/core.h"
+#include "kvadrel/calculation.h"
+#include "kvadrel/extended.h"
 #include "kvadrel/plot/geometry.h"
 
 namespace kvadrel::plot::testing {

@@ -9,7 +9,7 @@ set -uo pipefail
 . "$1/tools/setup.sh" --functions
 set +e
 work=$(mktemp -d)
-trap 'kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill "$holder" "${waiter:-}" 2>/dev/null; rm -rf "$work"' EXIT
 
 # dpkg-query -W -f='${Status}' output, and whether the package counts as there.
 while read -r expected status; do
@@ -30,17 +30,28 @@ missing unknown ok not-installed
 missing
 STATES
 
-# A lock as apt takes it (fcntl), held for two seconds.
+# A lock as apt takes it (fcntl), held until the test releases it by creating $work/release (or
+# for ten minutes, should the test die): no case depends on how fast the machine is.
 lock=$work/lock-frontend
 : >"$lock"
 python3 -c '
-import fcntl, sys, time
+import fcntl, os, sys, time
 f = open(sys.argv[1], "w")
 fcntl.lockf(f, fcntl.LOCK_EX)
 print("held", flush=True)
-time.sleep(float(sys.argv[2]))' "$lock" 2 >"$work/held" &
+deadline = time.monotonic() + 600
+while not os.path.exists(sys.argv[2]) and time.monotonic() < deadline:
+    time.sleep(0.05)' "$lock" "$work/release" >"$work/held" &
 holder=$!
-for _ in $(seq 50); do [ -s "$work/held" ] && break; sleep 0.1; done
+wait_until() {  # wait_until <seconds> <command...>: whether the command came true in time
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -ge "$deadline" ] && return 1
+        sleep 0.05
+    done
+}
+wait_until 60 test -s "$work/held"
 check "the lock's holder is found" test "$(lock_holder "$lock")" = "$holder"
 check "a free lock has no holder" test -z "$(lock_holder "$work/held")"
 
@@ -50,11 +61,18 @@ lock_wait=1
 status=$?
 check "a lock held longer than the wait ends the set-up (status $status)" test "$status" = 1
 check "and says who holds it" grep -q "still held by process $holder" "$work/out"
-lock_wait=30
-start=$SECONDS
-wait_for_package_manager >"$work/out" 2>&1
-check "the set-up says it waits for the lock" grep -q "waiting for another package manager (process $holder" "$work/out"
-check "and goes on once it is released" test $((SECONDS - start)) -lt 10 -a -z "$(lock_holder "$lock")"
+# The wait, in the background, says so while the lock is held; the lock is released only then.
+lock_wait=600
+(wait_for_package_manager) >"$work/out" 2>&1 &
+waiter=$!
+check "the set-up says it waits for the lock" \
+    wait_until 60 grep -q "waiting for another package manager (process $holder" "$work/out"
+: >"$work/release"
+not_running() { ! kill -0 "$1" 2>/dev/null; }
+check "and goes on once it is released" wait_until 60 not_running "$waiter"
+wait "$waiter"
+status=$?
+check "with status 0 ($status), the lock free" test "$status" = 0 -a -z "$(lock_holder "$lock")"
 
 # The set-up itself, on a PATH of fakes and of the few real tools it needs besides: a system that
 # has the packages of $fake/installed and the locales of $fake/locales, a user of id $fake/uid,
@@ -65,10 +83,10 @@ for tool in bash sh sed awk grep cat tr mkdir dirname head cut sort; do
     ln -s "$(command -v "$tool")" "$fake/bin/$tool"
 done
 fake_tool() {  # fake_tool <name> <body>
-    printf '#!/bin/bash\necho "%s $*" >>"%s/calls"\n%s\n' "$1" "$fake" "$2" >"$fake/bin/$1"
+    printf '#!/bin/sh\necho "%s $*" >>"%s/calls"\n%s\n' "$1" "$fake" "$2" >"$fake/bin/$1"
     chmod +x "$fake/bin/$1"
 }
-fake_tool dpkg-query 'grep -qx "${@: -1}" "'"$fake"'/installed" && echo "install ok installed"'
+fake_tool dpkg-query 'eval "last=\${$#}"; grep -qx "$last" "'"$fake"'/installed" && echo "install ok installed"'
 fake_tool apt-get 'exit 0'
 fake_tool dpkg 'case $1 in --print-architecture) echo amd64 ;; --print-foreign-architectures) cat "'"$fake"'/foreign" ;; esac'
 fake_tool id 'cat "'"$fake"'/uid"'

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "kvadrel/core.h"
+#include "kvadrel/extended.h"
 
 namespace kvadrel::testing {
 

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "bits.h"
-#include "kvadrel/core.h"
+#include "kvadrel/calculation.h"
+#include "kvadrel/exact_rms.h"
+#include "kvadrel/extended.h"
 
 int main(int argc, char** argv) {
     using kvadrel::testing::HexBits;

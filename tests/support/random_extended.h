@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "kvadrel/core.h"
+#include "kvadrel/extended.h"
 #include "xorshift.h"
 
 namespace kvadrel::testing {

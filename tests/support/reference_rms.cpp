@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "kvadrel/calculation.h"
+#include "kvadrel/extended.h"
 #include "x87.h"
 
 namespace kvadrel::reference {

@@ -4,7 +4,8 @@
 // one-pass version is checked bit for bit against it and timed against it.
 #pragma once
 
-#include "kvadrel/core.h"
+#include "kvadrel/calculation.h"
+#include "kvadrel/extended.h"
 
 namespace kvadrel::reference {
 

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "kvadrel/number_shortest.h"
 #include "kvadrel/table/arguments.h"
 #include "kvadrel/table/text.h"
+#include "kvadrel/value_range.h"
 
 namespace kvadrel::tab {
 namespace {

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "kvadrel/extended.h"
-#include "kvadrel/number_text.h"
 
 namespace kvadrel {
 

@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "kvadrel/extended.h"
-#include "kvadrel/number_text.h"
 
 namespace kvadrel {
 

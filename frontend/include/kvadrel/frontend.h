@@ -3,13 +3,12 @@
 // text of the error report, and where the window first opens. No Qt and no Windows; texts are UTF-8.
 #pragma once
 
-#include <cstdlib>
 #include <exception>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "kvadrel/message_text.h"
 #include "kvadrel/project.h"
 
 namespace kvadrel::frontend {
@@ -33,34 +32,12 @@ inline constexpr int kInputLimit = 10000;
 // is in the box, the rest is not.
 std::string InputLimitText();
 
-// The error report's rule: a message gets a final period unless it is empty or already ends in a
-// character that sorts at or below '.'.
-std::string WithFinalPeriod(std::string message);
-
-// The text with every character that a box would not show made visible: control characters as
-// their pictures (U+2400 for NUL, and so on; U+2421 for DEL), C1 controls and bytes that are not
-// UTF-8 as U+FFFD; format characters (the bidi controls, zero-width ones, the byte-order mark, the
-// soft hyphen), spaces other than U+0020 and the line and paragraph separators by their code, as
-// "<U+202E>", so that none of them can turn the message around or pass for an ordinary blank.
-std::string Visible(std::string_view text);
-
-// Whether a text fits where a front end shows it; each front end measures with its own fonts.
-using Fits = std::function<bool(std::string_view)>;
-
-// The text itself if it fits; otherwise as much of its start and its end, around "…", as fits.
-std::string ShortenedToFit(std::string_view text, const Fits& fits);
-
 // What the error box shows for an error that escaped one of the handlers: its message, with the
-// text a conversion error quotes made visible and, if it does not fit, shortened in the middle;
-// then the period rule.
+// text a conversion error quotes made visible and, if it does not fit (each front end measures
+// with its own fonts), shortened in the middle; then the period rule (kvadrel/message_text.h).
 std::string ErrorReportText(const std::exception& error, const Fits& quotedTextFits);
 // The same for something thrown that is not a std::exception.
 std::string UnknownErrorReportText();
-
-// Whose words the messages on a terminal are in: Russian where the messages' locale (LC_ALL, then
-// LC_MESSAGES, then LANG, the first that is set) is a Russian one, English otherwise.
-using EnvironmentReader = std::function<const char*(const char*)>;
-bool MessagesInRussian(const EnvironmentReader& environment = [](const char* name) { return std::getenv(name); });
 
 struct Rect {
     int x;

@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "kvadrel/platform/language.h"
+#include "language_detail.h"
 
-#include "kvadrel/frontend.h"
+namespace kvadrel::platform::detail {
 
-namespace kvadrel::platform {
-
-bool MessagesInRussian() {
-    static const bool russian = frontend::MessagesInRussian();
-    return russian;
+bool SystemLanguageIsRussian() {
+    return false;
 }
 
-}  // namespace kvadrel::platform
+}  // namespace kvadrel::platform::detail

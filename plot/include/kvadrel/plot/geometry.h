@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kvadrel/core.h"
+#include "kvadrel/extended.h"
 #include "kvadrel/plot/scene.h"
 
 namespace kvadrel::plot {

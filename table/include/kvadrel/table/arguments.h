@@ -5,7 +5,8 @@
 
 #include <string_view>
 
-#include "kvadrel/core.h"
+#include "kvadrel/extended.h"
+#include "kvadrel/value_range.h"
 
 namespace kvadrel::tab {
 

@@ -12,6 +12,7 @@
 #include "kvadrel/plot/geometry.h"
 #include "kvadrel/table/output.h"
 #include "kvadrel/table/rows.h"
+#include "kvadrel/value_range.h"
 
 namespace kvadrel::tab {
 

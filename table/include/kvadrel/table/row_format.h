@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "kvadrel/extended.h"
 #include "kvadrel/table/rows.h"
 
 namespace kvadrel::tab {

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "kvadrel/core.h"
+#include "kvadrel/extended.h"
 #include "kvadrel/platform/line_reader.h"
+#include "kvadrel/value_range.h"
 
 namespace kvadrel::tab {
 

@@ -23,7 +23,7 @@ namespace kvadrel::tab {
 // A text people read. A plain name: lupdate loses the context of a tr() in "std::x f() {".
 using Message = std::string;
 
-// The Russian text when the messages are in Russian (see MessagesInRussian), else the source
+// The Russian text when the messages are in Russian (see platform::MessagesInRussian), else the source
 // itself; %n is the number n, in the plural form the language takes for it (a count of rows
 // may pass 2^31).
 std::string Translate(const char* source, const char* disambiguation = nullptr, long long n = -1);

@@ -102,10 +102,11 @@ for arch in "${arches[@]}"; do
         fail "$arch: the two builds differ (see diffoscope on the .debs)"
     fi
 
-    say "$arch: lintian --pedantic on the .changes: the source package's and the binary packages'"
+    say "$arch: lintian --pedantic --display-experimental on the .changes: the source package's and the binary packages'"
     changes=("$work"/source/kvadrel_*_source.changes "$work/$arch"/build-1/kvadrel_*_"$arch".changes)
     status=0
-    lintian --pedantic --display-info --fail-on error,warning,info,pedantic "${changes[@]}" \
+    lintian --pedantic --display-info --display-experimental --fail-on error,warning,info,pedantic,experimental \
+        "${changes[@]}" \
         >"$work/$arch/lintian.log" 2>&1 || status=$?
     grep -v 'root privileges' "$work/$arch/lintian.log" || true
     if [ "$status" = 0 ]; then

@@ -108,9 +108,17 @@ bench: build $(foreach a,$(WINDOWS_ARCHES),windows-configure-$(a))
 	@bash bench/table_bench.sh $(BUILD)/cli/kvadrel-tab
 	@PYTHONPATH=$(BUILD)/python /usr/bin/python3 -s bench/python_bench.py $(BUILD)/bench/kvadrel_core_bench
 	@PYTHONPATH=$(BUILD)/python /usr/bin/python3 -s bench/dask_bench.py
-	@cmake --build $(call WINDOWS_BUILD,i686) --target kvadrel-tab
-	@bash bench/table_wine_bench.sh tools/wine_run.sh $(call WINDOWS_BUILD,i686)/wine-bench \
-	    $(call WINDOWS_BUILD,i686)/cli/kvadrel-tab.exe
+	@$(foreach a,$(WINDOWS_ARCHES),cmake --build $(call WINDOWS_BUILD,$(a)) --target kvadrel-tab && \
+	    bash bench/table_wine_bench.sh tools/wine_run.sh $(call WINDOWS_BUILD,$(a))/wine-bench \
+	        $(call WINDOWS_BUILD,$(a))/cli/kvadrel-tab.exe &&) true
+	@echo "== the same tables with kvadrel-tab as it was before the exact values"
+	@set -e; before=$$(bash bench/before_exact.sh $(BUILD)/before-exact); \
+	for tool in $$before; do \
+	    case $$tool in \
+	        *.exe) bash bench/table_wine_bench.sh tools/wine_run.sh $(call WINDOWS_BUILD,i686)/wine-bench $$tool ;; \
+	        *) bash bench/table_bench.sh $$tool ;; \
+	    esac; \
+	done
 	@$(foreach a,$(WINDOWS_ARCHES),cmake --build $(call WINDOWS_BUILD,$(a)) --target kvadrel kvadrel_one_button && \
 	    bash bench/wine_startup.sh tools/wine_run.sh $(call WINDOWS_BUILD,$(a))/wine-bench \
 	        $(call WINDOWS_BUILD,$(a))/win32/kvadrel.exe $(call WINDOWS_BUILD,$(a))/bench/kvadrel_one_button.exe \

@@ -3,11 +3,14 @@
 // the FSINCOS instructions alone; and the exact R1 and R2 in pairs per second beside the legacy rule's.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bits.h"
 #include "exact_decimal.h"
@@ -75,6 +78,57 @@ void BM_CalcExactRMSAt(benchmark::State& state) {
     state.SetLabel(label);
 }
 BENCHMARK(BM_CalcExactRMSAt)->DenseRange(0, std::size(kSpread) - 1);
+
+// Pairs by band of alpha, beta up to 1.5 (the last band: beta near 10^4000), the exact values and
+// the legacy rule's on the same pairs. Each band's alpha is spread evenly over its logarithm.
+struct Band {
+    const char* name;
+    Extended low;
+    Extended high;
+    Extended beta;  // the scale of beta
+};
+constexpr Band kBands[] = {
+    {"alpha < 1", 1e-4L, 1, 1.5L},
+    {"1 - 10", 1, 10, 1.5L},
+    {"10 - 100", 10, 100, 1.5L},
+    {"100 - 10^3", 100, 1e3L, 1.5L},
+    {"10^3 - 10^4", 1e3L, 1e4L, 1.5L},
+    {"10^4 - 10^6", 1e4L, 1e6L, 1.5L},
+    {"10^6 - 10^18", 1e6L, 1e18L, 1.5L},
+    {"10^18 - 2^64", 1e18L, 0x1p64L, 1.5L},
+    {"1 - 100, beta ~ 10^4000", 1, 100, 1e4000L},
+};
+
+std::vector<std::pair<Extended, Extended>> BandPairs(const Band& band) {
+    std::vector<std::pair<Extended, Extended>> pairs(256);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const Extended u = (static_cast<Extended>(i) + 0.5L) / static_cast<Extended>(pairs.size());
+        const Extended v = static_cast<Extended>((i * 97) % pairs.size()) / static_cast<Extended>(pairs.size());
+        pairs[i] = {band.low * std::pow(band.high / band.low, u), band.beta * (0.1L + v)};
+    }
+    return pairs;
+}
+
+template <kvadrel::RMSValues (*Calculate)(Extended, Extended)>
+void PairsInBand(benchmark::State& state) {
+    const Band& band = kBands[state.range(0)];
+    const auto pairs = BandPairs(band);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Calculate(pairs[i].first, pairs[i].second));
+        i = (i + 1) % pairs.size();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+    state.SetLabel(band.name);
+}
+void BM_ExactInBand(benchmark::State& state) {
+    PairsInBand<kvadrel::CalcExactRMS>(state);
+}
+void BM_LegacyInBand(benchmark::State& state) {
+    PairsInBand<kvadrel::CalcRMS>(state);
+}
+BENCHMARK(BM_ExactInBand)->DenseRange(0, std::size(kBands) - 1);
+BENCHMARK(BM_LegacyInBand)->DenseRange(0, std::size(kBands) - 1)->MinTime(0.1);
 
 // A pasted megabyte must cost time in proportion to its length, whether it converts or not.
 void BM_ParseLongText(benchmark::State& state) {
@@ -173,6 +227,11 @@ public:
             if (name == "BM_SinCosFloor") floor_ = run.GetAdjustedRealTime();
             if (name == "BM_CalcRMSPairs") legacy_ = run.GetAdjustedRealTime();
             if (name == "BM_CalcExactRMSPairs") exact_ = run.GetAdjustedRealTime();
+            for (std::size_t b = 0; b < std::size(kBands); ++b) {
+                const std::string suffix = "/" + std::to_string(b);
+                if (name.rfind("BM_ExactInBand" + suffix, 0) == 0) exactBands_[b] = run.GetAdjustedRealTime();
+                if (name.rfind("BM_LegacyInBand" + suffix, 0) == 0) legacyBands_[b] = run.GetAdjustedRealTime();
+            }
         }
     }
     void Finalize() override {
@@ -181,6 +240,13 @@ public:
         if (legacy_ > 0 && exact_ > 0) {
             std::printf("\nPairs per second: exact %.0f, legacy rule %.0f (the exact values %.1fx as fast)\n",
                         1e9 / exact_, 1e9 / legacy_, legacy_ / exact_);
+        }
+        std::printf("\nPairs per second by band, beta up to 1.5 unless named:\n");
+        std::printf("  %-26s %12s %12s %8s\n", "alpha", "exact", "legacy", "ratio");
+        for (std::size_t b = 0; b < std::size(kBands); ++b) {
+            if (exactBands_[b] <= 0 || legacyBands_[b] <= 0) continue;
+            std::printf("  %-26s %12.0f %12.0f %7.1fx\n", kBands[b].name, 1e9 / exactBands_[b], 1e9 / legacyBands_[b],
+                        legacyBands_[b] / exactBands_[b]);
         }
         if (fast_ <= 0 || plain_ <= 0 || floor_ <= 0) return;
         std::printf("\nRunCalculation(\"3\", \"0\") is %.2fx faster than the straightforward evaluation (target: 6x)\n",
@@ -194,6 +260,8 @@ private:
     double floor_ = 0;
     double legacy_ = 0;
     double exact_ = 0;
+    double exactBands_[std::size(kBands)] = {};
+    double legacyBands_[std::size(kBands)] = {};
 };
 
 }  // namespace

@@ -26,24 +26,26 @@ exec 3> >(wine "$exe" -i - >/dev/null 2>&1)
 trap 'exec 3>&-; bash "$runner" "$folder" --stop; wait' EXIT
 wine "$exe" --version >/dev/null 3>&-
 
+# Median wall time and processor time in seconds of `runs` runs (the program's own processes;
+# Wine's server, which is no child, is not counted).
 seconds() {
-    local start end
-    for _ in $(seq "$runs"); do
-        start=$(date +%s%N)
-        wine "$exe" "$@" >/dev/null 3>&-
-        end=$(date +%s%N)
-        echo "$(( end - start ))"
-    done | median | awk '{ printf "%.3f", $1 / 1e9 }'
+    local times
+    times=$(for _ in $(seq "$runs"); do
+        /usr/bin/time -f '%e %U %S' wine "$exe" "$@" 2>&1 >/dev/null 3>&- | tail -n 1
+    done)
+    printf '%s %s\n' "$(awk '{ print $1 }' <<<"$times" | median)" "$(awk '{ print $2 + $3 }' <<<"$times" | median)"
 }
 
-start=$(seconds --version)
-one=$(seconds "${grid[@]}" -j 1)
-all=$(seconds "${grid[@]}")
-printf '\nkvadrel-tab.exe (%s) under Wine, a 100 x 100 table (10^4 rows), median of %d runs, %d cores:\n' \
-    "$(basename "$(dirname "$(dirname "$exe")")")" "$runs" "$cores"
-awk -v start="$start" -v one="$one" -v all="$all" -v cores="$cores" 'BEGIN {
+read -r start start_cpu < <(seconds --version)
+read -r one one_cpu < <(seconds "${grid[@]}" -j 1)
+read -r all all_cpu < <(seconds "${grid[@]}")
+printf '\n%s under Wine, a 100 x 100 table (10^4 rows), median of %d runs, %d cores:\n' "$exe" "$runs" "$cores"
+awk -v start="$start" -v one="$one" -v all="$all" -v cores="$cores" -v start_cpu="$start_cpu" \
+    -v one_cpu="$one_cpu" -v all_cpu="$all_cpu" 'BEGIN {
     printf "  --version (Wine start)  %6.3f s\n", start
     printf "  -j 1            %7.3f s   %8.0f rows/s\n", one, 10000 / one
     printf "  -j %-3d (default) %6.3f s   %8.0f rows/s\n", cores, all, 10000 / all
     printf "  speed-up        %7.2fx  (%.2fx without Wine'"'"'s start)\n", one / all, (one - start) / (all - start)
+    printf "  processor time  %7.2fx  at -j %d against -j 1, Wine'"'"'s start taken off (target: at most 1.05x)\n",
+           (all_cpu - start_cpu) / (one_cpu - start_cpu), cores
 }'

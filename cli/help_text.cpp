@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kvadrel/table/row_format.h"
 #include "kvadrel/table/text.h"
 #include "kvadrel/utf8.h"
 #include "option_table.h"
@@ -38,18 +39,19 @@ Message Epilog() {
                          "Numbers are read and written with a full stop as the decimal mark, whatever\n"
                          "the locale, and the table does not depend on -j: the same command gives the\n"
                          "same bytes everywhere. By default every number is the shortest text that reads\n"
-                         "back to the exact 80-bit value; -d changes R1 and R2 only. tsv and csv begin\n"
-                         "with the header alpha, beta, R1, R2; gnuplot begins with # comments and leaves\n"
-                         "a blank line between β blocks; jsonl has an object per row. A row whose\n"
-                         "calculation fails keeps its place with R1 and R2 missing: NaN in tsv and\n"
-                         "gnuplot, an empty field in csv, null in jsonl.\n"
+                         "back to the exact 80-bit value; -d changes R1 and R2 only. A row whose\n"
+                         "calculation fails keeps its place with R1 and R2 missing, as each format writes\n"
+                         "a missing value (see Formats).\n"
                          "\n"
-                         "R1 and R2 are the window's: the legacy midpoint rule, which from about\n"
-                         "α = 4500 on misses the integrals over [0, 2π] in the second digit. After the\n"
-                         "table, a line on standard error gives the count of rows whose five-digit texts\n"
-                         "(-d 5) of R1 or R2 differ from those of the integrals, and the first α among\n"
-                         "them; the table and the exit status stay as they are. --exact adds the\n"
-                         "integrals as the columns R1_exact and R2_exact, missing where R1 and R2 are.\n"
+                         "R1 and R2 are the window's: the legacy midpoint rule. Rounded to five digits,\n"
+                         "they are those of the integrals over [0, 2π] up to about α = 4955 (β = 0);\n"
+                         "from there they miss them: to five digits first at α ≈ 4956, to three at\n"
+                         "α ≈ 4976, to two at α ≈ 4988. After a table in which some rows' five-digit\n"
+                         "texts (-d 5) of R1 or R2 differ from those of the integrals, a line on\n"
+                         "standard error gives their count and the first α among them; after any\n"
+                         "other table, none. The table and the exit status stay as they are. --exact\n"
+                         "adds the integrals as the columns R1_exact and R2_exact, there where R1 and\n"
+                         "R2 overflow too.\n"
                          "\n"
                          "Exit status:\n"
                          "  0    every row was computed and written\n"
@@ -65,26 +67,21 @@ Message Epilog() {
 }
 // The layout the help has always had: names padded to the longest, descriptions wrapped at
 // word ends within 79 columns.
-Message OptionList() {
-    std::vector<std::string> names;
+struct Entry {
+    std::string name;  // ASCII
+    Message help;
+};
+
+Message Columns(const std::vector<Entry>& entries) {
     std::size_t width = 0;
-    for (const OptionDefinition& option : kOptions) {
-        std::string name = std::string("--") + option.name;
-        if (HasLetter(option)) name.insert(0, NameOf(option.key) + ", ");
-        if (option.value != nullptr) name += std::string(" <") + option.value + ">";
-        width = std::max(width, name.size() + 1);
-        names.push_back(name);
-    }
+    for (const Entry& entry : entries) width = std::max(width, entry.name.size() + 1);
     const std::size_t room = 79 - (2 + width + 1);
     std::string text;
-    for (std::size_t i = 0; i < std::size(kOptions); ++i) {
-        const OptionDefinition& option = kOptions[i];
-        std::string help = Text::tr(option.help);
-        if (option.argument != nullptr) help = Fill(help, {option.argument()});
+    for (const Entry& entry : entries) {
         std::string line;
-        std::string name = names[i];
+        std::string name = entry.name;
         auto flush = [&] {
-            name.resize(std::max(name.size(), width), ' ');  // the names are ASCII
+            name.resize(std::max(name.size(), width), ' ');
             text += "  ";
             text += name;
             text += ' ';
@@ -93,7 +90,7 @@ Message OptionList() {
             name.clear();
             line.clear();
         };
-        std::string_view rest = help;
+        std::string_view rest = entry.help;
         while (!rest.empty()) {
             const std::size_t end = std::min(rest.find(' '), rest.size());
             const std::string_view word = rest.substr(0, end);
@@ -107,11 +104,30 @@ Message OptionList() {
     }
     return text;
 }
+
+Message OptionList() {
+    std::vector<Entry> entries;
+    for (const OptionDefinition& option : kOptions) {
+        std::string name = std::string("--") + option.name;
+        if (HasLetter(option)) name.insert(0, NameOf(option.key) + ", ");
+        if (option.value != nullptr) name += std::string(" <") + option.value + ">";
+        std::string help = Text::tr(option.help);
+        if (option.argument != nullptr) help = Fill(help, {option.argument()});
+        entries.push_back({name, help});
+    }
+    return Columns(entries);
+}
+
+Message FormatList() {
+    std::vector<Entry> entries;
+    for (const TableFormat& format : TableFormats()) entries.push_back({format.name, Text::tr(format.help)});
+    return Columns(entries);
+}
 }  // namespace
 
 Message HelpText() {
     return Text::tr("Usage: kvadrel-tab [options]") + '\n' + Synopsis() + "\n\n" + Text::tr("Options:") + '\n' +
-           OptionList() + Epilog();
+           OptionList() + '\n' + Text::tr("Formats:") + '\n' + FormatList() + Epilog();
 }
 
 }  // namespace kvadrel::tab

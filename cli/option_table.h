@@ -3,11 +3,11 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 #include <thread>
 
 #include "kvadrel/table/plot_file.h"
+#include "kvadrel/table/row_format.h"
 #include "kvadrel/table/text.h"
 #include "options.h"
 
@@ -40,10 +40,10 @@ enum Key : int {
 
 struct OptionDefinition {
     int key;
-    const char* name;                       // the long name
-    const char* value;                      // the value's name in the help; nullptr for an option without one
-    const char* help;                       // translated where it is shown
-    std::uint64_t (*argument)() = nullptr;  // fills the help's %1
+    const char* name;                     // the long name
+    const char* value;                    // the value's name in the help; nullptr for an option without one
+    const char* help;                     // translated where it is shown
+    std::string (*argument)() = nullptr;  // fills the help's %1
 };
 
 inline constexpr OptionDefinition kOptions[] = {
@@ -57,14 +57,17 @@ inline constexpr OptionDefinition kOptions[] = {
     {kInput, "input", "FILE",
      KVADREL_TRANSLATE_NOOP("KvadrelTab", "Read the pairs \"α β\" from FILE instead (\"-\": standard input).")},
     {kFormat, "format", "FORMAT",
-     KVADREL_TRANSLATE_NOOP("KvadrelTab", "Output format: tsv (the default), csv, gnuplot or jsonl.")},
+     KVADREL_TRANSLATE_NOOP("KvadrelTab", "Output format, one of %1 (see Formats below); the default is the first."),
+     [] { return FormatNames(); }},
     {kDigits, "digits", "N",
      KVADREL_TRANSLATE_NOOP("KvadrelTab",
                             "Write R1 and R2 with N significant digits (1 to 18); -d 5 gives the window's texts; "
-                            "every other N is rounded once from the exact value.")},
+                            "every other N is rounded once from the exact value (not with %1)."),
+     [] { return FormatNames(&TableFormat::refusesDigits); }},
     {kDecimalComma, "decimal-comma", nullptr,
      KVADREL_TRANSLATE_NOOP("KvadrelTab",
-                            "Write a comma as the decimal mark, and ';' between csv fields (not with jsonl).")},
+                            "Write a comma as the decimal mark, and ';' between csv fields (not with %1)."),
+     [] { return FormatNames(&TableFormat::refusesDecimalComma); }},
     {kExact, "exact", nullptr,
      KVADREL_TRANSLATE_NOOP("KvadrelTab",
                             "Add the columns R1_exact and R2_exact: the integrals themselves, correctly rounded, "
@@ -74,13 +77,13 @@ inline constexpr OptionDefinition kOptions[] = {
          "KvadrelTab", "Write the table to FILE, which appears only once it is complete (\"-\": standard output).")},
     {kJobs, "jobs", "N",
      KVADREL_TRANSLATE_NOOP("KvadrelTab", "Compute on N threads; the default is %1, the number of cores here."),
-     [] { return std::uint64_t{static_cast<unsigned>(Cores())}; }},
+     [] { return std::to_string(Cores()); }},
     {kPlot, "plot", "FILE",
      KVADREL_TRANSLATE_NOOP(
          "KvadrelTab",
          "Draw R1 and R2 against α, a pair of curves for each β (at most %1), into FILE.svg, .png or "
          ".pdf (not on Windows). The table is then written only with -o."),
-     [] { return std::uint64_t{plot::kMaxPlotBetas}; }},
+     [] { return std::to_string(plot::kMaxPlotBetas); }},
     {kRelativeError, "relative-error", nullptr,
      KVADREL_TRANSLATE_NOOP("KvadrelTab",
                             "With --plot: draw the legacy rule's relative errors R1/R1_exact − 1 and "
@@ -88,7 +91,7 @@ inline constexpr OptionDefinition kOptions[] = {
     {kSize, "size", "WxH",
      KVADREL_TRANSLATE_NOOP("KvadrelTab", "The plot's size in pixels (points for PDF); the default is 800x500.")},
     {kForce, "force", nullptr, KVADREL_TRANSLATE_NOOP("KvadrelTab", "Compute tables of more than %1 rows."),
-     [] { return std::uint64_t{kRowLimit}; }},
+     [] { return std::to_string(kRowLimit); }},
 };
 inline bool HasLetter(const OptionDefinition& option) {
     return option.key < kDecimalComma;

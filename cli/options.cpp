@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "help_text.h"
 #include "kvadrel/number_text.h"
@@ -144,15 +144,27 @@ std::vector<ValueRange> ReadRanges(const std::string& option, const std::vector<
     return ranges;
 }
 
-Format ReadFormat(const std::string& text) {
-    const struct {
-        const char* name;
-        Format format;
-    } formats[] = {{"tsv", Format::Tsv}, {"csv", Format::Csv}, {"gnuplot", Format::Gnuplot}, {"jsonl", Format::Jsonl}};
-    for (const auto& known : formats) {
-        if (text == known.name) return known.format;
+const TableFormat* ReadFormat(const std::string& text) {
+    const TableFormat* format = FindFormat(text);
+    if (format == nullptr) {
+        throw UsageError{
+            Fill(Text::tr("-f: unknown format %1; the formats are %2"), {QuotedUserText(text), FormatNames()})};
     }
-    throw UsageError{Fill(Text::tr("-f: unknown format %1; tsv, csv, gnuplot or jsonl"), {QuotedUserText(text)})};
+    return format;
+}
+
+// What the format does not take: an option given with it, or a table that would go to standard
+// output where it needs a file.
+void CheckFormat(const Options& options, const Given& given) {
+    const TableFormat& format = FormatOf(options.format);
+    for (const auto& [key, refusal] :
+         {std::pair{kDecimalComma, format.refusesDecimalComma}, std::pair{kDigits, format.refusesDigits}}) {
+        if (refusal != nullptr && given.contains(key)) {
+            throw UsageError{
+                Fill(Text::tr("%1 does not go with %2: %3"), {NameOf(key), format.name, Text::tr(refusal)})};
+        }
+    }
+    if (format.needsSeekableFile && options.TableOnStandardOutput()) throw UsageError{FileOnly(format)};
 }
 
 // One to five decimal digits; 0 for anything else.
@@ -183,32 +195,8 @@ std::uint64_t TotalCount(const std::vector<ValueRange>& ranges) {
     return GridSource::RowCount(ranges, {ValueRange::Single(0)}).value_or(UINT64_MAX);
 }
 
-// Both names lead to one file: the same file where both exist, else the same place once the
-// links are followed, a link to a file not yet made as well.
-bool SameFile(const std::string& first, const std::string& second) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (fs::equivalent(first, second, error)) return true;
-    auto place = [](const std::string& path) {
-        std::error_code ignored;
-        fs::path followed = path;
-        for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(followed, ignored)); ++hops) {
-            const fs::path target = fs::read_symlink(followed, ignored);
-            if (target.empty()) break;
-            followed = followed.parent_path() / target;  // an absolute target replaces it all
-        }
-        const fs::path absolute = fs::absolute(followed, ignored).lexically_normal();
-        const fs::path resolved = fs::weakly_canonical(absolute, ignored);
-        return resolved.empty() ? absolute : resolved;
-    };
-    return place(first) == place(second);
-}
-
 void CheckPlot(const Options& options) {
     if (!options.input.empty()) throw UsageError{Text::tr("--plot needs the ranges -a and -b, not -i")};
-    if (!options.TableOnStandardOutput() && SameFile(options.output, options.plot)) {
-        throw UsageError{Text::tr("-o and --plot name the same file")};
-    }
     const std::uint64_t betas = TotalCount(options.betas);
     if (betas > plot::kMaxPlotBetas) {
         throw UsageError{
@@ -250,6 +238,12 @@ void CheckFileNames(const Given& given) {
 }
 
 }  // namespace
+
+Message FileOnly(const TableFormat& format) {
+    return Fill(Text::tr("-f %1 writes its header last, so only into a file named with -o: not to standard output, "
+                         "a pipe, a terminal or a device"),
+                {format.name});
+}
 
 bool Options::TableOnStandardOutput() const {
     return TableWritten() && (output.empty() || output == "-");
@@ -303,9 +297,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (given.contains(kDigits)) o.format.digits = ReadWholeNumber(NameOf(kDigits), Last(given, kDigits), 1, 18);
     o.format.decimalComma = given.contains(kDecimalComma);
     o.format.exact = given.contains(kExact);
-    if (o.format.decimalComma && o.format.format == Format::Jsonl) {
-        throw UsageError{Text::tr("--decimal-comma does not go with jsonl: JSON numbers take a full stop")};
-    }
     o.output = Last(given, kOutput);
     o.jobs = given.contains(kJobs) ? ReadWholeNumber(NameOf(kJobs), Last(given, kJobs), 1, 1024) : Cores();
     o.force = given.contains(kForce);
@@ -316,6 +307,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (o.plotStyle.relativeError && o.plot.empty()) {
         throw UsageError{Text::tr("--relative-error draws a plot: give --plot FILE too")};
     }
+    CheckFormat(o, given);
     if (given.contains(kSize)) o.plotStyle.size = ReadSize(Last(given, kSize));
     if (!o.plot.empty()) {
         // The ending is ASCII, which the decoding keeps whatever the rest of the name is.

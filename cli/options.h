@@ -51,6 +51,9 @@ struct CommandLine {
     Options options;
 };
 
+// Why -o FILE is needed: the format writes its header last, into a file it can go back in.
+std::string FileOnly(const TableFormat& format);
+
 // arguments as main() gets them, the program's name first. Throws UsageError.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "kvadrel/extended.h"
+#include "kvadrel/number_memory.h"
 #include "kvadrel/number_shortest.h"
+#include "kvadrel/platform/file_writer.h"
 #include "kvadrel/platform/interrupt.h"
 #include "kvadrel/platform/standard_streams.h"
 #include "kvadrel/platform/terminal.h"
@@ -36,8 +38,19 @@ std::unique_ptr<RowSource> OpenSource(const Options& options) {
 
 std::unique_ptr<Output> OpenOutput(const Options& options) {
     if (!options.TableWritten()) return NoOutput();
-    if (options.TableOnStandardOutput()) return StandardOutput();
-    return FileOutput(options.output);
+    if (options.TableOnStandardOutput()) return StandardOutput();  // not for a format that needs a file
+    const TableFormat& format = FormatOf(options.format);
+    std::unique_ptr<Output> file = FileOutput(options.output, format.needsSeekableFile);
+    if (!file) throw UsageError{FileOnly(format)};
+    return file;
+}
+
+// The end of a complete table, and the header that a format writes last.
+Output::Result WriteEnd(Output& output, TableWriter& writer) {
+    const TableWriter::Ending end = writer.End();
+    const Output::Result written = output.Write(end.tail);
+    if (written != Output::Result::Written || end.header.empty()) return written;
+    return output.WriteAt(0, end.header);
 }
 
 std::string Shortest(Extended value) {
@@ -57,18 +70,37 @@ Message LegacyDiffers(std::uint64_t rows, Extended firstAlpha, bool exactWritten
                          : Text::tr("--exact gives the integral"));
 }
 
+// By what the names lead to: a link, a ".." after a link or a descriptor's name can lead two
+// names to one file or one stream.
+void CheckTargets(const platform::FileIdentity& table, const platform::FileIdentity& plot) {
+    if (!(table == plot)) return;
+    if (table.stream || plot.stream) throw UsageError{Text::tr("the table and the plot cannot go to one stream")};
+    throw UsageError{Text::tr("-o and --plot name the same file")};
+}
+
+// Before anything is opened or checked, so that neither is refused for another reason first.
+void CheckTargets(const Options& options) {
+    if (options.plot.empty() || !options.TableWritten()) return;
+    CheckTargets(
+        options.TableOnStandardOutput() ? platform::StandardOutputIdentity() : platform::TargetIdentity(options.output),
+        platform::TargetIdentity(options.plot));
+}
+
 int WriteTable(const Options& options, Console& console) {
+    CheckTargets(options);
     if (!options.plot.empty()) CheckPlotFonts();
     const std::unique_ptr<RowSource> source = OpenSource(options);
     std::unique_ptr<Output> output = OpenOutput(options);
     std::unique_ptr<Output> plotFile = options.plot.empty() ? nullptr : OpenPlotFile(options.plot);
-    RowFormatter formatter(options.format);
+    // Again, as they were opened: a link may have changed since.
+    if (plotFile && output->Identity()) CheckTargets(*output->Identity(), *plotFile->Identity());
+    const std::unique_ptr<TableWriter> writer = MakeTableWriter(options.format);
     plot::PlotData curves;
     bool someRowsFailed = false;
     std::uint64_t legacyDiffers = 0;
     Extended firstDiffering = 0;
 
-    Output::Result written = output->Write(formatter.Header());
+    Output::Result written = output->Write(writer->Begin());
     auto consume = [&](std::vector<Row>& rows) {
         std::string text;
         for (const Row& row : rows) {
@@ -84,7 +116,7 @@ int WriteTable(const Options& options, Console& console) {
                 someRowsFailed = true;
             }
             if (row.legacyDiffers && legacyDiffers++ == 0) firstDiffering = row.alpha;
-            formatter.Append(text, row);
+            writer->Append(text, row);
             if (!options.plot.empty()) AddToPlot(curves, row);
         }
         written = output->Write(text);
@@ -97,6 +129,8 @@ int WriteTable(const Options& options, Console& console) {
     // Neither the -o file nor the plot is created: unwinding removes them.
     if (written == Output::Result::Closed) throw platform::ClosedPipe();
     if (end == RunEnd::Interrupted || platform::Interrupted()) throw platform::Interruption();
+    if (end == RunEnd::Complete) written = WriteEnd(*output, *writer);
+    if (written == Output::Result::Closed) throw platform::ClosedPipe();
     if (written == Output::Result::Failed || !output->Finish()) {
         console.Message(output->ErrorText());
         return kFileError;
@@ -105,13 +139,7 @@ int WriteTable(const Options& options, Console& console) {
     // Both files appear together or neither does: a signal that comes while the plot is drawn
     // takes the finished table away too.
     const Output* failed = nullptr;
-    if (!platform::UnlessInterrupted([&] {
-            if (!output->Commit()) {
-                failed = output.get();
-            } else if (plotFile && !plotFile->Commit()) {
-                failed = plotFile.get();
-            }
-        })) {
+    if (!platform::UnlessInterrupted([&] { failed = CommitTogether(*output, plotFile.get()); })) {
         throw platform::Interruption();
     }
     if (failed) {
@@ -152,6 +180,8 @@ int Failed(Console& console, const Message& message, int status) {
 }  // namespace
 
 int Main(const std::vector<std::string>& arguments) {
+    // Before any big number: the threads then never meet in the C library's heap.
+    KeepNumberMemoryPerThread();
     platform::GuardStandardStreams();
     platform::InstallSignalHandlers();
 #ifndef _WIN32

@@ -12,9 +12,14 @@ set(kvadrel_pages "")
 foreach(page kvadrel kvadrel-tab)
     set(source ${PROJECT_SOURCE_DIR}/docs/man/${page}.1.scd)
     set(output ${CMAKE_BINARY_DIR}/man/${page}.1)
+    # kvadrel-tab's list of formats comes from its table of formats.
+    set(filler "")
+    if(page STREQUAL "kvadrel-tab" AND TARGET kvadrel_tab_manual_formats)
+        set(filler $<TARGET_FILE:kvadrel_tab_manual_formats>)
+    endif()
     add_custom_command(OUTPUT ${output}
-        COMMAND bash ${PROJECT_SOURCE_DIR}/tools/man_page.sh ${source} ${output}
-        DEPENDS ${source} ${PROJECT_SOURCE_DIR}/tools/man_page.sh VERBATIM)
+        COMMAND bash ${PROJECT_SOURCE_DIR}/tools/man_page.sh ${source} ${output} ${filler}
+        DEPENDS ${source} ${PROJECT_SOURCE_DIR}/tools/man_page.sh ${filler} VERBATIM)
     list(APPEND kvadrel_pages ${output})
     install(FILES ${output} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()

@@ -148,8 +148,8 @@ std::array<Definition, 6> definitions{{
      "R1 and R2 (two outputs) as the integrals over the whole period give them, from the closed form\n"
      "R1^2 = 1/4 - cos(2 beta) J1(2 alpha)/(4 alpha), R2^2 = 1/4 + cos(2 beta) J1(2 alpha)/(4 alpha)\n"
      "(|sin beta|/sqrt(2) and |cos beta|/sqrt(2) at alpha = 0), each the 80-bit value nearest the\n"
-     "exact one. The legacy rule of rms() misses them from alpha near 4500 on; these are also far\n"
-     "cheaper. The same bits as r1_exact() and r2_exact().\n"},
+     "exact one. The legacy rule of rms() misses them in five digits from alpha near 4956 on;\n"
+     "these are also far cheaper. The same bits as r1_exact() and r2_exact().\n"},
 }};
 
 // numpy keeps the pointers it is given for as long as the ufuncs live: the module's lifetime.

@@ -12,7 +12,7 @@ import sys
 from decimal import Decimal
 from fractions import Fraction
 
-ALPHAS = ['3', '1000', '4500', '4990', '5000', '10000', '100000']
+ALPHAS = ['3', '1000', '4500', '4950', '4956', '4976', '4988', '4990', '5000', '10000', '100000']
 
 
 def table(tool, alphas, digits):

@@ -10,13 +10,17 @@
 // otherwise the pass is repeated at twice the precision.
 #include <mpfr.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "kvadrel/calculation.h"
 #include "kvadrel/exact_rms.h"
 #include "kvadrel/extended.h"
+#include "number_memory_use.h"
+#include "thread_exit.h"
 
 namespace kvadrel {
 
@@ -56,29 +60,84 @@ private:
     mpfr_exp_t emax_;
 };
 
-// MPFR keeps π and the like per thread; they go with the thread instead of staying behind.
-struct ThreadCaches {
-    ThreadCaches() = default;
-    ThreadCaches(const ThreadCaches&) = delete;
-    ThreadCaches& operator=(const ThreadCaches&) = delete;
-    ~ThreadCaches() { mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE); }
-};
-
 constexpr mpfr_prec_t kFirstPrecision = 128;
 constexpr mpfr_prec_t kLastPrecision = mpfr_prec_t{1} << 16;
 // The extended format's smallest subnormal is 2^-16445; from 2^-16382 up values have 64 bits.
 constexpr mpfr_exp_t kSubnormalUnitExponent = -16445;
 constexpr mpfr_exp_t kNormalExponent = -16381;  // MPFR's exponent of 2^-16382
 
-// The extended value nearest x, ties to even, subnormals rounded on their own fixed grid.
-Extended Nearest(mpfr_srcptr x) {
+// Every number one pass at precision p needs. A thread keeps one set per precision it has used
+// and takes it up again for its next pairs: after its first pairs, a pair's work creates no MPFR
+// number, and so asks no allocator for their digits.
+struct Numbers {
+    explicit Numbers(mpfr_prec_t p)
+        : a(p),
+          b(p),
+          h(p),
+          g(p),
+          square(p),
+          term(p),
+          bound(p),
+          c(p),
+          twice(p),
+          product(p),
+          r1(p),
+          r2(p),
+          margin(p),
+          low(p),
+          high(p),
+          units(p),
+          rounded(std::numeric_limits<Extended>::digits) {}
+    Real a, b, h, g, square, term, bound, c, twice, product, r1, r2;
+    Real margin, low, high, units;  // for Rounded and Nearest
+    Real rounded;                   // at the extended format's 64 bits
+};
+
+// One set for each precision of the Ziv loop, 128 · 2^level bits, made at its first use.
+constexpr int kLevels = 10;
+static_assert((kFirstPrecision << (kLevels - 1)) == kLastPrecision);
+
+// A thread's sets, and MPFR's π and the like, which it keeps per thread: they go with the thread
+// instead of staying behind.
+struct ThreadNumbers {
+    ThreadNumbers() = default;
+    ThreadNumbers(const ThreadNumbers&) = delete;
+    ThreadNumbers& operator=(const ThreadNumbers&) = delete;
+    ~ThreadNumbers() {
+        for (std::unique_ptr<Numbers>& set : sets) set.reset();
+        mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
+    }
+    std::array<std::unique_ptr<Numbers>, kLevels> sets;
+};
+
+void EndThreadNumbers(void* numbers) {
+    delete static_cast<ThreadNumbers*>(numbers);
+}
+
+thread_local ThreadNumbers* threadNumbers = nullptr;
+
+Numbers& NumbersAt(int level) {
+    if (threadNumbers == nullptr) {
+        static const detail::ThreadExitKey key(EndThreadNumbers);
+        threadNumbers = new ThreadNumbers;
+        key.Set(threadNumbers);
+        detail::NumberMemoryUsed();
+    }
+    std::unique_ptr<Numbers>& set = threadNumbers->sets[static_cast<std::size_t>(level)];
+    if (!set) set = std::make_unique<Numbers>(kFirstPrecision << level);
+    return *set;
+}
+
+// The extended value nearest x, ties to even, subnormals rounded on their own fixed grid; x has
+// the precision of `numbers`.
+Extended Nearest(mpfr_srcptr x, Numbers& numbers) {
     if (mpfr_zero_p(x)) return 0;
     if (mpfr_get_exp(x) >= kNormalExponent) {
-        Real rounded(std::numeric_limits<Extended>::digits);
+        Real& rounded = numbers.rounded;
         mpfr_set(rounded, x, MPFR_RNDN);
         return mpfr_get_ld(rounded, MPFR_RNDN);  // exact: 64 bits in the normal range
     }
-    Real units(mpfr_get_prec(x));
+    Real& units = numbers.units;
     mpfr_mul_2si(units, x, -kSubnormalUnitExponent, MPFR_RNDN);  // exact
     mpfr_rint(units, units, MPFR_RNDN);                          // ties to the even count
     return std::ldexp(mpfr_get_ld(units, MPFR_RNDN), int{kSubnormalUnitExponent});
@@ -92,18 +151,17 @@ struct Approximation {
 
 // Rounding to nearest is monotonic: if both ends of [v(1 − e), v(1 + e)] round alike, so does
 // everything between them, the exact value among it.
-bool Rounded(const Approximation& r, mpfr_prec_t precision, Extended& result) {
+bool Rounded(const Approximation& r, mpfr_prec_t precision, Numbers& numbers, Extended& result) {
     // e = 2^(m − p) with 2^m above the error in units of 2^-p.
     const long m = std::lround(std::ceil(std::log2(r.error)));
-    const mpfr_prec_t prec = mpfr_get_prec(r.value);
-    Real margin(prec);
-    Real low(prec);
-    Real high(prec);
+    Real& margin = numbers.margin;
+    Real& low = numbers.low;
+    Real& high = numbers.high;
     mpfr_mul_2si(margin, r.value, m - precision, MPFR_RNDN);  // exact
     mpfr_sub(low, r.value, margin, MPFR_RNDD);
     mpfr_add(high, r.value, margin, MPFR_RNDU);
-    const Extended lowest = Nearest(low);
-    if (lowest != Nearest(high)) return false;
+    const Extended lowest = Nearest(low, numbers);
+    if (lowest != Nearest(high, numbers)) return false;
     result = lowest;
     return true;
 }
@@ -111,22 +169,21 @@ bool Rounded(const Approximation& r, mpfr_prec_t precision, Extended& result) {
 // Both results at precision p, each with its relative error bound (in units of u = 2^-p). Terms
 // of second order in u are covered by a slack of one part in a hundred over the first order.
 struct Pass {
-    explicit Pass(mpfr_prec_t p) : r1(p), r2(p) {}
-    Real r1;
-    Real r2;
+    Real& r1;
+    Real& r2;
     double error1 = 0;
     double error2 = 0;
 };
 
-void Compute(Extended alpha, Extended beta, mpfr_prec_t p, Pass& pass) {
-    Real a(p);
-    Real b(p);
+void Compute(Extended alpha, Extended beta, mpfr_prec_t p, Numbers& numbers, Pass& pass) {
+    Real& a = numbers.a;
+    Real& b = numbers.b;
     mpfr_set_ld(a, std::fabs(alpha), MPFR_RNDN);  // exact
     mpfr_set_ld(b, beta, MPFR_RNDN);              // exact
 
     // h and g with their errors.
-    Real h(p);
-    Real g(p);
+    Real& h = numbers.h;
+    Real& g = numbers.g;
     double errorH = 0;
     double errorG = 0;
     if (mpfr_zero_p(a.get())) {
@@ -136,12 +193,12 @@ void Compute(Extended alpha, Extended beta, mpfr_prec_t p, Pass& pass) {
         // g = Σ_{k≥1} t_k, t_1 = α²/8, t_{k+1} = −t_k·α²/((k+1)(k+2)): alternating, each term at
         // most a sixth of the one before, so g ≥ 5/6·t_1 and the tail is below the first term left
         // out. t_k carries 3k − 2 roundings, and the n additions at most n·t_1·u.
-        Real square(p);
-        Real term(p);
+        Real& square = numbers.square;
+        Real& term = numbers.term;
         mpfr_sqr(square, a, MPFR_RNDN);
         mpfr_div_2ui(term, square, 3, MPFR_RNDN);
         mpfr_set(g, term, MPFR_RNDN);
-        Real bound(p);  // t_1·2^-p: where the series may stop
+        Real& bound = numbers.bound;  // t_1·2^-p: where the series may stop
         mpfr_mul_2si(bound, term, -p, MPFR_RNDN);
         unsigned long n = 1;
         for (unsigned long k = 1;; ++k) {
@@ -160,7 +217,7 @@ void Compute(Extended alpha, Extended beta, mpfr_prec_t p, Pass& pass) {
         errorH = (0.74 * errorG + 1) * 1.01;
     } else {
         // h = J₁(2α)/α/4: two roundings. For |α| ≥ 1, h ≤ J₁(2)/4 < 0.1442 and g ≥ 0.1058.
-        Real twice(p);
+        Real& twice = numbers.twice;
         mpfr_mul_2ui(twice, a, 1, MPFR_RNDN);
         mpfr_j1(h, twice, MPFR_RNDN);
         mpfr_div(h, h, a, MPFR_RNDN);
@@ -171,8 +228,8 @@ void Compute(Extended alpha, Extended beta, mpfr_prec_t p, Pass& pass) {
         errorG = (1.363 * errorH + 1) * 1.01;
     }
 
-    Real c(p);
-    Real twice(p);
+    Real& c = numbers.c;
+    Real& twice = numbers.twice;
     mpfr_mul_2ui(twice, b, 1, MPFR_RNDN);
     mpfr_cos(c, twice, MPFR_RNDN);
     const bool cosineNegative = mpfr_sgn(c.get()) < 0;  // c is never 0: 2β is rational
@@ -183,7 +240,7 @@ void Compute(Extended alpha, Extended beta, mpfr_prec_t p, Pass& pass) {
     (cosineNegative ? mpfr_cos : mpfr_sin)(small, b, MPFR_RNDN);
     mpfr_sqr(small, small, MPFR_RNDN);
     mpfr_div_2ui(small, small, 1, MPFR_RNDN);
-    Real product(p);
+    Real& product = numbers.product;
     mpfr_mul(product, c, g, MPFR_RNDN);
     mpfr_abs(product, product, MPFR_RNDN);
     mpfr_add(small, small, product, MPFR_RNDN);
@@ -217,22 +274,22 @@ RMSValues Exact(Extended alpha, Extended beta, bool wantR1, bool wantR2) {
     // of 1/2, nearer to it than the midpoints 1/2 − 2^-66 and 1/2 + 2^-65 around it.
     if (std::fabs(alpha) >= 0x1p64L) return {0.5L, 0.5L};
 
-    thread_local ThreadCaches caches;
-    static_cast<void>(caches);
     const WidestExponents exponents;
     RMSValues result{};
     bool done1 = !wantR1;
     bool done2 = !wantR2;
-    for (mpfr_prec_t p = kFirstPrecision;; p *= 2) {
-        Pass pass(p);
-        Compute(alpha, beta, p, pass);
-        if (!done1) done1 = Rounded({pass.r1, pass.error1}, p, result.rms1);
-        if (!done2) done2 = Rounded({pass.r2, pass.error2}, p, result.rms2);
+    for (int level = 0;; ++level) {
+        const mpfr_prec_t p = kFirstPrecision << level;
+        Numbers& numbers = NumbersAt(level);
+        Pass pass{numbers.r1, numbers.r2};
+        Compute(alpha, beta, p, numbers, pass);
+        if (!done1) done1 = Rounded({pass.r1, pass.error1}, p, numbers, result.rms1);
+        if (!done2) done2 = Rounded({pass.r2, pass.error2}, p, numbers, result.rms2);
         if (done1 && done2) break;
         if (p >= kLastPrecision) {
             // Never seen: within 2^-65000 of a midpoint. The nearest to the best approximation.
-            if (!done1) result.rms1 = Nearest(pass.r1);
-            if (!done2) result.rms2 = Nearest(pass.r2);
+            if (!done1) result.rms1 = Nearest(pass.r1, numbers);
+            if (!done2) result.rms2 = Nearest(pass.r2, numbers);
             break;
         }
     }

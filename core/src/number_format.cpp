@@ -3,13 +3,15 @@
 // with 18 significant digits, and only that text is rounded to the digits shown, which differs
 // from rounding the binary value once when the digits after the fifth are 4999... Tables round
 // once, from the exact binary value.
+#include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "exact_rational.h"
+#include "first_digits.h"
 #include "kvadrel/extended.h"
 #include "kvadrel/number_text.h"
 #include "kvadrel/utf8.h"
@@ -19,7 +21,7 @@ namespace kvadrel {
 
 namespace {
 
-constexpr std::size_t kFirstDigits = 18;
+constexpr std::size_t kFirstDigits = kFirstDigitCount;
 constexpr int kResultDigits = 5;
 // Fixed notation for values 0.d * 10^E with E from this up to the number of digits shown;
 // scientific outside it.
@@ -30,23 +32,10 @@ using exact::Decimal;
 
 // Runs under the caller's x87::Guard.
 Decimal RoundToShownDigits(Extended magnitude, std::size_t shownDigits) {
-    std::array<char, 64> buffer{};
-    const std::to_chars_result written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                                       std::chars_format::scientific, int{kFirstDigits - 1});
-    // "d.ddddddddddddddddde[+-]x...", where the mark after the first digit may be any character:
-    // some C libraries write the locale's.
-    const std::string_view text(buffer.data(), static_cast<std::size_t>(written.ptr - buffer.data()));
-    const std::size_t e = text.find('e');
-    std::string digits(text.substr(0, e));
-    std::erase_if(digits, [](char c) { return c < '0' || c > '9'; });
-    const std::string_view exponentText = text.substr(e + 1);
-    int exponent = 0;
-    std::from_chars(exponentText.data() + (exponentText.front() == '+' ? 1 : 0),
-                    exponentText.data() + exponentText.size(), exponent);
-    ++exponent;
-
-    const bool roundUp = shownDigits < kFirstDigits && digits[shownDigits] >= '5';
-    digits.resize(shownDigits);
+    FirstDigitsText first{};
+    std::int64_t exponent = FirstDigits(magnitude, first);
+    std::string digits(first.data(), shownDigits);
+    const bool roundUp = shownDigits < kFirstDigits && first[shownDigits] >= '5';
     if (roundUp) {
         std::size_t i = shownDigits;
         while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';

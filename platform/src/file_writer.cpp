@@ -2,25 +2,75 @@
 #include "kvadrel/platform/file_writer.h"
 
 #include <atomic>
+#include <charconv>
 #include <random>
 
-namespace kvadrel::platform::detail {
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
-std::string TemporaryName(const std::string& target) {
+namespace kvadrel::platform {
+
+namespace {
+
+constexpr std::string_view kPrefix = ".kvadrel-tab.";
+constexpr std::size_t kLetterCount = 6;
+
+long ThisProcess() {
+#ifdef _WIN32
+    return static_cast<long>(GetCurrentProcessId());
+#else
+    return static_cast<long>(getpid());
+#endif
+}
+
+}  // namespace
+
+bool FileWriter::Commit() {
+    FileWriter* const self = this;
+    return CommitTogether(std::span(&self, 1)) == nullptr;
+}
+
+FileWriter* CommitTogether(std::span<FileWriter* const> writers) {
+    for (std::size_t moved = 0; moved < writers.size(); ++moved) {
+        if (writers[moved]->Move()) continue;
+        FileWriter* const failed = writers[moved];
+        while (moved-- > 0) writers[moved]->Restore();
+        return failed;
+    }
+    for (FileWriter* writer : writers) writer->Release();
+    return nullptr;
+}
+
+namespace detail {
+
+std::string TemporaryName() {
     static std::atomic<unsigned> counter{std::random_device()()};
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::minstd_rand random(counter++);
-    // Not the target's name and more: a name of 255 characters, the most a folder takes, can be
-    // written as well as any other.
-#ifdef _WIN32
-    const std::size_t folder = target.find_last_of("\\/:");
-#else
-    const std::size_t folder = target.rfind('/');
-#endif
-    std::string name = folder == std::string::npos ? std::string() : target.substr(0, folder + 1);
-    name += ".kvadrel-tab.";
-    for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    std::string name(kPrefix);
+    name += std::to_string(ThisProcess());
+    name += '.';
+    for (std::size_t i = 0; i < kLetterCount; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
     return name;
+}
+
+long TemporaryNameProcess(std::string_view name) {
+    if (!name.starts_with(kPrefix)) return 0;
+    name.remove_prefix(kPrefix.size());
+    long process = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), process);
+    const std::size_t digits = static_cast<std::size_t>(end - name.data());
+    if (error != std::errc() || digits == 0 || process <= 0 || name.size() != digits + 1 + kLetterCount ||
+        name[digits] != '.') {
+        return 0;
+    }
+    for (const char c : name.substr(digits + 1)) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return 0;
+    }
+    return process;
 }
 
 std::size_t WholeLines(std::string_view bytes, std::size_t limit) {
@@ -47,4 +97,6 @@ bool ChunkedWriter::Finish() {
     return Close();
 }
 
-}  // namespace kvadrel::platform::detail
+}  // namespace detail
+
+}  // namespace kvadrel::platform

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "kvadrel/plot/font.h"
@@ -137,6 +138,12 @@ private:
     std::vector<gp::GraphicsState> states_;
 };
 
+// GDI+ says OutOfMemory where the pixels or the encoder's buffers cannot be had: status 4, as any
+// other allocation that fails.
+void ThrowIfOutOfMemory(gp::Status status) {
+    if (status == gp::OutOfMemory) throw std::bad_alloc();
+}
+
 std::optional<std::string> StreamBytes(IStream& stream) {
     STATSTG stat{};
     if (FAILED(stream.Stat(&stat, STATFLAG_NONAME))) return std::nullopt;
@@ -161,6 +168,7 @@ std::optional<std::string> Draw(const Scene& scene, const Stopped& stopped) {
     if (family.GetLastStatus() != gp::Ok) return std::nullopt;
 
     gp::Bitmap bitmap(scene.width, scene.height, PixelFormat32bppARGB);
+    ThrowIfOutOfMemory(bitmap.GetLastStatus());
     if (bitmap.GetLastStatus() != gp::Ok) return std::nullopt;
     {
         gp::Graphics graphics(&bitmap);
@@ -179,10 +187,14 @@ std::optional<std::string> Draw(const Scene& scene, const Stopped& stopped) {
     if (stopped()) return std::nullopt;
 
     IStream* stream = nullptr;
-    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream))) return std::nullopt;
+    const HRESULT created = CreateStreamOnHGlobal(nullptr, TRUE, &stream);
+    if (created == E_OUTOFMEMORY) throw std::bad_alloc();
+    if (FAILED(created)) return std::nullopt;
     std::optional<std::string> bytes;
-    if (bitmap.Save(stream, &*png, nullptr) == gp::Ok) bytes = StreamBytes(*stream);
+    const gp::Status saved = bitmap.Save(stream, &*png, nullptr);
+    if (saved == gp::Ok) bytes = StreamBytes(*stream);
     stream->Release();
+    ThrowIfOutOfMemory(saved);
     return bytes;
 }
 

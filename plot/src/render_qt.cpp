@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "kvadrel/plot/font.h"
@@ -151,10 +152,14 @@ std::string BytesOf(const QBuffer& buffer) {
 std::optional<std::string> RenderPng(const Scene& scene, const Stopped& stopped) {
     const QtGui gui;
     QImage image(scene.width, scene.height, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull() || !Draw(image, scene, gui, stopped)) return std::nullopt;
+    // Qt says no more than a null image when its pixels cannot be had, and the sizes the plot
+    // takes are all valid ones: the memory is what is missing.
+    if (image.isNull()) throw std::bad_alloc();
+    if (!Draw(image, scene, gui, stopped)) return std::nullopt;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) return std::nullopt;
+    // Into memory, the encoder fails only for want of it.
+    if (!image.save(&buffer, "PNG")) throw std::bad_alloc();
     return BytesOf(buffer);
 }
 

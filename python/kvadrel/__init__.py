@@ -9,8 +9,8 @@ same bits as the window (kvadrel) and kvadrel-tab. Every number goes in and come
 numpy.longdouble, which is that 80-bit format on x86-64 Linux; a Python float has 11 bits fewer.
 
 r1, r2 and rms (two outputs) are numpy ufuncs, and so are r1_exact, r2_exact and rms_exact, the
-integrals over the whole period, correctly rounded, which the legacy rule misses from alpha near
-4500 on. They broadcast, take out=, where= and dtype=, keep dask arrays lazy and xarray's and
+integrals over the whole period, correctly rounded, which the legacy rule misses in five digits
+from alpha near 4956 on. They broadcast, take out=, where= and dtype=, keep dask arrays lazy and xarray's and
 pandas' labels, release the GIL, spread large arrays over threads (set_threads(), threads()), and
 stop at Ctrl-C. A number typed as text is read with parse_number(), as the window reads it:
 

@@ -68,14 +68,6 @@
         <translation>Читать пары «α β» из FILE («-» — стандартный ввод).</translation>
     </message>
     <message>
-        <source>Output format: tsv (the default), csv, gnuplot or jsonl.</source>
-        <translation>Формат вывода: tsv (по умолчанию), csv, gnuplot или jsonl.</translation>
-    </message>
-    <message>
-        <source>Write a comma as the decimal mark, and &apos;;&apos; between csv fields (not with jsonl).</source>
-        <translation>Писать запятую как десятичный знак и «;» между полями csv (не для jsonl).</translation>
-    </message>
-    <message>
         <source>Write the table to FILE, which appears only once it is complete (&quot;-&quot;: standard output).</source>
         <translation>Записать таблицу в FILE; файл появляется, только когда готов целиком («-» — стандартный вывод).</translation>
     </message>
@@ -124,12 +116,12 @@
         <translation>нет значений: задайте α через -a RANGE или пары через -i FILE (см. --help)</translation>
     </message>
     <message>
-        <source>--decimal-comma does not go with jsonl: JSON numbers take a full stop</source>
-        <translation>--decimal-comma несовместим с jsonl: в JSON числа пишутся с точкой</translation>
-    </message>
-    <message>
         <source>cannot write %1: %2</source>
         <translation>не удаётся записать %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot write %1: the folder %2 does not allow it: %3</source>
+        <translation>не удаётся записать %1: папка %2 этого не позволяет: %3</translation>
     </message>
     <message>
         <source>standard output</source>
@@ -180,6 +172,10 @@
         <translation>-o и --plot называют один и тот же файл</translation>
     </message>
     <message>
+        <source>the table and the plot cannot go to one stream</source>
+        <translation>таблица и график не могут идти в один поток</translation>
+    </message>
+    <message>
         <source>%1 is not a whole number of values</source>
         <translation>%1 — не целое число значений</translation>
     </message>
@@ -202,10 +198,6 @@
     <message>
         <source>%1 %2: %3</source>
         <translation>%1 %2: %3</translation>
-    </message>
-    <message>
-        <source>-f: unknown format %1; tsv, csv, gnuplot or jsonl</source>
-        <translation>-f: неизвестный формат %1; есть tsv, csv, gnuplot и jsonl</translation>
     </message>
     <message>
         <source>--size: %1 is not WIDTHxHEIGHT from 200x150 to 20000x20000</source>
@@ -280,12 +272,12 @@
         <translation>стандартный ввод закрыт</translation>
     </message>
     <message>
-        <source>the numbers of the range span more than %1 decimal places</source>
-        <translation>числа диапазона занимают больше %1 десятичных разрядов</translation>
+        <source>standard error is closed</source>
+        <translation>стандартный поток ошибок закрыт</translation>
     </message>
     <message>
-        <source>Write R1 and R2 with N significant digits (1 to 18); -d 5 gives the window&apos;s texts; every other N is rounded once from the exact value.</source>
-        <translation>Писать R1 и R2 с N значащими цифрами (от 1 до 18); -d 5 даёт тексты окна; любое другое N округляется один раз от точного значения.</translation>
+        <source>the numbers of the range span more than %1 decimal places</source>
+        <translation>числа диапазона занимают больше %1 десятичных разрядов</translation>
     </message>
     <message>
         <source>--plot: PDF is not drawn on Windows; use .svg or .png</source>
@@ -310,87 +302,6 @@
     <message>
         <source>--plot draws α in double precision, too coarse for α from %1 to %2</source>
         <translation>--plot рисует α с двойной точностью, слишком грубой для α от %1 до %2</translation>
-    </message>
-    <message>
-        <source>
-RANGE is one value X; START:STEP:STOP, the values START + i*STEP for
-i = 0, 1, ... up to STOP, as in Octave (0:0.1:1 is 0, 0.1, ..., 1; a negative
-STEP counts down), each the exact decimal rounded once (0:0.01:0.1 has 0.05
-itself, 0:0.001:1 ends at 1); START:STOP, with a step of 1; or START:STOP/N,
-N values from START to STOP, both included. The table has a row for every pair
-(α, β), β in the outer loop. Tables of more than %1 rows need --force.
-
-FILE holds one pair &quot;α β&quot; per line, separated by blanks; blank lines and lines
-that start with # are skipped; &quot;-&quot; is standard input.
-
-Numbers are read and written with a full stop as the decimal mark, whatever
-the locale, and the table does not depend on -j: the same command gives the
-same bytes everywhere. By default every number is the shortest text that reads
-back to the exact 80-bit value; -d changes R1 and R2 only. tsv and csv begin
-with the header alpha, beta, R1, R2; gnuplot begins with # comments and leaves
-a blank line between β blocks; jsonl has an object per row. A row whose
-calculation fails keeps its place with R1 and R2 missing: NaN in tsv and
-gnuplot, an empty field in csv, null in jsonl.
-
-R1 and R2 are the window&apos;s: the legacy midpoint rule, which from about
-α = 4500 on misses the integrals over [0, 2π] in the second digit. After the
-table, a line on standard error gives the count of rows whose five-digit texts
-(-d 5) of R1 or R2 differ from those of the integrals, and the first α among
-them; the table and the exit status stay as they are. --exact adds the
-integrals as the columns R1_exact and R2_exact, missing where R1 and R2 are.
-
-Exit status:
-  0    every row was computed and written
-  1    some rows failed (R1 and R2 missing) or some input lines could not be
-       read (skipped); each is named on standard error
-  2    usage error: a bad option or range, or a table refused; nothing done
-  3    a file could not be read or written (a full disk, for example)
-  4    the run failed in an unexpected way (out of memory, for example)
-  130  interrupted (Ctrl-C): the rows written are complete, and a file named
-       with -o or --plot is not created
-A closed output pipe (| head) ends the run quietly, as it ends other tools.
-</source>
-        <translation>
-RANGE — одно значение X; START:STEP:STOP — значения START + i*STEP для
-i = 0, 1, ... до STOP, как в Octave (0:0.1:1 — это 0, 0.1, ..., 1; при
-отрицательном STEP счёт идёт вниз), каждое — точная десятичная дробь,
-округлённая один раз (в 0:0.01:0.1 есть само 0.05, 0:0.001:1 кончается на 1);
-START:STOP — то же с шагом 1; START:STOP/N — N значений от START до STOP, оба
-конца включительно. В таблице есть строка для каждой пары (α, β), внешний
-цикл — по β. Таблицы, в которых больше %1 строк, вычисляются только
-с --force.
-
-В FILE по одной паре «α β» в строке, через пробел; пустые строки и строки,
-начинающиеся с #, пропускаются; «-» — стандартный ввод.
-
-Числа читаются и пишутся с точкой как десятичным знаком при любой локали,
-и таблица не зависит от -j: одна и та же команда везде даёт одни и те же байты.
-По умолчанию каждое число записано кратчайшим текстом, который читается обратно
-в то же 80-битное значение; -d меняет только R1 и R2. tsv и csv начинаются
-с заголовка alpha, beta, R1, R2; gnuplot начинается с комментариев # и отделяет
-блоки с разными β пустой строкой; в jsonl на каждую строку таблицы один объект.
-Строка, расчёт которой не удался, остаётся на своём месте без R1 и R2: NaN
-в tsv и gnuplot, пустое поле в csv, null в jsonl.
-
-R1 и R2 — те же, что в окне: по старому правилу средних точек, которое
-примерно с α = 4500 расходится с интегралами по [0, 2π] уже во второй цифре.
-После таблицы строка в stderr называет число строк, в которых пятизначные
-тексты (-d 5) R1 или R2 отличаются от текстов интегралов, и первое такое α;
-таблица и код завершения от этого не меняются. --exact добавляет интегралы
-столбцами R1_exact и R2_exact; их нет там, где нет R1 и R2.
-
-Код завершения:
-  0    все строки вычислены и записаны
-  1    расчёт некоторых строк не удался (R1 и R2 нет) или некоторые строки
-       входного файла не прочитаны (пропущены); каждая названа в stderr
-  2    ошибка вызова: неверный параметр или диапазон либо таблица отклонена;
-       ничего не сделано
-  3    файл не удалось прочитать или записать (например, диск полон)
-  4    работа сорвалась непредвиденно (например, не хватило памяти)
-  130  прервано (Ctrl-C): записанные строки полны, а файл, названный в -o
-       или --plot, не создаётся
-Закрытый канал вывода (| head) тихо завершает работу, как и у других программ.
-</translation>
     </message>
     <message>
         <source>Add the columns R1_exact and R2_exact: the integrals themselves, correctly rounded, written as R1 and R2 are (-d too); --plot draws them as thin lines.</source>
@@ -431,6 +342,145 @@ R1 и R2 — те же, что в окне: по старому правилу �
     <message>
         <source>--plot: the font %1 is not a TrueType font (Liberation Sans comes with the package fonts-liberation2)</source>
         <translation>--plot: шрифт %1 — не шрифт TrueType (Liberation Sans входит в пакет fonts-liberation2)</translation>
+    </message>
+    <message>
+        <source>
+RANGE is one value X; START:STEP:STOP, the values START + i*STEP for
+i = 0, 1, ... up to STOP, as in Octave (0:0.1:1 is 0, 0.1, ..., 1; a negative
+STEP counts down), each the exact decimal rounded once (0:0.01:0.1 has 0.05
+itself, 0:0.001:1 ends at 1); START:STOP, with a step of 1; or START:STOP/N,
+N values from START to STOP, both included. The table has a row for every pair
+(α, β), β in the outer loop. Tables of more than %1 rows need --force.
+
+FILE holds one pair &quot;α β&quot; per line, separated by blanks; blank lines and lines
+that start with # are skipped; &quot;-&quot; is standard input.
+
+Numbers are read and written with a full stop as the decimal mark, whatever
+the locale, and the table does not depend on -j: the same command gives the
+same bytes everywhere. By default every number is the shortest text that reads
+back to the exact 80-bit value; -d changes R1 and R2 only. A row whose
+calculation fails keeps its place with R1 and R2 missing, as each format writes
+a missing value (see Formats).
+
+R1 and R2 are the window&apos;s: the legacy midpoint rule. Rounded to five digits,
+they are those of the integrals over [0, 2π] up to about α = 4955 (β = 0);
+from there they miss them: to five digits first at α ≈ 4956, to three at
+α ≈ 4976, to two at α ≈ 4988. After a table in which some rows&apos; five-digit
+texts (-d 5) of R1 or R2 differ from those of the integrals, a line on
+standard error gives their count and the first α among them; after any
+other table, none. The table and the exit status stay as they are. --exact
+adds the integrals as the columns R1_exact and R2_exact, there where R1 and
+R2 overflow too.
+
+Exit status:
+  0    every row was computed and written
+  1    some rows failed (R1 and R2 missing) or some input lines could not be
+       read (skipped); each is named on standard error
+  2    usage error: a bad option or range, or a table refused; nothing done
+  3    a file could not be read or written (a full disk, for example)
+  4    the run failed in an unexpected way (out of memory, for example)
+  130  interrupted (Ctrl-C): the rows written are complete, and a file named
+       with -o or --plot is not created
+A closed output pipe (| head) ends the run quietly, as it ends other tools.
+</source>
+        <translation>
+RANGE — одно значение X; START:STEP:STOP — значения START + i*STEP для
+i = 0, 1, ... до STOP, как в Octave (0:0.1:1 — это 0, 0.1, ..., 1; при
+отрицательном STEP счёт идёт вниз), каждое — точная десятичная дробь,
+округлённая один раз (в 0:0.01:0.1 есть само 0.05, 0:0.001:1 кончается на 1);
+START:STOP — то же с шагом 1; START:STOP/N — N значений от START до STOP, оба
+конца включительно. В таблице есть строка для каждой пары (α, β), внешний
+цикл — по β. Таблицы, в которых больше %1 строк, вычисляются только
+с --force.
+
+В FILE по одной паре «α β» в строке, через пробел; пустые строки и строки,
+начинающиеся с #, пропускаются; «-» — стандартный ввод.
+
+Числа читаются и пишутся с точкой как десятичным знаком при любой локали,
+и таблица не зависит от -j: одна и та же команда везде даёт одни и те же байты.
+По умолчанию каждое число записано кратчайшим текстом, который читается обратно
+в то же 80-битное значение; -d меняет только R1 и R2. Строка, расчёт которой
+не удался, остаётся на своём месте без R1 и R2: недостающее значение каждый
+из форматов пишет по-своему (см. «Форматы»).
+
+R1 и R2 — те же, что в окне: по старому правилу средних точек. Округлённые
+до пяти цифр, они совпадают с интегралами по [0, 2π] примерно до α = 4955
+(при β = 0), а дальше расходятся с ними: в пяти цифрах впервые при α ≈ 4956,
+в трёх — при α ≈ 4976, в двух — при α ≈ 4988. После таблицы, в которой
+пятизначные тексты (-d 5) R1 или R2 некоторых строк отличаются от текстов
+интегралов, строка в stderr называет число таких строк и первое такое α;
+после любой другой таблицы её нет. Таблица и код завершения от этого не
+меняются. --exact добавляет интегралы столбцами R1_exact и R2_exact, и там,
+где R1 и R2 переполняются.
+
+Код завершения:
+  0    все строки вычислены и записаны
+  1    расчёт некоторых строк не удался (R1 и R2 нет) или некоторые строки
+       входного файла не прочитаны (пропущены); каждая названа в stderr
+  2    ошибка вызова: неверный параметр или диапазон либо таблица отклонена;
+       ничего не сделано
+  3    файл не удалось прочитать или записать (например, диск полон)
+  4    работа сорвалась непредвиденно (например, не хватило памяти)
+  130  прервано (Ctrl-C): записанные строки полны, а файл, названный в -o
+       или --plot, не создаётся
+Закрытый канал вывода (| head) тихо завершает работу, как и у других программ.
+</translation>
+    </message>
+    <message>
+        <source>Formats:</source>
+        <translation>Форматы:</translation>
+    </message>
+    <message>
+        <source>Output format, one of %1 (see Formats below); the default is the first.</source>
+        <translation>Формат вывода, один из: %1 (см. «Форматы» ниже); по умолчанию первый.</translation>
+    </message>
+    <message>
+        <source>Write R1 and R2 with N significant digits (1 to 18); -d 5 gives the window&apos;s texts; every other N is rounded once from the exact value (not with %1).</source>
+        <translation>Писать R1 и R2 с N значащими цифрами (от 1 до 18); -d 5 даёт тексты окна; любое другое N округляется один раз от точного значения (не для %1).</translation>
+    </message>
+    <message>
+        <source>Write a comma as the decimal mark, and &apos;;&apos; between csv fields (not with %1).</source>
+        <translation>Писать запятую как десятичный знак и «;» между полями csv (не для %1).</translation>
+    </message>
+    <message>
+        <source>-f: unknown format %1; the formats are %2</source>
+        <translation>-f: неизвестный формат %1; есть форматы %2</translation>
+    </message>
+    <message>
+        <source>%1 does not go with %2: %3</source>
+        <translation>%1 несовместим с %2: %3</translation>
+    </message>
+    <message>
+        <source>-f %1 writes its header last, so only into a file named with -o: not to standard output, a pipe, a terminal or a device</source>
+        <translation>-f %1 пишет заголовок последним, поэтому только в файл, названный в -o: не в стандартный вывод, канал, терминал или устройство</translation>
+    </message>
+    <message>
+        <source>Tab-separated text: a header line with the columns alpha, beta, R1, R2, then a line per row; a missing value is NaN.</source>
+        <translation>Текст с табуляциями между полями: строка заголовка со столбцами alpha, beta, R1, R2, затем по строке на каждую строку таблицы; недостающее значение — NaN.</translation>
+    </message>
+    <message>
+        <source>Comma-separated values as in RFC 4180 (lines end in CRLF), with the same header; &apos;;&apos; between the fields with --decimal-comma; a missing value is an empty field.</source>
+        <translation>Значения через запятую по RFC 4180 (строки кончаются на CRLF), с тем же заголовком; с --decimal-comma между полями «;»; недостающее значение — пустое поле.</translation>
+    </message>
+    <message>
+        <source>For gnuplot: # comments with the version, the method and the columns, then the fields separated by spaces, a blank line between β blocks; a missing value is NaN.</source>
+        <translation>Для gnuplot: комментарии # с версией, методом и столбцами, затем поля через пробел, пустая строка между блоками с разными β; недостающее значение — NaN.</translation>
+    </message>
+    <message>
+        <source>A JSON object per row, its keys the columns&apos; names; a missing value is null.</source>
+        <translation>По объекту JSON на каждую строку таблицы, его ключи — имена столбцов; недостающее значение — null.</translation>
+    </message>
+    <message>
+        <source>JSON numbers take a full stop</source>
+        <translation>в JSON числа пишутся с точкой</translation>
+    </message>
+    <message>
+        <source>numpy&apos;s .npy file, for numpy.load: a structured array with a field for each column, the 80-bit values themselves as longdouble (&lt;f16, x86-64&apos;s); a missing value is NaN. Only into a file named with -o: its header, written last, holds the count of rows.</source>
+        <translation>Файл .npy самого numpy, для numpy.load: структурированный массив с полем для каждого столбца, сами 80-битные значения как longdouble (&lt;f16, как на x86-64); недостающее значение — NaN. Только в файл, названный в -o: его заголовок, записанный последним, содержит число строк.</translation>
+    </message>
+    <message>
+        <source>it holds the 80-bit values themselves, not their texts</source>
+        <translation>в нём сами 80-битные значения, а не их тексты</translation>
     </message>
 </context>
 </TS>

@@ -90,12 +90,12 @@ void CheckPlotAlphas(const std::vector<ValueRange>& alphas) {
 void AddToPlot(plot::PlotData& data, const Row& row) {
     if (!row.unreadable.empty()) return;
     if (row.startsBlock || data.Betas().empty()) data.AddCurves({row.beta, {}});
+    const bool both = !row.failed && !row.exactFailed;
     data.LastCurves().points.push_back(
         {static_cast<double>(row.alpha), row.failed ? kNaN : static_cast<double>(row.rms1),
-         row.failed ? kNaN : static_cast<double>(row.rms2), row.failed ? kNaN : static_cast<double>(row.exactRms1),
-         row.failed ? kNaN : static_cast<double>(row.exactRms2),
-         row.failed ? kNaN : RelativeError(row.rms1, row.exactRms1),
-         row.failed ? kNaN : RelativeError(row.rms2, row.exactRms2)});
+         row.failed ? kNaN : static_cast<double>(row.rms2), row.exactFailed ? kNaN : static_cast<double>(row.exactRms1),
+         row.exactFailed ? kNaN : static_cast<double>(row.exactRms2),
+         both ? RelativeError(row.rms1, row.exactRms1) : kNaN, both ? RelativeError(row.rms2, row.exactRms2) : kNaN});
 }
 
 void CheckPlotFonts() {
@@ -138,7 +138,9 @@ void WritePlot(Output& file, PlotFormat format, const plot::PlotData& data, cons
     }
     if (platform::Interrupted()) throw platform::Interruption();
     if (!bytes) throw FileError{Fill(Text::tr("cannot write %1: %2"), {file.Name(), Text::tr("drawing failed")})};
-    if (file.Write(*bytes) != Output::Result::Written || !file.Finish()) throw FileError{file.ErrorText()};
+    const Output::Result written = file.Write(*bytes);
+    if (written == Output::Result::Closed) throw platform::ClosedPipe();
+    if (written != Output::Result::Written || !file.Finish()) throw FileError{file.ErrorText()};
 }
 
 }  // namespace kvadrel::tab

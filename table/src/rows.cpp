@@ -11,6 +11,7 @@
 #include "kvadrel/platform/standard_streams.h"
 #include "kvadrel/platform/system_error_text.h"
 #include "kvadrel/table/arguments.h"
+#include "kvadrel/table/output.h"
 #include "kvadrel/table/text.h"
 #include "kvadrel/value_range.h"
 
@@ -67,12 +68,14 @@ namespace {
 using platform::OpenedInput;
 
 OpenedInput Open(const std::string& path, const std::string& quotedName) {
-    if (path == "-" && platform::StandardStreamClosed(0)) throw FileError{Text::tr("standard input is closed")};
+    if (path == "-" && platform::StandardStreamClosed(0)) throw FileError{StreamClosed(0)};
     try {
         return platform::OpenInput(path);
     } catch (const std::system_error& error) {
         throw FileError{
             Fill(Text::tr("cannot read %1: %2"), {quotedName, platform::SystemErrorText(error.code().value())})};
+    } catch (const platform::ClosedStream& closed) {
+        throw FileError{StreamClosed(closed.Descriptor())};
     }
 }
 

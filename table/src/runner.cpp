@@ -38,20 +38,7 @@ struct Batch {
 void Compute(std::vector<Row>& rows, const std::atomic<bool>& stop) {
     for (Row& row : rows) {
         if (stop.load(std::memory_order_relaxed) || platform::Interrupted()) return;
-        if (!row.unreadable.empty()) continue;
-        try {
-            const RMSValues values = CalcRMS(row.alpha, row.beta);
-            row.rms1 = values.rms1;
-            row.rms2 = values.rms2;
-            // Here rather than on the writer's thread: a Bessel function and four texts per row.
-            const RMSValues exact = CalcExactRMS(row.alpha, row.beta);
-            row.exactRms1 = exact.rms1;
-            row.exactRms2 = exact.rms2;
-            row.legacyDiffers = FormatResult(values.rms1, U'.') != FormatResult(exact.rms1, U'.') ||
-                                FormatResult(values.rms2, U'.') != FormatResult(exact.rms2, U'.');
-        } catch (const FloatOverflowError&) {
-            row.failed = true;
-        }
+        if (row.unreadable.empty()) CalculateRow(row);
     }
 }
 
@@ -137,6 +124,28 @@ private:
 };
 
 }  // namespace
+
+void CalculateRow(Row& row) {
+    // The integrals exist where the legacy rule overflows (huge α or β): each on its own.
+    try {
+        const RMSValues values = CalcRMS(row.alpha, row.beta);
+        row.rms1 = values.rms1;
+        row.rms2 = values.rms2;
+    } catch (const FloatOverflowError&) {
+        row.failed = true;
+    }
+    try {
+        // Here rather than on the writer's thread: a Bessel function and four texts per row.
+        const RMSValues exact = CalcExactRMS(row.alpha, row.beta);
+        row.exactRms1 = exact.rms1;
+        row.exactRms2 = exact.rms2;
+    } catch (const FloatOverflowError&) {
+        row.exactFailed = true;
+    }
+    row.legacyDiffers = !row.failed && !row.exactFailed &&
+                        (FormatResult(row.rms1, U'.') != FormatResult(row.exactRms1, U'.') ||
+                         FormatResult(row.rms2, U'.') != FormatResult(row.exactRms2, U'.'));
+}
 
 RunEnd RunTable(RowSource& source, int threads, const std::function<bool(std::vector<Row>&)>& consume,
                 Console& console) {

@@ -8,6 +8,7 @@
 
 #include "kvadrel/message_text.h"
 #include "kvadrel/platform/language.h"
+#include "kvadrel/platform/locale_charset.h"
 #include "kvadrel/utf8.h"
 #include "translation_table.h"
 
@@ -87,7 +88,7 @@ std::string VisibleUserText(std::string_view bytes) {
         ends = std::string(bytes.substr(0, kEnd)) + std::string(bytes.substr(bytes.size() - kEnd));
         bytes = ends;
     }
-    return ShortenedToFit(Visible(bytes), FitsQuoted);
+    return ShortenedToFit(Visible(platform::FromLocaleCharset(bytes)), FitsQuoted);
 }
 
 Message QuotedUserText(std::string_view bytes) {

@@ -4,7 +4,7 @@
 // integer m and an exponent e with value = m * 2^e; then FormatResult of R1 and R2 with the
 // separator given as the argument ("." or ","), then the same of the integrals (CalcExactRMS):
 //   m_alpha e_alpha m_beta e_beta m_r1 e_r1 m_r2 e_r2 text_r1 text_r2 m_x1 e_x1 m_x2 e_x2 text_x1 text_x2
-// or "m_alpha e_alpha m_beta e_beta overflow" when the calculation overflows.
+// where each of the two groups of six is the one word "overflow" when that calculation overflows.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -42,17 +42,18 @@ int main(int argc, char** argv) {
         const kvadrel::Extended alpha = kvadrel::ParseNumber(alphaText, U'.');
         const kvadrel::Extended beta = kvadrel::ParseNumber(betaText, U'.');
         std::cout << Exact(alpha) << ' ' << Exact(beta);
-        try {
-            for (const kvadrel::RMSValues values :
-                 {kvadrel::CalcRMS(alpha, beta), kvadrel::CalcExactRMS(alpha, beta)}) {
+        // Each on its own: the integrals are there where the legacy rule overflows.
+        for (const auto calculate : {&kvadrel::CalcRMS, &kvadrel::CalcExactRMS}) {
+            try {
+                const kvadrel::RMSValues values = calculate(alpha, beta);
                 std::cout << ' ' << Exact(values.rms1) << ' ' << Exact(values.rms2) << ' '
                           << kvadrel::FormatResult(values.rms1, separator) << ' '
                           << kvadrel::FormatResult(values.rms2, separator);
+            } catch (const kvadrel::FloatOverflowError&) {
+                std::cout << " overflow";
             }
-            std::cout << '\n';
-        } catch (const kvadrel::FloatOverflowError&) {
-            std::cout << " overflow\n";
         }
+        std::cout << '\n';
     }
     return 0;
 }

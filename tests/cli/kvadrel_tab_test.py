@@ -123,8 +123,9 @@ def extended(text):
 
 
 def core_values(pairs, separator='.'):
-    """{(alpha text, beta text): None for an overflow, else (R1, R2, FormatResult R1, FormatResult R2,
-    R1_exact, R2_exact, FormatResult R1_exact, FormatResult R2_exact)}"""
+    """{(alpha text, beta text): (R1, R2, FormatResult R1, FormatResult R2, R1_exact, R2_exact,
+    FormatResult R1_exact, FormatResult R2_exact)}, the legacy four or the integrals' four None
+    where that calculation overflows."""
     lines = ''.join('%s %s\n' % pair for pair in pairs)
     out = subprocess.run([ARGS.core_values, separator], input=lines.encode(), capture_output=True, check=True,
                          timeout=120).stdout.decode().splitlines()
@@ -134,8 +135,15 @@ def core_values(pairs, separator='.'):
         number = lambda i: int(fields[i]) * Fraction(2) ** int(fields[i + 1])
         check(number(0) == extended(pair[0]) and number(2) == extended(pair[1]),
               'core_values read %s differently' % (pair,))
-        values[pair] = None if fields[4] == 'overflow' else (number(4), number(6), fields[8], fields[9],
-                                                              number(10), number(12), fields[14], fields[15])
+        found, i = [], 4
+        for _ in range(2):
+            if fields[i] == 'overflow':
+                found += [None] * 4
+                i += 1
+            else:
+                found += [number(i), number(i + 2), fields[i + 4], fields[i + 5]]
+                i += 6
+        values[pair] = tuple(found)
     return values
 
 
@@ -207,6 +215,17 @@ def read_jsonl(out):
     return rows, None
 
 
+def help_formats():
+    """The formats --help lists, from the program's table of formats: the tests cover each."""
+    text = run(['--help']).stdout.decode()
+    section = text.split('\nFormats:\n', 1)[1].split('\n\n', 1)[0]
+    return [line.split()[0] for line in section.splitlines() if re.match(r'  \S', line)]
+
+
+# The formats of text, with their readers; npy has a case of its own (case_npy).
+TEXT_FORMATS = {'tsv', 'csv', 'gnuplot', 'jsonl'}
+FILE_FORMATS = {'npy'}
+
 # name, options, reader, decimal mark, significant digits (0: the shortest exact text)
 FORMATS = [
     ('tsv', [], read_tsv, '.', 0),
@@ -237,12 +256,11 @@ def check_table(name, rows, mark, digits, expected_pairs, exact=False):
         check(mark == '.' or ('.' not in ''.join(f for f in row if f)), '%s: a full stop in %r' % (name, row))
         expected = values[pair]
         # The legacy values, then the integrals': (value, value, FormatResult, FormatResult) each.
-        for fields, wanted in [(row[2:4], expected and expected[:4]), (row[4:6] if exact else [], expected and
-                                                                         expected[4:])]:
+        for fields, wanted in [(row[2:4], expected[:4]), (row[4:6] if exact else [], expected[4:])]:
             if not fields:
                 continue
-            if expected is None:
-                check(fields == [None, None], '%s: %r should have R1 and R2 missing' % (name, row))
+            if wanted[0] is None:
+                check(fields == [None, None], '%s: %r should have these two missing' % (name, row))
             elif digits == 5:
                 check(fields == list(wanted[2:]), '%s: %r, FormatResult gives %r' % (name, row, wanted[2:]))
             elif digits == 0:
@@ -274,7 +292,7 @@ def differing_rows(pairs):
     if not exact_available():
         return []
     values = core_values(pairs)
-    return [pair for pair in pairs if values[pair] is not None and values[pair][2:4] != values[pair][6:8]]
+    return [pair for pair in pairs if None not in values[pair] and values[pair][2:4] != values[pair][6:8]]
 
 
 def legacy_warning(pairs, exact=False):
@@ -292,6 +310,11 @@ def legacy_warning(pairs, exact=False):
 
 
 def case_formats():
+    listed = help_formats()
+    check(set(listed) == TEXT_FORMATS | FILE_FORMATS and listed[0] == 'tsv',
+          'the formats of --help %r are not those the tests read' % listed)
+    check({options[1] for _, options, _, _, _ in FORMATS if options[:1] == ['-f']} | {'tsv'} == TEXT_FORMATS,
+          'a format of text without a case')
     pairs = [(a, b) for b in BETAS for a in ALPHAS]
     for name, options, reader, mark, digits in FORMATS:
         if '--exact' in options and not exact_available():
@@ -358,6 +381,18 @@ def case_legacy_warning():
           result.stderr.decode() == "kvadrel-tab: 1 row: the legacy rule's five digits differ from the integral's "
                                     "(at α = 4990); R1_exact and R2_exact give the integral\n",
           '-a 4990 --exact -d 5: status %d, %r, %r' % (result.returncode, result.stdout, result.stderr))
+    # The help's limits are the measured ones: on a grid of 0.01, the first α whose texts to five,
+    # three and two digits differ from the integrals' (β = 0, where the rule misses most).
+    help_text = ' '.join(run(['--help']).stdout.decode().split())
+    grid = run(['-a', '4950:0.01:5000', '--exact', '-f', 'jsonl', '-j', '4']).stdout
+    alphas = [json.loads(line, parse_float=Decimal, parse_int=Decimal)['alpha'] for line in grid.splitlines()]
+    for digits, stated in [(5, '4956'), (3, '4976'), (2, '4988')]:
+        rows = read_tsv(run(['-a', '4950:0.01:5000', '--exact', '-d', str(digits), '-j', '4']).stdout)[0]
+        first = next((alpha for alpha, row in zip(alphas, rows) if row[2:4] != row[4:6]), None)
+        check(first is not None and str(first.to_integral_value()) == stated and 'α ≈ %s' % stated in help_text,
+              '%d digits first differ at α = %s, the help says %r' % (digits, first, help_text[-1200:-700]))
+    check('up to about α = 4955 ' in help_text and 'after any other table, none' in help_text,
+          'the help does not say where the texts agree and that a clean table has no line')
     russian = run(['-a', '4990', '-a', '5000'], env=environment(LANG='ru_RU.UTF-8'))
     check(russian.stderr.decode() == 'kvadrel-tab: 2 строки: пять цифр старого правила расходятся с цифрами '
                                      'интеграла (первая при α = 4990); --exact даёт интеграл\n',
@@ -388,6 +423,159 @@ def case_ranges():
                         ('-1e-99999999999999999999:1e-99999999999999999999:1e-99999999999999999998', 12)]:
         alphas = [line.split(b'\t')[0] for line in run(['-a', text]).stdout.splitlines()[1:]]
         check(len(alphas) == count and set(alphas[1:]) == {b'0'}, '-a %s gives %r' % (text, alphas[:8]))
+
+
+# ---- npy: numpy's own file ----------------------------------------------------------------------
+
+def bits80(value):
+    """The 16 bytes of x86-64's longdouble for the 80-bit value `value` (a fraction; None for the
+    quiet NaN of a missing value): the significand, the sign and the exponent, six bytes of zero."""
+    if value is None:
+        return (0xC000000000000000).to_bytes(8, 'little') + (0x7FFF).to_bytes(2, 'little') + bytes(6)
+    sign = 0x8000 if value < 0 else 0
+    magnitude = abs(value)
+    if magnitude == 0:
+        return bytes(10 - 2) + sign.to_bytes(2, 'little') + bytes(6)
+    exponent = magnitude.numerator.bit_length() - magnitude.denominator.bit_length()
+    if Fraction(2) ** exponent > magnitude:
+        exponent -= 1
+    biased = max(exponent + 16383, 0)  # 0: a subnormal, of the smallest exponent's unit
+    significand = magnitude / Fraction(2) ** (max(exponent, -16382) - 63)
+    check(significand.denominator == 1, 'a value of no 80 bits')
+    return int(significand).to_bytes(8, 'little') + (biased | sign).to_bytes(2, 'little') + bytes(6)
+
+
+def load_npy(path):
+    """numpy's own reading of the file, or None where this Python has no numpy."""
+    try:
+        import numpy
+    except ImportError:
+        return None
+    return numpy.load(path)
+
+
+# Values of every kind: zero, a subnormal, negatives, the largest magnitudes, an overflow.
+NPY_INPUT = b'0 0\n1e-4940 3\n-7.5 0.25\n\nx\n3 -1e4932\n1e4932 1e4932\n1.18973149535723176502e4932 0\n'
+
+
+def case_npy():
+    """numpy.load gives the core's values bit for bit, a field per column as the other formats
+    name them; a missing value is NaN. The header, written last, holds the count of rows, also of
+    an input whose count is known only at its end."""
+    pairs = [(a, b) for b in BETAS for a in ALPHAS]
+    input_pairs = [('0', '0'), ('1e-4940', '3'), ('-7.5', '0.25'), ('3', '-1e4932'), ('1e4932', '1e4932'),
+                   ('1.18973149535723176502e4932', '0')]
+    runs = [('the grid', GRID, None, pairs, False), ('the grid --exact', GRID + ['--exact'], None, pairs, True),
+            ('-i -', ['-i', '-'], NPY_INPUT, input_pairs, False)]
+    with tempfile.TemporaryDirectory() as folder:
+        for name, arguments, lines, expected_pairs, exact in runs:
+            if exact and not exact_available():
+                continue
+            path = os.path.join(folder, 'r.npy')
+            result = run(arguments + ['-f', 'npy', '-o', path], input=lines)
+            text = run(arguments, input=lines)
+            # The messages and the status are those of the same table in text.
+            check(result.returncode == text.returncode and result.stdout == b'' and result.stderr == text.stderr,
+                  '%s: status %d, %r' % (name, result.returncode, result.stderr))
+            check(os.listdir(folder) == ['r.npy'], '%s: files %r' % (name, os.listdir(folder)))
+            with open(path, 'rb') as f:
+                data = f.read()
+            columns = EXACT_COLUMNS if exact else COLUMNS
+            # Version 1.0, which numpy 1.17 reads, and a header aligned as numpy aligns its own.
+            header_length = int.from_bytes(data[8:10], 'little')
+            check(data[:8] == b'\x93NUMPY\x01\x00' and (10 + header_length) % 64 == 0, '%s: the start %r' %
+                  (name, data[:10]))
+            header = data[10:10 + header_length].decode('latin-1')
+            check(header.endswith('\n') and eval(header) == {  # what numpy's own reader takes
+                'descr': [(c, '<f16') for c in columns], 'fortran_order': False, 'shape': (len(expected_pairs),)},
+                '%s: header %r' % (name, header))
+            values = core_values(expected_pairs)
+            records = data[10 + header_length:]
+            check(len(records) == 16 * len(columns) * len(expected_pairs), '%s: %d bytes of rows' % (name, len(records)))
+            wanted = b''
+            for pair in expected_pairs:
+                value = values[pair]
+                numbers = [extended(pair[0]), extended(pair[1])] + (
+                    [None] * 4 if value is None else [value[0], value[1], value[4], value[5]])
+                wanted += b''.join(bits80(v) for v in numbers[:len(columns)])
+            check(records == wanted, '%s: the records are not the core\'s bits' % name)
+            array = load_npy(path)
+            if array is None:
+                print('npy: numpy is not here; the bytes were checked, numpy.load was not')
+                continue
+            # numpy's own values, exactly: a longdouble of x86-64 is the 80-bit value.
+            read = [[None if array[c][i] != array[c][i] else Fraction(*array[c][i].as_integer_ratio())
+                     for c in columns] for i in range(len(array))]
+            check(list(array.dtype.names) == columns and array.shape == (len(expected_pairs),) and
+                  array.tobytes() == records, '%s: numpy reads %r %r' % (name, array.dtype, array.shape))
+            expected = [[extended(pair[0]), extended(pair[1])] + (
+                [None] * 4 if values[pair] is None else [values[pair][k] for k in (0, 1, 4, 5)])[:len(columns) - 2]
+                for pair in expected_pairs]
+            check(read == expected, '%s: numpy.load gives other values' % name)
+            os.remove(path)
+        # -j never changes a byte, nor does a plot beside it.
+        tables = []
+        for jobs in ['1', '8']:
+            path = os.path.join(folder, 'j%s.npy' % jobs)
+            run(['-a', '0:19', '-a', '1e4932', '-b', '0:1/9', '-f', 'npy', '-j', jobs, '-o', path])
+            with open(path, 'rb') as f:
+                tables.append(f.read())
+        check(tables[0] == tables[1] and len(tables[0]) == 192 + 189 * 64, 'the npy of -j 8 differs from that of -j 1')
+        plotted = run(PLOT + ['-f', 'npy', '-o', 'p.npy', '--plot', 'p.svg'], cwd=folder)
+        alone = run(PLOT + ['-f', 'npy', '-o', 'q.npy'], cwd=folder)
+        with open(os.path.join(folder, 'p.npy'), 'rb') as f, open(os.path.join(folder, 'q.npy'), 'rb') as g:
+            check(plotted.returncode == 0 and alone.returncode == 0 and f.read() == g.read() and
+                  os.path.getsize(os.path.join(folder, 'p.svg')) > 1000, '-f npy with --plot: %r' % plotted.stderr)
+
+
+# Where npy cannot go: its header comes last, so only a file that can be gone back in takes it.
+# (what, options); each refused before any work, with the usage status, and nothing made.
+NPY_REFUSED = [
+    ('standard output', []),
+    ('-o -', ['-o', '-']),
+    ('-o /dev/stdout on a pipe', ['-o', '/dev/stdout']),
+    ('a named pipe', ['-o', 'fifo']),
+    ('a link to a named pipe', ['-o', 'link']),
+    ('a terminal', ['-o', '{tty}']),
+    ('a device', ['-o', '/dev/full']),
+    ("Windows' null device", ['-o', 'NUL']),
+]
+
+
+def case_npy_refusals():
+    import pty
+    message = ('kvadrel-tab: -f npy writes its header last, so only into a file named with -o: not to standard '
+               'output, a pipe, a terminal or a device\n')
+    master, slave = pty.openpty()
+    try:
+        with tempfile.TemporaryDirectory() as folder:
+            os.mkfifo(os.path.join(folder, 'fifo'))
+            os.symlink('fifo', os.path.join(folder, 'link'))
+            for what, options in NPY_REFUSED:
+                if (what == "Windows' null device") != bool(ARGS.wine) and what not in ('standard output', '-o -'):
+                    continue  # named pipes and terminals of Linux's, or a device of Windows
+                arguments = ['-a', '0:1/5', '-f', 'npy'] + [o.format(tty=os.ttyname(slave)) for o in options]
+                result = run(arguments, cwd=folder, timeout=20)  # a named pipe opened would wait for ever
+                check(result.returncode == 2 and result.stdout == b'' and result.stderr.decode() == message,
+                      '%s: status %d, %r' % (what, result.returncode, result.stderr))
+                check(sorted(os.listdir(folder)) == ['fifo', 'link'], '%s left %r' % (what, os.listdir(folder)))
+            # A folder is no device: refused with the system's reason, as for every format.
+            os.mkdir(os.path.join(folder, 'folder'))
+            result = run(['-a', '0:1/5', '-f', 'npy', '-o', 'folder'], cwd=folder)
+            check(result.returncode == 3 and result.stderr.decode().startswith("kvadrel-tab: cannot write 'folder': "),
+                  'a folder: status %d, %r' % (result.returncode, result.stderr))
+            os.set_blocking(master, False)
+            try:
+                check(os.read(master, 100) == b'', 'the terminal was written to')
+            except BlockingIOError:
+                pass
+        russian = run(['-a', '1', '-f', 'npy'], env=environment(LANG='ru_RU.UTF-8'))
+        check(russian.returncode == 2 and russian.stderr.decode() ==
+              'kvadrel-tab: -f npy пишет заголовок последним, поэтому только в файл, названный в -o: не в стандартный '
+              'вывод, канал, терминал или устройство\n', 'in Russian: %r' % russian.stderr)
+    finally:
+        os.close(master)
+        os.close(slave)
 
 
 # ---- input files --------------------------------------------------------------------------------
@@ -680,6 +868,31 @@ def complete_rows(data):
     return lines[-1] == b'' and all(len(line.split(b'\t')) == 4 for line in lines[:-1])
 
 
+def sizes_in_folder(process, folder):
+    """The sizes of the files in the folder, and of those without a name there that the running
+    program holds open (O_TMPFILE's: /proc shows them as '<folder>/#<inode> (deleted)')."""
+    paths = [os.path.join(folder, name) for name in os.listdir(folder)]
+    if not ARGS.wine:
+        held = '/proc/%d/fd' % process.pid
+        try:
+            descriptors = os.listdir(held)
+        except OSError:  # ended meanwhile
+            descriptors = []
+        for fd in descriptors:
+            try:
+                if os.readlink(os.path.join(held, fd)).startswith(os.path.realpath(folder) + '/'):
+                    paths.append(os.path.join(held, fd))
+            except OSError:
+                pass
+    sizes = []
+    for path in paths:
+        try:
+            sizes.append(os.stat(path).st_size)
+        except OSError:  # renamed or closed meanwhile
+            pass
+    return sizes
+
+
 def case_interrupt():
     # Rows on a pipe: every row written is whole.
     # Unbuffered: communicate() reads the pipe itself and would miss what a buffer took ahead.
@@ -691,11 +904,13 @@ def case_interrupt():
     check(process.returncode == interrupted(signal.SIGINT), 'Ctrl-C: status %r' % process.returncode)
     check(complete_rows(first + rest) and errors == b'', 'Ctrl-C: broken rows or messages %r' % errors)
 
-    # -o: the file is not created, whichever signal stops the run.
+    # -o: the file is not created, whichever signal stops the run, nor npy's, whose header waits
+    # for the end.
     # Windows has no SIGTERM: what Wine makes of it, TerminateProcess, cannot be answered.
-    for stop in [signal.SIGINT] if ARGS.wine else [signal.SIGINT, signal.SIGTERM]:
+    stops = [signal.SIGINT] if ARGS.wine else [signal.SIGINT, signal.SIGTERM]
+    for stop, output in [(stop, output) for stop in stops for output in (['-o', 'r.tsv'], ['-f', 'npy', '-o', 'r.npy'])]:
         with tempfile.TemporaryDirectory() as folder:
-            process = subprocess.Popen(command(LONG_RUN + ['-o', os.path.join(folder, 'r.tsv')]),
+            process = subprocess.Popen(command(LONG_RUN + output[:-1] + [os.path.join(folder, output[-1])]),
                                        stderr=subprocess.PIPE, env=environment())
             time.sleep(0.5)  # well into the run, which takes minutes
             process.send_signal(stop)
@@ -718,14 +933,8 @@ def case_interrupt():
         process = subprocess.Popen(command(['-a', '0:1/2', '-o', 'r.tsv', '--plot', 'r.png', '--size', '8000x8000']),
                                    cwd=folder, stderr=subprocess.PIPE, env=environment())
         complete = False
-        for _ in range(6000):  # the table is there at once, under the name of its temporary file or of its own
-            sizes = []
-            for name in os.listdir(folder):
-                try:
-                    sizes.append(os.path.getsize(os.path.join(folder, name)))
-                except FileNotFoundError:  # renamed meanwhile
-                    pass
-            complete = len(table) in sizes
+        for _ in range(6000):  # the table is there at once, in a file without a name or under a name
+            complete = len(table) in sizes_in_folder(process, folder)
             if complete or process.poll() is not None:
                 break
             time.sleep(0.01)
@@ -763,6 +972,20 @@ def case_pipe():
     check(len(head) == 3 and head[0] == b'alpha\tbeta\tR1\tR2\n', 'the first lines: %r' % head)
     check(process.returncode == interrupted(signal.SIGPIPE) and errors == b'',
           'a closed pipe: status %r, messages %r' % (process.returncode, errors))
+    if ARGS.wine:
+        return
+    # The plot on a pipe that its reader closes after one byte: as quiet, and the table goes too.
+    with tempfile.TemporaryDirectory() as folder:
+        os.symlink('/dev/stdout', os.path.join(folder, 'p.png'))
+        process = subprocess.Popen(command(['-a', '0:1/2', '-o', 'r.tsv', '--plot', 'p.png', '--size', '4000x4000']),
+                                   cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=environment())
+        first = process.stdout.read(1)
+        process.stdout.close()
+        errors = process.stderr.read()
+        process.wait(timeout=120)
+        check(first == b'\x89' and process.returncode == -signal.SIGPIPE and errors == b'' and
+              os.listdir(folder) == ['p.png'], 'the plot on a closed pipe: status %r, %r, left %r' %
+              (process.returncode, errors, os.listdir(folder)))
 
 
 def case_progress():
@@ -985,8 +1208,8 @@ def as_at_a_terminal():
 
 
 def case_unexpected_failure():
-    """What the program did not foresee (here: no memory for the threads it was asked for) ends in
-    a message and status 4, not in an abort, and leaves no file behind."""
+    """What the program did not foresee (here: no memory for the threads it was asked for, or for
+    a plot's pixels) ends in a message and status 4, not in an abort, and leaves no file behind."""
     with open(ARGS.tool, 'rb') as f:
         if b'__asan_init' in f.read():
             print('left out: AddressSanitizer reserves more address space than the limit allows')
@@ -996,12 +1219,17 @@ def case_unexpected_failure():
     def little_memory():
         resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
 
-    with tempfile.TemporaryDirectory() as folder:
-        result = run(['-a', '0:1/100000', '-j', '1024', '-o', 'r.tsv'], cwd=folder, preexec_fn=little_memory)
-        check(result.returncode == 4, 'too little memory: status %d, %r' % (result.returncode, result.stderr[-300:]))
-        check(re.match(rb'kvadrel-tab: (unexpected failure: .+|out of memory)\n\Z', result.stderr),
-              'too little memory: %r' % result.stderr[-300:])
-        check(os.listdir(folder) == [], 'too little memory left %r' % os.listdir(folder))
+    # The threads asked for, and a plot's 1.6 GB of pixels, which Qt and GDI+ refuse quietly.
+    for name, arguments, message in [
+            ('threads', ['-a', '0:1/100000', '-j', '1024', '-o', 'r.tsv'],
+             rb'kvadrel-tab: (unexpected failure: .+|out of memory)\n\Z'),
+            ('a PNG', ['-a', '0:1', '-o', 'r.tsv', '--plot', 'p.png', '--size', '20000x20000'],
+             rb'kvadrel-tab: out of memory\n\Z')]:
+        with tempfile.TemporaryDirectory() as folder:
+            result = run(arguments, cwd=folder, preexec_fn=little_memory)
+            check(result.returncode == 4 and re.match(message, result.stderr),
+                  'too little memory for %s: status %d, %r' % (name, result.returncode, result.stderr[-300:]))
+            check(os.listdir(folder) == [], 'too little memory for %s left %r' % (name, os.listdir(folder)))
 
 
 def case_signals():
@@ -1053,6 +1281,486 @@ def case_standard_streams():
               'standard %s closed: status %d, %r' % (name, result.returncode, result.stderr))
 
 
+# ---- targets: every name resolved once, checked before the work, replaced as sed -i replaces ----
+
+NOBODY = 65534
+
+
+def acl_attribute(entries):
+    """A POSIX ACL as the kernel keeps it in system.posix_acl_access (version 2, then tag, permission
+    and id for each entry in the kernel's order), so that no getfacl or setfacl is needed."""
+    tags = {'user_obj': 0x01, 'user': 0x02, 'group_obj': 0x04, 'group': 0x08, 'mask': 0x10, 'other': 0x20}
+    data = struct.pack('<I', 2)
+    for tag, permission, who in sorted(entries, key=lambda e: (tags[e[0]], e[2])):
+        data += struct.pack('<HHI', tags[tag], permission, 0xffffffff if who < 0 else who)
+    return data
+
+
+# group::---, user:nobody:rw-: a mask of rw- that the group's own bits must not take
+NOBODY_ACL = acl_attribute([('user_obj', 6, -1), ('user', 6, NOBODY), ('group_obj', 0, -1), ('mask', 6, -1),
+                            ('other', 0, -1)])
+
+
+def metadata(path):
+    """What sed -i keeps of a replaced file, and whether another name still shares it."""
+    status = os.lstat(path)
+    attributes = {}
+    try:
+        names = sorted(os.listxattr(path, follow_symlinks=False))
+    except OSError:  # a file system without extended attributes
+        names = []
+    for name in names:
+        attributes[name] = os.getxattr(path, name, follow_symlinks=False)
+    return {'mode': oct(status.st_mode), 'owner': (status.st_uid, status.st_gid), 'links': status.st_nlink,
+            'attributes': attributes}
+
+
+def make_tree(folder, steps, owner=None):
+    """Builds a case's files: ('dir', name, mode, owner), ('file', name, bytes, mode, owner),
+    ('link', name, target), ('hard', name, existing), ('xattr', name, key, value), ('bind', name,
+    source) (for the mount namespace, see run_target). An owner of None is `owner`, or the suite's."""
+    binds = []
+    for step in steps:
+        kind, name = step[0], os.path.join(folder, step[1])
+        if kind == 'dir':
+            os.makedirs(name, exist_ok=True)
+        elif kind == 'file':
+            with open(name, 'wb') as f:
+                f.write(step[2])
+        elif kind == 'link':
+            os.symlink(step[2].format(folder=folder), name)
+        elif kind == 'hard':
+            os.link(os.path.join(folder, step[2]), name)
+        elif kind == 'xattr':
+            os.setxattr(name, step[2], step[3])
+        elif kind == 'bind':
+            binds.append((os.path.join(folder, step[2]), name))
+        if kind in ('dir', 'file'):
+            who = step[-1] if step[-1] is not None else owner
+            if who is not None and os.geteuid() == 0:  # a plain user's files are his own
+                parts = step[1].split('/')
+                # A folder's, the folders on the way too, which makedirs made.
+                for depth in range(1, len(parts) if kind == 'dir' else 0):
+                    os.chown(os.path.join(folder, *parts[:depth]), who, who)
+                os.chown(name, who, who)
+            os.chmod(name, step[-2])
+    return binds
+
+
+def run_target(folder, arguments, user, binds, shell=None, tool=None):
+    """The tool in `folder`, as `user` (None: as the suite), after the bind mounts (in a mount
+    namespace of its own), with `shell` around it ("$@" is the command)."""
+    line = shell or '"$@"'
+    for source, target in binds:
+        line = 'mount --bind %s %s && %s' % (source, target, line)
+    wrapper = ['sh', '-c', line, 'sh', tool or ARGS.tool] + arguments
+    if binds:
+        wrapper = ['unshare', '--mount', '--propagation', 'private'] + wrapper
+    options = {'user': user, 'group': user, 'extra_groups': []} if user is not None else {}
+    return subprocess.run(wrapper, cwd=folder, env=environment(), capture_output=True, timeout=120, **options)
+
+
+TABLE_ARGUMENTS = ['-a', '0:1/4']
+# Each target: what it is (files as make_tree builds them), who runs the tool ('any'; 'nobody',
+# as whom root runs it and a plain user runs it as himself; 'root', skipped for a plain user;
+# 'others', which needs a file of someone else's), the arguments (after -a 0:1/4), a shell around
+# it, the status, the message, what the files then hold ('TABLE', 'PLOT' or bytes; None: not
+# there), and the file whose metadata must be what sed -i leaves on a twin.
+OLD = b'old\n'
+TARGETS = [
+    ('".." after a link, one file', 'any',
+     [('dir', 'R/deep/inner', 0o755, None), ('dir', 'W', 0o755, None), ('link', 'W/dl', '{folder}/R/deep/inner')],
+     ['-o', 'W/dl/../p.svg', '--plot', 'R/deep/p.svg'], None, 2, '-o and --plot name the same file',
+     {'R/deep/p.svg': None}, None),
+    ('one file by two names, in a read-only folder', 'nobody',
+     [('dir', 'R/deep/inner', 0o755, NOBODY), ('dir', 'W', 0o755, NOBODY), ('link', 'W/dl', '{folder}/R/deep/inner'),
+      ('dir', 'R/deep', 0o555, NOBODY)],
+     ['-o', 'W/dl/../p.svg', '--plot', 'R/deep/p.svg'], None, 2, '-o and --plot name the same file',
+     {'R/deep/p.svg': None}, None),
+    ('".." after a link, two files', 'any',
+     [('dir', 'R/deep/inner', 0o755, None), ('dir', 'W', 0o755, None), ('link', 'W/dl', '{folder}/R/deep/inner')],
+     ['-o', 'W/dl/../t.tsv', '--plot', 'R/deep/p.svg'], None, 0, '',
+     {'R/deep/t.tsv': 'TABLE', 'R/deep/p.svg': 'PLOT'}, None),
+    ('a dangling link, ".." after a link', 'any',
+     [('dir', 'R/deep/inner', 0o755, None), ('dir', 'W', 0o755, None), ('link', 'W/dl', '{folder}/R/deep/inner'),
+      ('link', 'W/x.svg', 'dl/../p.svg')],
+     ['-o', 'R/deep/p.svg', '--plot', 'W/x.svg'], None, 2, '-o and --plot name the same file',
+     {'R/deep/p.svg': None}, None),
+    ('a descriptor the program opened, by a link', 'any', [('link', 'x.svg', '/dev/fd/3')],
+     ['-o', 't.tsv', '--plot', 'x.svg'], None, 3, "cannot write 'x.svg': Bad file descriptor", {'t.tsv': None},
+     None),
+    ('the input file\'s descriptor', 'any', [('file', 'in.txt', b'3 0\n', 0o644, None)],
+     ['-o', '/dev/fd/3'], '"$@" -i in.txt', 3, "cannot write '/dev/fd/3': Bad file descriptor",
+     {'in.txt': b'3 0\n'}, None),
+    ('a descriptor the caller gave', 'any', [('file', 'f', OLD, 0o644, None)],
+     ['-o', '/dev/fd/5'], '"$@" 5>> f', 0, '', {'f': OLD + b'TABLE'}, None),
+    ('/dev/stdout closed', 'any', [], ['-o', '/dev/stdout'], '"$@" >&-', 3, 'standard output is closed', {}, None),
+    ('/dev/fd/1 closed', 'any', [], ['-o', '/dev/fd/1'], '"$@" >&-', 3, 'standard output is closed', {}, None),
+    ('/proc/self/fd/1 closed', 'any', [], ['-o', '/proc/self/fd/1'], '"$@" >&-', 3, 'standard output is closed',
+     {}, None),
+    ('/dev/stderr closed', 'any', [], ['-o', '/dev/stderr'], '"$@" 2>&-', 3, None, {}, None),
+    ('/dev/stdin closed', 'any', [], ['-o', 't.tsv'], '"$@" -i /dev/stdin <&-', 3, 'standard input is closed',
+     {'t.tsv': None}, None),
+    ('the plot on the table\'s stream', 'any', [('link', 's.svg', '/dev/stdout')],
+     ['-o', '-', '--plot', 's.svg'], None, 2, 'the table and the plot cannot go to one stream', {}, None),
+    ('the plot on the table\'s stream, by two names', 'any', [('link', 's.svg', '/dev/stdout')],
+     ['-o', '/dev/fd/1', '--plot', 's.svg'], None, 2, 'the table and the plot cannot go to one stream', {}, None),
+    ('a hard link', 'any', [('file', 't.tsv', OLD, 0o644, None), ('hard', 'h.tsv', 't.tsv')],
+     ['-o', 't.tsv'], None, 0, '', {'t.tsv': 'TABLE', 'h.tsv': OLD}, 't.tsv'),
+    ('a mode of 640 and another owner', 'root', [('file', 't.tsv', OLD, 0o640, NOBODY)],
+     ['-o', 't.tsv'], None, 0, '', {'t.tsv': 'TABLE'}, 't.tsv'),
+    ('a set-group-ID mode', 'nobody', [('dir', 'd', 0o755, NOBODY), ('file', 'd/t.tsv', OLD, 0o2751, NOBODY)],
+     ['-o', 'd/t.tsv'], None, 0, '', {'d/t.tsv': 'TABLE'}, 'd/t.tsv'),
+    ('an ACL', 'nobody', [('dir', 'd', 0o755, NOBODY), ('file', 'd/t.tsv', OLD, 0o660, NOBODY),
+                          ('xattr', 'd/t.tsv', 'system.posix_acl_access', NOBODY_ACL)],
+     ['-o', 'd/t.tsv'], None, 0, '', {'d/t.tsv': 'TABLE'}, 'd/t.tsv'),
+    ('an ACL, as root', 'root', [('file', 't.tsv', OLD, 0o660, NOBODY),
+                                 ('xattr', 't.tsv', 'system.posix_acl_access', NOBODY_ACL)],
+     ['-o', 't.tsv'], None, 0, '', {'t.tsv': 'TABLE'}, 't.tsv'),
+    ('a read-only folder, a writable file', 'nobody', [('dir', 'd', 0o755, NOBODY),
+                                                       ('file', 'd/t.tsv', OLD, 0o644, NOBODY),
+                                                       ('dir', 'd', 0o555, NOBODY)],
+     ['-o', 'd/t.tsv'], None, 3, "cannot write 'd/t.tsv': the folder 'd' does not allow it: Permission denied",
+     {'d/t.tsv': OLD}, None),
+    ('a sticky folder, another\'s plot', 'others',
+     [('dir', 's', 0o1777, None), ('file', 's/plot.svg', OLD, 0o666, None), ('file', 's/tab.tsv', OLD, 0o666, NOBODY)],
+     ['-o', 's/tab.tsv', '--plot', 's/plot.svg'], None, 3,
+     "cannot write 's/plot.svg': the folder 's' does not allow it: Operation not permitted",
+     {'s/tab.tsv': OLD, 's/plot.svg': OLD}, None),
+    ('a sticky folder, one\'s own file', 'nobody',
+     [('dir', 's', 0o1777, None), ('file', 's/tab.tsv', OLD, 0o644, NOBODY)],
+     ['-o', 's/tab.tsv'], None, 0, '', {'s/tab.tsv': 'TABLE'}, 's/tab.tsv'),
+    ('a mount point', 'root', [('file', 't.tsv', OLD, 0o644, None), ('file', 'p.svg', OLD, 0o644, None),
+                               ('file', 'other.svg', b'other\n', 0o644, None), ('bind', 'p.svg', 'other.svg')],
+     ['-o', 't.tsv', '--plot', 'p.svg'], None, 3, "cannot write 'p.svg': Device or resource busy",
+     {'t.tsv': OLD, 'other.svg': b'other\n'}, None),
+]
+
+
+def runnable_copy(folder):
+    """A copy of the tool that nobody may run: a build folder may be root's alone."""
+    tool = os.path.join(folder, 'kvadrel-tab')
+    shutil.copy(ARGS.tool, tool)
+    os.chmod(tool, 0o755)
+    return tool
+
+
+def case_targets():
+    table = run(TABLE_ARGUMENTS).stdout
+    root = os.geteuid() == 0
+    with tempfile.TemporaryDirectory() as place:
+        os.chmod(place, 0o755)
+        tool = runnable_copy(place)
+        runs = []
+        for row in TARGETS:
+            if row[1] in ('root', 'others') and not root:
+                print('targets: %s skipped: it needs root' % row[0])
+                continue
+            # Root's rows as root; a plain user's as himself; the others as both.
+            users = [None, NOBODY] if root and row[1] == 'any' else [NOBODY] if root and row[1] != 'root' else [None]
+            runs += [(user, row) for user in users]
+        for user, (what, who, steps, arguments, shell, status, message, after, like_sed) in runs:
+            if user is not None:
+                what += ', as nobody'
+            twins = {}
+            for side in ('tool', 'sed') if like_sed else ('tool',):
+                folder = os.path.join(place, side)
+                os.mkdir(folder)
+                os.chmod(folder, 0o777)
+                try:
+                    binds = make_tree(folder, steps, user if who == 'any' else None)
+                except OSError as error:  # a file system without ACLs or user attributes
+                    print('targets: %s skipped: %s' % (what, error))
+                    break
+                if side == 'sed':
+                    twin = subprocess.run(['sed', '-i', '$a x', like_sed], cwd=folder, capture_output=True,
+                                          timeout=60, **({'user': user, 'group': user, 'extra_groups': []}
+                                                         if user is not None else {}))
+                    check(twin.returncode == 0, '%s: sed -i failed: %r' % (what, twin.stderr))
+                else:
+                    ranges = [] if shell and ' -i ' in shell else TABLE_ARGUMENTS
+                    result = run_target(folder, ranges + arguments, user, binds, shell, tool)
+                    if binds and result.returncode != status and (b'mount' in result.stderr or
+                                                                  b'unshare' in result.stderr):
+                        print('targets: %s skipped: %s' % (what, result.stderr.decode().strip()))
+                        break
+                    errors = other_messages(result.stderr).decode()
+                    check(result.returncode == status and
+                          (message is None or errors == ('kvadrel-tab: %s\n' % message if message else '')),
+                          '%s: status %d, %r' % (what, result.returncode, errors))
+                    for name, expected in after.items():
+                        path = os.path.join(folder, name)
+                        held = open(path, 'rb').read() if os.path.lexists(path) else None
+                        if expected == 'TABLE':
+                            good = held == table
+                        elif expected == 'PLOT':
+                            good = held is not None and held.startswith(b'<?xml')
+                        elif isinstance(expected, bytes) and b'TABLE' in expected:
+                            good = held == expected.replace(b'TABLE', table)
+                        else:
+                            good = held == expected
+                        check(good, '%s: %s holds %r' % (what, name, (held or b'')[:40]))
+                    left = [os.path.join(top, name) for top, _, names in os.walk(folder) for name in names
+                            if name.startswith('.kvadrel-tab')]
+                    check(left == [], '%s left %r' % (what, left))
+                if like_sed:
+                    twins[side] = metadata(os.path.join(folder, like_sed))
+            if like_sed and len(twins) == 2:
+                check(twins['tool'] == twins['sed'], '%s: %r, sed -i leaves %r' % (what, twins['tool'], twins['sed']))
+            for side in ('tool', 'sed'):
+                for top, folders, _ in os.walk(os.path.join(place, side)):
+                    for name in folders:  # a read-only folder's files can go only once it is not
+                        if not os.path.islink(os.path.join(top, name)):
+                            os.chmod(os.path.join(top, name), 0o755)
+                shutil.rmtree(os.path.join(place, side), ignore_errors=True)
+    check_user_attribute_kept()
+
+
+def check_user_attribute_kept():
+    """sed -i keeps only the ACL of the extended attributes; the tool keeps them all."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, 't.tsv')
+        with open(path, 'wb') as f:
+            f.write(OLD)
+        try:
+            os.setxattr(path, 'user.origin', b'kept')
+        except OSError as error:
+            print('targets: a user attribute skipped: %s' % error)
+            return
+        result = run(TABLE_ARGUMENTS + ['-o', path])
+        check(result.returncode == 0 and 'user.origin' in os.listxattr(path) and
+              os.getxattr(path, 'user.origin') == b'kept',
+              'a user attribute: status %d, %r' % (result.returncode, os.listxattr(path)))
+
+
+def case_leftovers():
+    """A name of the tool's own whose run has ended (SIGKILL at the instant of a move) goes on the
+    next run in that folder; one of a run still under way, or any other name, stays."""
+    ended = subprocess.Popen(['true'])
+    ended.wait()
+    with tempfile.TemporaryDirectory() as folder:
+        names = {'.kvadrel-tab.%d.abc123' % ended.pid: False, '.kvadrel-tab.%d.abc123' % os.getpid(): True,
+                 '.kvadrel-tab.abc123': True, '.kvadrel-tab.%d.abc123.svg' % ended.pid: True}
+        for name in names:
+            with open(os.path.join(folder, name), 'wb') as f:
+                f.write(b'left\n')
+        result = run(TABLE_ARGUMENTS + ['-o', 't.tsv'], cwd=folder)
+        check(result.returncode == 0, 'leftovers: status %d, %r' % (result.returncode, result.stderr))
+        for name, stays in names.items():
+            check(os.path.exists(os.path.join(folder, name)) == stays,
+                  '%s %s' % (name, 'was removed' if stays else 'was left'))
+
+
+def case_both_or_neither():
+    """The plot's move fails at the very end (its folder made read-only while it is drawn): the
+    table that was moved into place gives way to the old one again, status 3."""
+    check_both_or_neither(False)
+    check_made_meanwhile()
+
+
+def check_both_or_neither(named_plot_may_stay):
+    """named_plot_may_stay: whether the plot's temporary file has a name, which cannot be removed
+    from a folder made read-only."""
+    root = os.geteuid() == 0
+    with tempfile.TemporaryDirectory() as place:
+        os.chmod(place, 0o755)
+        tool = runnable_copy(place)
+        for name in ['t', 'p']:
+            os.mkdir(os.path.join(place, name))
+            if root:
+                os.chown(os.path.join(place, name), NOBODY, NOBODY)
+        with open(os.path.join(place, 't', 'r.tsv'), 'wb') as f:
+            f.write(OLD)
+        if root:
+            os.chown(os.path.join(place, 't', 'r.tsv'), NOBODY, NOBODY)
+        table = run(['-a', '0:1/2']).stdout
+        options = {'user': NOBODY, 'group': NOBODY, 'extra_groups': []} if root else {}
+        process = subprocess.Popen([tool, '-a', '0:1/2', '-o', 't/r.tsv', '--plot', 'p/r.png', '--size', '8000x8000'],
+                                   cwd=place, stderr=subprocess.PIPE, env=environment(), **options)
+        deadline = time.monotonic() + 120
+        while len(table) not in sizes_in_folder(process, os.path.join(place, 't')) and process.poll() is None:
+            check(time.monotonic() < deadline, 'the table was never complete')
+            time.sleep(0.01)
+        os.chmod(os.path.join(place, 'p'), 0o555)
+        _, errors = process.communicate(timeout=120)
+        with open(os.path.join(place, 't', 'r.tsv'), 'rb') as f:
+            held = f.read()
+        check(process.returncode == 3 and errors.decode().startswith("kvadrel-tab: cannot write 'p/r.png': ") and
+              held == OLD, 'the plot\'s move failed: status %d, %r, the table holds %r' %
+              (process.returncode, errors, held[:40]))
+        plots = os.listdir(os.path.join(place, 'p'))
+        if named_plot_may_stay:
+            plots = [name for name in plots if not name.startswith('.kvadrel-tab.')]
+        check(sorted(os.listdir(os.path.join(place, 't'))) == ['r.tsv'] and plots == [],
+              'the failed moves left %r, %r' % (os.listdir(os.path.join(place, 't')), os.listdir(os.path.join(place, 'p'))))
+
+
+def case_without_tmpfile():
+    """Where the file system has no O_TMPFILE and no RENAME_EXCHANGE: the new file has a temporary
+    name, the old one a second name until both files are in place, and a signal still leaves
+    nothing."""
+    with open(ARGS.tool, 'rb') as f:
+        if b'__asan_init' in f.read():
+            print('left out: AddressSanitizer must come first of the preloaded libraries')
+            return
+    if not ARGS.without_tmpfile:
+        print('without_tmpfile: skipped, no --without-tmpfile library')
+        return
+    # A copy that nobody may load, as the tool's own (see runnable_copy).
+    shelf = tempfile.mkdtemp()
+    os.chmod(shelf, 0o755)
+    library = os.path.join(shelf, 'without_tmpfile.so')
+    shutil.copy(ARGS.without_tmpfile, library)
+    os.chmod(library, 0o755)
+    os.environ['LD_PRELOAD'] = library
+    table = run(TABLE_ARGUMENTS).stdout
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, 't.tsv'), 'wb') as f:
+            f.write(OLD)
+        os.link(os.path.join(folder, 't.tsv'), os.path.join(folder, 'h.tsv'))
+        result = run(TABLE_ARGUMENTS + ['-o', 't.tsv', '--plot', 'p.svg'], cwd=folder)
+        with open(os.path.join(folder, 't.tsv'), 'rb') as f, open(os.path.join(folder, 'h.tsv'), 'rb') as g:
+            check(result.returncode == 0 and f.read() == table and g.read() == OLD and
+                  sorted(os.listdir(folder)) == ['h.tsv', 'p.svg', 't.tsv'],
+                  'without O_TMPFILE: status %d, %r, %r' % (result.returncode, result.stderr, os.listdir(folder)))
+    for stop in [signal.SIGINT, signal.SIGTERM, signal.SIGXCPU]:
+        with tempfile.TemporaryDirectory() as folder:
+            process = subprocess.Popen(command(['-i', '-', '-o', 'r.tsv']), cwd=folder, stdin=subprocess.PIPE,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=environment(),
+                                       preexec_fn=at_default)
+            deadline = time.monotonic() + 60
+            while not os.listdir(folder) and process.poll() is None and time.monotonic() < deadline:
+                time.sleep(0.01)
+            process.send_signal(stop)
+            process.wait(timeout=60)
+            _, errors = process.communicate()
+            check(process.returncode == -stop and errors == b'' and os.listdir(folder) == [],
+                  'without O_TMPFILE, %s: status %r, %r, left %r' % (stop.name, process.returncode, errors,
+                                                                     os.listdir(folder)))
+    # The second move fails: the table comes back from its second name.
+    check_both_or_neither(True)
+    shutil.rmtree(shelf)
+
+
+def check_made_meanwhile():
+    """The plot's move fails at the very end (another program made a p.png while it was drawn,
+    which is not the file that was checked, and is not replaced): the table, moved into place
+    already, gives way to the old one again."""
+    table = run(['-a', '0:1/2']).stdout
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, 't.tsv'), 'wb') as f:
+            f.write(OLD)
+        process = subprocess.Popen(command(['-a', '0:1/2', '-o', 't.tsv', '--plot', 'p.png', '--size', '8000x8000']),
+                                   cwd=folder, stdin=subprocess.DEVNULL, stderr=subprocess.PIPE, env=environment())
+        deadline = time.monotonic() + 120
+        while len(table) not in sizes_in_folder(process, folder) and process.poll() is None:
+            check(time.monotonic() < deadline, 'the table was never complete')
+            time.sleep(0.01)
+        with open(os.path.join(folder, 'p.png'), 'wb') as f:
+            f.write(b'made meanwhile\n')
+        _, errors = process.communicate(timeout=120)
+        with open(os.path.join(folder, 't.tsv'), 'rb') as f:
+            held = f.read()
+        check(process.returncode == 3 and errors.decode().startswith("kvadrel-tab: cannot write 'p.png': ") and
+              held == OLD and sorted(os.listdir(folder)) == ['p.png', 't.tsv'],
+              "the plot's move failed: status %d, %r, the table holds %r, %r" %
+              (process.returncode, errors, held[:30], os.listdir(folder)))
+
+
+# Every signal whose default ends a program and that another program sends, SIGKILL too: none
+# leaves a file (a temporary file without a name goes with the process), the old file stays.
+EVERY_STOP = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGPIPE, signal.SIGALRM,
+              signal.SIGUSR1, signal.SIGUSR2, signal.SIGXCPU, signal.SIGXFSZ, signal.SIGVTALRM, signal.SIGPROF,
+              signal.SIGIO, signal.SIGPWR, signal.SIGSTKFLT, signal.SIGSYS, signal.SIGTRAP] + \
+    list(range(signal.SIGRTMIN, signal.SIGRTMAX + 1)) + [signal.SIGKILL]
+
+
+def at_default():
+    for stop in EVERY_STOP[:-1]:
+        signal.signal(stop, signal.SIG_DFL)
+    import resource
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+
+def case_every_signal():
+    for stop in EVERY_STOP:
+        name = signal.Signals(stop).name if stop in signal.Signals.__members__.values() else 'SIGRT%d' % stop
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, 'r.tsv'), 'wb') as f:
+                f.write(OLD)
+            # Waiting for input that never ends, its files open: the table's, without a name.
+            process = subprocess.Popen(command(['-i', '-', '-o', 'r.tsv']), cwd=folder, stdin=subprocess.PIPE,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=environment(),
+                                       preexec_fn=at_default)
+            deadline = time.monotonic() + 60
+            while len(sizes_in_folder(process, folder)) < 2 and process.poll() is None and time.monotonic() < deadline:
+                time.sleep(0.01)
+            process.send_signal(stop)
+            try:  # the input still open: only the signal can end the run
+                process.wait(timeout=60)
+            except subprocess.TimeoutExpired:
+                process.kill()
+            _, errors = process.communicate()
+            with open(os.path.join(folder, 'r.tsv'), 'rb') as f:
+                held = f.read()
+            check(process.returncode == -stop and errors == b'' and os.listdir(folder) == ['r.tsv'] and held == OLD,
+                  '%s: status %r, %r, left %r' % (name, process.returncode, errors, os.listdir(folder)))
+    # ulimit -f: a file too large is an error of writing, not the end by SIGXFSZ.
+    import resource
+
+    def small_files():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (8192, 8192))
+
+    with tempfile.TemporaryDirectory() as folder:
+        result = run(['-a', '0:1/2000', '-o', 'r.tsv'], cwd=folder, preexec_fn=small_files)
+        check(result.returncode == 3 and result.stderr == b"kvadrel-tab: cannot write 'r.tsv': File too large\n" and
+              os.listdir(folder) == [], 'ulimit -f 8: status %d, %r, left %r' %
+              (result.returncode, result.stderr, os.listdir(folder)))
+
+
+# Wine keeps a file's hidden and system attributes as Samba does, in this extended attribute of
+# the Linux file (not the not-indexed one, which it drops).
+DOS_ATTRIBUTES = 'user.DOSATTRIB'
+WINDOWS_KEPT = [('hidden', 0x2), ('system', 0x4), ('hidden and system', 0x6)]
+
+
+def case_windows_files():
+    """A replaced file keeps its hidden and system attributes; a file that another program holds
+    open (shared for reading and writing, or for deletion too), which could not be moved away, is
+    refused before the work, and the table, which could, is not replaced either."""
+    for what, attributes in WINDOWS_KEPT:
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, 't.tsv')
+            with open(path, 'wb') as f:
+                f.write(OLD)
+            os.setxattr(path, DOS_ATTRIBUTES, b'0x%x' % attributes)
+            result = run(TABLE_ARGUMENTS + ['-o', 't.tsv'], cwd=folder)
+            kept = os.getxattr(path, DOS_ATTRIBUTES) if DOS_ATTRIBUTES in os.listxattr(path) else b'0x0'
+            check(result.returncode == 0 and int(kept, 16) & 0x6 == attributes and
+                  os.listdir(folder) == ['t.tsv'],
+                  '%s: status %d, %r, attributes %r, %r' % (what, result.returncode, result.stderr, kept,
+                                                           os.listdir(folder)))
+    for share in ['rw', 'rwd']:
+        with tempfile.TemporaryDirectory() as folder:
+            for name in ['t.tsv', 'p.svg']:
+                with open(os.path.join(folder, name), 'wb') as f:
+                    f.write(OLD)
+            holder = subprocess.Popen(['wine', ARGS.holder, 'p.svg', share], cwd=folder, stdin=subprocess.PIPE,
+                                      stdout=subprocess.PIPE, env=environment())
+            held = holder.stdout.readline()
+            result = run(TABLE_ARGUMENTS + ['-o', 't.tsv', '--plot', 'p.svg'], cwd=folder)
+            holder.stdin.close()
+            holder.wait(timeout=120)
+            with open(os.path.join(folder, 't.tsv'), 'rb') as f:
+                table = f.read()
+            check(held.strip() == b'held' and result.returncode == 3 and
+                  result.stderr.decode().startswith("kvadrel-tab: cannot write 'p.svg': ") and table == OLD and
+                  sorted(os.listdir(folder)) == ['p.svg', 't.tsv'],
+                  'p.svg held open, shared %r: status %d, %r, the table holds %r, %r' %
+                  (share, result.returncode, result.stderr, table[:30], os.listdir(folder)))
+    check_made_meanwhile()
+
+
 # ---- help, locales and the plot -----------------------------------------------------------------
 
 ENGLISH = ('Usage: kvadrel-tab [options]', 'Exit status:', '  130  interrupted (Ctrl-C)')
@@ -1084,6 +1792,64 @@ def case_locales():
           '--version: %r' % version.stdout)
     refused = run(['-a', '0:0:1'], env=environment(LANG='ru_RU.UTF-8'))
     check(refused.stderr.decode() == "kvadrel-tab: -a «0:0:1»: шаг равен нулю\n", 'in Russian: %r' % refused.stderr)
+
+
+def made_locale(folder, name, charmap):
+    """A locale of a character set other than UTF-8, made into a folder of the test's own (for
+    LOCPATH), as the Debian build makes its Russian one; its reason where it cannot be made."""
+    if shutil.which('localedef') is None:
+        return 'no localedef (Debian\'s package locales)'
+    made = subprocess.run(['localedef', '-i', name.split('.')[0], '-f', charmap, os.path.join(folder, name)],
+                          capture_output=True, timeout=120)
+    if not os.path.isdir(os.path.join(folder, name)):
+        return 'localedef could not make %s: %r' % (name, made.stderr[-300:])
+    return None
+
+
+# (arguments, in the locale's character set: what standard error is, or holds where the rest is
+# the C library's words)
+LOCALE_CHARSET_MESSAGES = [
+    (['-a', '0:0:1'], 'kvadrel-tab: -a <<0:0:1>>: шаг равен нулю\n'),  # KOI8-R has no guillemets
+    (['-a', '4990', '-a', '5000'], 'kvadrel-tab: 2 строки: пять цифр старого правила расходятся с цифрами '
+                                   'интеграла (первая при a = 4990); --exact даёт интеграл\n'),  # nor Greek
+    # A name the user typed in the locale's character set is shown in it, and so is the system's reason.
+    (['-i', 'нет.txt'.encode('koi8_r')], re.compile('kvadrel-tab: не удаётся прочитать <<нет.txt>>: [^?]+\n')),
+]
+
+
+def case_locale_charset():
+    """Under a locale of another character set, the messages and the help come in that set (what
+    it lacks as the system's nearest: α as a, « as <<); the tables and plots stay UTF-8."""
+    with tempfile.TemporaryDirectory() as locales:
+        why = made_locale(locales, 'ru_RU.KOI8-R', 'KOI8-R')
+        if why:
+            print('left out: %s' % why)
+            return
+        koi8 = environment(LOCPATH=locales, LANG='ru_RU.KOI8-R')
+        for arguments, expected in LOCALE_CHARSET_MESSAGES:
+            result = run(arguments, env=koi8)
+            try:
+                errors = result.stderr.decode('koi8_r')
+            except UnicodeDecodeError:
+                errors = repr(result.stderr)
+            check(expected.fullmatch(errors) if isinstance(expected, re.Pattern) else errors == expected,
+                  'KOI8-R, %r: %r' % (arguments, result.stderr))
+        text = run(['--help'], env=koi8).stdout.decode('koi8_r')
+        check(all(line in text for line in RUSSIAN) and 'в зависимости от a, по паре' in text and
+              'α' not in text, 'KOI8-R: the help %r' % text[:200])
+        with tempfile.TemporaryDirectory() as folder:
+            for env, name in [(koi8, 'koi8'), (environment(LANG='ru_RU.UTF-8'), 'utf8')]:
+                result = run(['-a', '4990:5000/3', '--exact', '-o', name + '.tsv', '--plot', name + '.svg'],
+                             env=env, cwd=folder)
+                check(result.returncode == 0, 'a table and a plot under %s: status %d' % (name, result.returncode))
+            for kind in ['.tsv', '.svg']:
+                with open(os.path.join(folder, 'koi8' + kind), 'rb') as a, open(os.path.join(folder, 'utf8' + kind),
+                                                                                 'rb') as b:
+                    check(a.read() == b.read(), 'KOI8-R changes the %s file' % kind)
+    # The C locale's messages stay UTF-8, as its terminals are nowadays.
+    result = run(['-a', '3', '-a', '3', '--plot', 'p.svg'], env=environment(LANG='C'))
+    check(result.stderr.decode() == 'kvadrel-tab: --plot needs different values of α, and every α here is 3\n',
+          'the C locale: %r' % result.stderr)
 
 
 def in_code_page(text, code_page):
@@ -1403,7 +2169,7 @@ def case_translations():
 
 # Tables of the exe and of the Linux build, byte for byte: every format, digits, the decimal comma
 # and an input file.
-SAME_BYTES = [[]] + [['-f', f] for f in ('csv', 'gnuplot', 'jsonl')] + [
+SAME_BYTES = [[]] + [['-f', f] for f in sorted(TEXT_FORMATS - {'tsv'})] + [
     ['-d', '5'], ['-d', '18', '-f', 'jsonl'], ['--decimal-comma'], ['-f', 'csv', '--decimal-comma'],
     ['-f', 'gnuplot', '--decimal-comma', '-d', '3']]
 
@@ -1413,7 +2179,7 @@ def case_same_bytes():
         with open(os.path.join(folder, 'pairs.txt'), 'wb') as f:
             f.write(b'# pairs\n0 0\n1e-300 3\r\n3.5 0.1\n\n-7 1e4932\n1e4932 1e4932\nx y\n1e20 0\n')
         commands = [GRID + options for options in SAME_BYTES] + [['-i', 'pairs.txt', '-f', f] for f in
-                                                                  ('tsv', 'csv', 'gnuplot', 'jsonl')]
+                                                                  sorted(TEXT_FORMATS)]
         for arguments in commands:
             exe = run(arguments, cwd=folder)
             linux = subprocess.run([ARGS.native_tool] + arguments, capture_output=True, cwd=folder,
@@ -1421,6 +2187,18 @@ def case_same_bytes():
             check(exe.stdout == linux.stdout and exe.returncode == linux.returncode and exe.stdout.count(b'\n') > 4,
                   '%r: %d bytes, status %d; Linux: %d bytes, status %d' % (
                       arguments, len(exe.stdout), exe.returncode, len(linux.stdout), linux.returncode))
+        # The formats that only a file takes: the exe's file is Linux's, whatever its long double.
+        for arguments in [GRID + ['-f', f] for f in sorted(FILE_FORMATS)] + [
+                GRID + ['-f', f, '--exact'] for f in sorted(FILE_FORMATS) if exact_available()] + [
+                ['-i', 'pairs.txt', '-f', f] for f in sorted(FILE_FORMATS)]:
+            exe = run(arguments + ['-o', 'exe.out'], cwd=folder)
+            linux = subprocess.run([ARGS.native_tool] + arguments + ['-o', 'linux.out'], capture_output=True,
+                                   cwd=folder, env=environment(), timeout=120)
+            with open(os.path.join(folder, 'exe.out'), 'rb') as f, open(os.path.join(folder, 'linux.out'), 'rb') as g:
+                ours, theirs = f.read(), g.read()
+            check(ours == theirs and exe.returncode == linux.returncode and len(ours) > 100,
+                  '%r: %d bytes, status %d; Linux: %d bytes, status %d' % (
+                      arguments, len(ours), exe.returncode, len(theirs), linux.returncode))
 
 
 def case_links():
@@ -1431,7 +2209,7 @@ def case_links():
 
 
 # The cases that kvadrel-tab.exe leaves out under Wine, and why.
-ONLY_UNDER_WINE = {'same_bytes', 'console_code_page'}
+ONLY_UNDER_WINE = {'same_bytes', 'console_code_page', 'windows_files'}
 NOT_UNDER_WINE = {
     'byte_names': 'Windows names are UTF-16 text, never bytes that are no text',
     'full_disk': "a full disk is made in a mount namespace of Linux's own",
@@ -1440,6 +2218,11 @@ NOT_UNDER_WINE = {
     'signals': 'SIGTERM and SIGHUP are TerminateProcess under Wine, which no program can answer; Ctrl-C is '
                'tested by interrupt',
     'special_files': 'named pipes, devices and links of Linux',
+    'targets': "links, descriptors, owners, ACLs and mount points of Linux",
+    'leftovers': "the process numbers in the names are Windows', which a Linux test cannot tell alive",
+    'both_or_neither': "a folder made read-only by Linux's mode bits, which Wine does not heed for root",
+    'every_signal': "POSIX signals; under Wine only Ctrl-C can be answered (see interrupt)",
+    'without_tmpfile': "O_TMPFILE and renameat2 are Linux's",
     'standard_output_by_name': 'Windows has no /dev/stdout',
     'standard_streams': "Wine's loader takes a descriptor closed at start for a file of its own, so the program "
                         'is handed that file; Windows hands out no handle',
@@ -1447,6 +2230,7 @@ NOT_UNDER_WINE = {
     'plot_font': 'the Windows programs carry their own copy of the font',
     'translations': 'the same sources and .ts file as the Linux build, which checks them',
     'unexpected_failure': "the memory limit is Linux's, for the process and its threads",
+    'locale_charset': "Windows' arguments are UTF-16 and its console's code page is tested by console_code_page",
 }
 
 
@@ -1466,6 +2250,8 @@ def main():
     parser.add_argument('--ts')
     parser.add_argument('--source-dir', action='append', default=[])
     parser.add_argument('--lupdate-option', action='append', default=[])
+    parser.add_argument('--without-tmpfile', help='a library to preload: a file system without O_TMPFILE')
+    parser.add_argument('--holder', help='under Wine: a program that holds a file open with the sharing named')
     parser.add_argument('--native-tool', help='under Wine: the Linux build, whose bytes the exe must give')
     parser.add_argument('--wine', help="the tool is a Windows program: Wine's prefix folder, as for wine_run.sh")
     ARGS = parser.parse_args()

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kvadrel/table/row_format.h"
 #include "kvadrel/table/text.h"
 #include "options.h"
 
@@ -42,32 +43,31 @@ TEST(CommandLine, TakesTheOptions) {
         std::vector<std::string> arguments;
         std::string options;
     } cases[] = {
-        {"short, apart", {"-a", "1", "-f", "csv", "-o", "r.csv", "-j", "3"}, "|r.csv||1 0 0 0 3"},
-        {"short, joined and clustered", {"-a1", "-fjsonl", "-d5", "-or.jsonl", "-j2"}, "|r.jsonl||3 5 0 0 2"},
+        {"short, apart", {"-a", "1", "-f", "csv", "-o", "r.csv", "-j", "3"}, "|r.csv||csv 0 0 0 3"},
+        {"short, joined and clustered", {"-a1", "-fjsonl", "-d5", "-or.jsonl", "-j2"}, "|r.jsonl||jsonl 5 0 0 2"},
         {"long, with = and apart",
          {"--alpha=0:1/3", "--format", "gnuplot", "--output=-", "--plot", "p.svg", "--jobs=4"},
-         "|-|p.svg|2 0 0 0 4"},
-        {"abbreviated", {"--al", "1", "--dec", "--form=csv", "--forc", "--j", "1"}, "|||1 0 1 1 1"},
-        {"options after the pairs' file", {"-i", "-", "-j", "2"}, "-|||0 0 0 0 2"},
-        {"the last of a repeated option", {"-a", "1", "-o", "a", "-o", "b", "-j1"}, "|b||0 0 0 0 1"},
+         "|-|p.svg|gnuplot 0 0 0 4"},
+        {"abbreviated", {"--al", "1", "--dec", "--form=csv", "--forc", "--j", "1"}, "|||csv 0 1 1 1"},
+        {"options after the pairs' file", {"-i", "-", "-j", "2"}, "-|||tsv 0 0 0 2"},
+        {"the last of a repeated option", {"-a", "1", "-o", "a", "-o", "b", "-j1"}, "|b||tsv 0 0 0 1"},
         {"file names as bytes",
          {"-a", "0:1/3", "-o", "\xff\x1b.tsv", "--plot=\xfe.svg", "-j1"},
-         "|\xff\x1b.tsv|\xfe.svg|0 0 0 0 1"},
-        {"an input file named as bytes", {"-i\xc3(", "-j1"}, "\xc3(|||0 0 0 0 1"},
+         "|\xff\x1b.tsv|\xfe.svg|tsv 0 0 0 1"},
+        {"an input file named as bytes", {"-i\xc3(", "-j1"}, "\xc3(|||tsv 0 0 0 1"},
         // -d and -j take blanks around their digits as ranges and their N do.
         {"control characters around -d and -j",
          {"-a", "1", "-d", std::string("\x01") + "5", "-j", "\v+2\f"},
-         "|||0 5 0 0 2"},
+         "|||tsv 5 0 0 2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const CommandLine line = Parse(c.arguments);
         EXPECT_EQ(line.request, CommandLine::Request::Run);
         const Options& o = line.options;
-        const std::string shown = o.input + '|' + o.output + '|' + o.plot + '|' +
-                                  std::to_string(static_cast<int>(o.format.format)) + ' ' +
-                                  std::to_string(o.format.digits) + ' ' + std::to_string(o.format.decimalComma) + ' ' +
-                                  std::to_string(o.force) + ' ' + std::to_string(o.jobs);
+        const std::string shown = o.input + '|' + o.output + '|' + o.plot + '|' + std::string(FormatOf(o.format).name) +
+                                  ' ' + std::to_string(o.format.digits) + ' ' + std::to_string(o.format.decimalComma) +
+                                  ' ' + std::to_string(o.force) + ' ' + std::to_string(o.jobs);
         EXPECT_EQ(shown, c.options);
     }
 }
@@ -138,6 +138,70 @@ TEST(CommandLine, MentionsPlot) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(MentionsPlot(Arguments(c.arguments)), c.mentioned);
+    }
+}
+
+// What each format takes comes from its line in the table of formats; so do the help's names and
+// lines, and the messages that list them.
+TEST(CommandLine, EachFormatTakesWhatItsLineSays) {
+    const std::string help = Parse({"--help"}).text;
+    const std::size_t formats = help.find("\nFormats:\n");
+    ASSERT_NE(formats, std::string::npos);
+    std::string names;
+    for (const TableFormat& format : TableFormats()) {
+        SCOPED_TRACE(format.name);
+        names += (names.empty() ? "" : ", ") + std::string(format.name);
+        EXPECT_EQ(FindFormat(format.name), &format);
+        EXPECT_NE(help.find("\n  " + std::string(format.name) + ' ', formats), std::string::npos);
+        EXPECT_EQ(FormatOf(Parse({"-a", "1", "-f", format.name, "-o", "t"}).options.format).name, format.name);
+        const struct {
+            std::vector<std::string> option;
+            const char* refusal;
+        } options[] = {{{"--decimal-comma"}, format.refusesDecimalComma}, {{"-d", "5"}, format.refusesDigits}};
+        for (const auto& option : options) {
+            std::vector<std::string> arguments{"-a", "1", "-f", format.name, "-o", "t"};
+            arguments.insert(arguments.end(), option.option.begin(), option.option.end());
+            try {
+                Parse(arguments);
+                EXPECT_EQ(option.refusal, nullptr) << option.option[0] << " taken";
+            } catch (const UsageError& error) {
+                ASSERT_NE(option.refusal, nullptr) << error.what();
+                EXPECT_EQ(std::string(error.what()),
+                          option.option[0] + " does not go with " + format.name + ": " + option.refusal);
+            }
+        }
+        // A format that writes its header last needs a file of its own.
+        for (const std::vector<std::string>& output : {std::vector<std::string>{}, {"-o", "-"}}) {
+            std::vector<std::string> arguments{"-a", "1", "-f", format.name};
+            arguments.insert(arguments.end(), output.begin(), output.end());
+            try {
+                Parse(arguments);
+                EXPECT_FALSE(format.needsSeekableFile) << "standard output taken";
+            } catch (const UsageError& error) {
+                EXPECT_TRUE(format.needsSeekableFile) << error.what();
+                EXPECT_EQ(std::string(error.what()), "-f " + std::string(format.name) +
+                                                         " writes its header last, so only into a file named with "
+                                                         "-o: not to standard output, a pipe, a terminal or a device");
+            }
+        }
+        // A plot alone writes no table: any format goes with it.
+        EXPECT_EQ(Parse({"-a", "0:1/3", "-f", format.name, "--plot", "p.svg"}).options.plot, "p.svg");
+    }
+    std::string words;  // the help with its lines joined
+    for (const char c : help) {
+        if (c != '\n' && c != ' ') {
+            words += c;
+        } else if (!words.empty() && words.back() != ' ') {
+            words += ' ';
+        }
+    }
+    EXPECT_NE(words.find("Output format, one of " + names + " (see Formats below)"), std::string::npos);
+    EXPECT_EQ(FormatOf(Parse({"-a", "1"}).options.format).name, TableFormats().front().name);
+    try {
+        Parse({"-a", "1", "-f", "xml"});
+        ADD_FAILURE() << "no UsageError";
+    } catch (const UsageError& error) {
+        EXPECT_EQ(std::string(error.what()), "-f: unknown format 'xml'; the formats are " + names);
     }
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """The manual page of kvadrel-tab says what its --help says, word for word where they overlap:
-each option's description, the paragraphs on ranges, files and numbers, and the exit statuses.
+each option's description, each format's, the paragraphs on ranges, files and numbers, and the exit statuses.
 
     man_matches_help.py <kvadrel-tab> <kvadrel-tab.1.gz>
 """
@@ -33,6 +33,11 @@ def main():
             for line in re.split(r'\n(?=  \d)', paragraph.split('\n', 1)[1]):
                 status, meaning = line.split(None, 1)
                 pieces.append(('exit status ' + status, meaning))
+        elif paragraph.startswith('Formats:'):
+            # Each format's name and line, which the page has from the same table.
+            for entry in re.split(r'\n(?=  \S)', paragraph.split('\n', 1)[1]):
+                name, description = entry.split(None, 1)
+                pieces.append(('format ' + name, name + ' ' + description))
         elif paragraph.strip():
             pieces.append(('paragraph "%s..."' % paragraph.split()[0], paragraph))
 

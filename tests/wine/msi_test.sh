@@ -15,6 +15,9 @@
 #               or without the closing backslash, first in a REG_EXPAND_SZ value) gets no second
 #               entry and keeps the user's through an upgrade and the removal; a Programs folder
 #               that was there before, or that holds another program's folder, is left.
+#   custom_folder  an install with INSTALLDIR= is removed from there, PATH entry and all; the
+#               other processor's installer over it goes into that folder and leaves nothing of
+#               the first behind; such a folder already on the user's PATH gets no second entry.
 #   msi_test.sh <part> <wine_run.sh> <prefix folder> <installer> <version> <later installer>
 #               <later version> <other processor's installer> <icon> <home page> <program.exe>...
 set -eEuo pipefail
@@ -49,8 +52,8 @@ WINEDLLOVERRIDES+=";winemenubuilder.exe=d"
 log=$prefix/msiexec.log
 
 in_wine() { wine "$@" </dev/null 2>/dev/null | tr -d '\r'; }
-msiexec_qn() {  # msiexec_qn /i|/x <installer>: msiexec's status
-    wine msiexec /qn "$1" "Z:${2//\//\\}" >"$log" 2>&1 </dev/null
+msiexec_qn() {  # msiexec_qn /i|/x <installer> [PROPERTY=value]...: msiexec's status
+    wine msiexec /qn "$1" "Z:${2//\//\\}" "${@:3}" >"$log" 2>&1 </dev/null
 }
 table() { msiinfo export "$1" "$2" | tail -n +4 | tr -d '\r'; }
 property() { table "$1" Property | awk -F'\t' -v name="$2" '$1 == name { print $2 }'; }
@@ -111,8 +114,9 @@ check_tab_runs() {
 }
 # A .lnk keeps its paths in the ANSI code page and in UTF-16.
 shortcut_texts() { strings -a "$shortcut"; strings -a -el "$shortcut"; }
-readme_version() { sed -n '1s/^Kvadrel \([^ ]*\) .*/\1/p' "$folder/README.txt" | tr -d '\r'; }
-installed_files() { (cd "$folder" && ls -1) 2>/dev/null || true; }
+readme_version_in() { sed -n '1s/^Kvadrel \([^ ]*\) .*/\1/p' "$1/README.txt" 2>/dev/null | tr -d '\r'; }
+readme_version() { readme_version_in "$folder"; }
+installed_files() { (cd "${1:-$folder}" && ls -1) 2>/dev/null || true; }
 # Everything of ours the later checks compare before and after an msiexec that must change nothing.
 state() {
     entries
@@ -125,8 +129,8 @@ expected_files() {
     for program in "${programs[@]}"; do basename "$program"; done
     echo README.txt
 }
-same_programs() {
-    for program in "${programs[@]}"; do cmp -s "$program" "$folder/$(basename "$program")" || return 1; done
+same_programs() {  # same_programs [<folder>]
+    for program in "${programs[@]}"; do cmp -s "$program" "${1:-$folder}/$(basename "$program")" || return 1; done
 }
 software_key_gone() { ! wine reg query 'HKCU\Software\Kvadrel' >/dev/null 2>&1 </dev/null; }
 # The checks after a removal that must leave nothing of ours, the user's PATH being <entries>.
@@ -351,10 +355,59 @@ user_state_part() {
     check "the other program's folder is left" test -d "$programs_folder/Other"
 }
 
+custom_folder_part() {
+    local custom='C:\KvadrelTest\Kv2' custom_folder before
+    custom_folder=$(in_wine winepath -u "$custom" | sed 's|/$||')
+    set_path REG_SZ "$tools"
+    echo "== $(basename "$msi") into $custom"
+    check "msiexec installs $(basename "$msi") with INSTALLDIR=$custom" msiexec_qn /i "$msi" "INSTALLDIR=$custom"
+    check "that folder holds the programs and the README" \
+        test "$(installed_files "$custom_folder")" = "$(expected_files | sort)"
+    check "nothing went into the usual folder" test ! -e "$folder"
+    check "its InstallLocation is that folder" test "$(value "$(entries)" InstallLocation)" = "$custom\\"
+    check "that folder is appended to the user's PATH ($(value 'HKCU\Environment' PATH))" \
+        test "$(path_entries)" = "$(printf '%s\n%s\\' "$tools" "$custom")"
+    check_tab_runs
+
+    echo "== $(basename "$other_msi") over it"
+    check "msiexec installs $(basename "$other_msi") over it" msiexec_qn /i "$other_msi"
+    check "one uninstall entry, the other processor's" test "$(entries | sed 's/.*\\//')" = "$other_product"
+    check "it went into the same folder" test "$(installed_files "$custom_folder")" = "$(expected_files | sort)"
+    check "the programs there are the built ones" same_programs "$custom_folder"
+    check "nothing went into the usual folder" test ! -e "$folder"
+    check "that folder is on the PATH once, after the user's ($(value 'HKCU\Environment' PATH))" \
+        test "$(path_entries)" = "$(printf '%s\n%s\\' "$tools" "$custom")"
+    check_tab_runs
+
+    echo "== uninstall"
+    check "msiexec uninstalls it" msiexec_qn /x "$other_msi"
+    check "the folder it went into is gone" test ! -e "$custom_folder"
+    check_nothing_left "$tools"
+
+    # <the user's entry>: the folder as given, with the closing backslash, in capitals
+    local entry
+    for entry in "$custom" "$custom\\" "$(tr '[:lower:]' '[:upper:]' <<<"$custom")"; do
+        echo "== $custom on the user's PATH already, as '$entry'"
+        set_path REG_SZ "$tools;$entry"
+        before=$(typed_value 'HKCU\Environment' PATH)
+        check "msiexec installs $(basename "$msi") with INSTALLDIR=$custom" msiexec_qn /i "$msi" "INSTALLDIR=$custom"
+        check "the PATH is left as it was ($(value 'HKCU\Environment' PATH))" \
+            test "$(typed_value 'HKCU\Environment' PATH)" = "$before"
+        check "msiexec installs $(basename "$later_msi") over it" msiexec_qn /i "$later_msi"
+        check "the upgrade went into that folder too" test "$(readme_version_in "$custom_folder")" = "$later_version"
+        check "the PATH is still as it was ($(value 'HKCU\Environment' PATH))" \
+            test "$(typed_value 'HKCU\Environment' PATH)" = "$before"
+        check "msiexec uninstalls it" msiexec_qn /x "$later_msi"
+        check "the folder is gone" test ! -e "$custom_folder"
+        check "the user's PATH keeps the user's entry" test "$(typed_value 'HKCU\Environment' PATH)" = "$before"
+    done
+}
+
 case $part in
     install) install_part ;;
     family) family_part ;;
     user_state) user_state_part ;;
-    *) echo "msi_test.sh: no part '$part' (install, family, user_state)"; exit 2 ;;
+    custom_folder) custom_folder_part ;;
+    *) echo "msi_test.sh: no part '$part' (install, family, user_state, custom_folder)"; exit 2 ;;
 esac
 check_summary

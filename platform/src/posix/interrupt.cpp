@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <thread>
+#include <vector>
 
 #include "interrupt_detail.h"
 #include "kvadrel/platform/interrupt.h"
@@ -47,10 +48,15 @@ void RemoveFile(const std::string& path) {
 void InstallSignalHandlers() {
     sigset_t signals;
     sigemptyset(&signals);
-    // Every signal that ends a program by default and that another program sends. SIGPIPE is
-    // blocked, not ignored: a write to a closed pipe still fails with EPIPE, its own SIGPIPE
-    // waiting unseen in the writing thread, while one sent by kill comes to the watcher.
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2}) {
+    // Every signal that ends a program by default and that another program sends; not the
+    // faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), which the program's own error raises.
+    // SIGPIPE and SIGXFSZ are blocked, not ignored: a write to a closed pipe or past the limit of
+    // `ulimit -f` still fails with EPIPE or EFBIG, its own signal waiting unseen in the writing
+    // thread, while one sent by kill comes to the watcher.
+    std::vector<int> stops = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE, SIGALRM,   SIGUSR1, SIGUSR2, SIGXCPU,
+                              SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT, SIGSYS,  SIGTRAP};
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) stops.push_back(signal);
+    for (const int signal : stops) {
         struct sigaction previous {};
         sigaction(signal, nullptr, &previous);
         if (previous.sa_handler != SIG_IGN) sigaddset(&signals, signal);

@@ -9,11 +9,19 @@
 
 #include "kvadrel/platform/interrupt.h"
 #include "kvadrel/platform/line_reader.h"
+#include "target.h"
 
 namespace kvadrel::platform {
 
 OpenedInput OpenInput(const std::string& path) {
     if (path == "-") return {STDIN_FILENO, false, std::nullopt};
+    // A name of one of the program's descriptors is the caller's only if it was given to it.
+    try {
+        const detail::Target target = detail::Resolve(path);
+        if (target.descriptor >= 0) detail::CheckInherited(target);
+    } catch (const std::system_error& error) {
+        if (error.code().value() == EBADF) throw;  // otherwise what open meets says it
+    }
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw std::system_error(errno, std::generic_category());
     OpenedInput input{fd, true, std::nullopt};

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <string>
 
+#include "kvadrel/platform/locale_charset.h"
 #include "kvadrel/platform/terminal.h"
 
 namespace kvadrel::platform {
@@ -29,11 +30,14 @@ bool SameFile(int a, int b) {
 
 }  // namespace
 
+// Messages, the help and the progress bar come in the locale's character set; tables never come here.
 void WriteToStandardError(std::string_view text) {
-    WriteAll(STDERR_FILENO, text);
+    WriteAll(STDERR_FILENO, InLocaleCharset(text));
 }
 
-FileWriter::Result WriteTextToStandardOutput(std::string_view text, int& error) {
+FileWriter::Result WriteTextToStandardOutput(std::string_view utf8, int& error) {
+    const std::string bytes = InLocaleCharset(utf8);
+    std::string_view text = bytes;
     while (!text.empty()) {
         const ssize_t written = write(STDOUT_FILENO, text.data(), text.size());
         if (written < 0) {
@@ -59,7 +63,7 @@ int TerminalColumns() {
 
 void DrawProgressLine(std::string_view text) {
     std::string bytes = "\r";
-    bytes += text;
+    bytes += InLocaleCharset(text);
     bytes += "\x1b[K";  // clears what a longer line left
     WriteAll(STDERR_FILENO, bytes);
 }

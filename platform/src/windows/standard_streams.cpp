@@ -24,4 +24,9 @@ bool StandardStreamClosed(int fd) {
     return fd >= 0 && fd < 3 && closedAtStart[fd];
 }
 
+// No name leads to a handle of the program's: the three streams are all it is given.
+bool InheritedDescriptor(int fd) {
+    return fd >= 0 && fd < 3 && !closedAtStart[fd];
+}
+
 }  // namespace kvadrel::platform

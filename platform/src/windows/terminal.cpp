@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <string>
-#include <utility>
 
 #include "console.h"
 #include "kvadrel/platform/terminal.h"
 #include "kvadrel/platform/utf16.h"
 #include "kvadrel/utf8.h"
+#include "latin_for_greek.h"
 
 namespace kvadrel::platform {
 
@@ -26,7 +26,9 @@ std::string ForConsoleReaders(std::string_view text) {
     const UINT codePage = GetConsoleOutputCP();
     if (codePage == 0 || codePage == CP_UTF8) return std::string(text);
     std::wstring wide = Utf16(text);
-    for (const auto& [greek, latin] : {std::pair{L'\u03B1', L'a'}, std::pair{L'\u03B2', L'b'}}) {
+    for (const auto& [code, letter] : detail::kLatinForGreek) {
+        const auto greek = static_cast<wchar_t>(code);
+        const auto latin = static_cast<wchar_t>(letter);
         if (wide.find(greek) == std::wstring::npos) continue;
         char byte = 0;
         BOOL usedDefault = FALSE;

@@ -12,9 +12,12 @@
 
 namespace kvadrel::platform {
 
-// Before any thread is started: SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1 and
-// SIGUSR2 go to a watcher thread of their own (a signal ignored at start, as under nohup, stays
-// ignored); a write to a closed pipe fails with EPIPE instead of ending the program at once.
+// Before any thread is started: every signal whose default ends a program and that another program
+// sends (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
+// SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT, SIGSYS, SIGTRAP and the real-time ones) goes to a
+// watcher thread of their own (a signal ignored at start, as under nohup, stays ignored); a write
+// to a closed pipe fails with EPIPE, one past `ulimit -f` with EFBIG, instead of ending the
+// program at once.
 void InstallSignalHandlers();
 
 // Whether one of those signals has arrived. Safe from any thread.

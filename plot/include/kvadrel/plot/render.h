@@ -23,7 +23,7 @@ inline constexpr bool kPdfPlots = true;
 using Stopped = std::function<bool()>;
 
 // The bytes of a PNG file of scene.width x scene.height pixels; nothing when drawing fails or
-// is stopped.
+// is stopped. Throws std::bad_alloc where the memory for the picture cannot be had.
 std::optional<std::string> RenderPng(const Scene& scene, const Stopped& stopped);
 
 // The bytes of a one-page PDF file of scene.width x scene.height points, with the document's

@@ -23,8 +23,9 @@ struct Row {
     bool failed = false;
     Extended rms1 = 0;
     Extended rms2 = 0;
-    // The integrals themselves (CalcExactRMS), unless the row failed, and whether the legacy
-    // rule's five-digit text of R1 or R2 differs from theirs.
+    // The integrals themselves (CalcExactRMS), which are there where the legacy rule overflows
+    // too, and whether the legacy rule's five-digit text of R1 or R2 differs from theirs.
+    bool exactFailed = false;
     Extended exactRms1 = 0;
     Extended exactRms2 = 0;
     bool legacyDiffers = false;

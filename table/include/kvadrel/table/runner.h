@@ -18,6 +18,11 @@ enum class RunEnd {
     Stopped,      // the consumer asked to stop
 };
 
+// One row's work, as a thread of RunTable does it: the legacy values, the integrals and whether
+// their texts differ. A thread past its first rows allocates nothing for it (in a program that
+// keeps the big numbers' memory per thread: KeepNumberMemoryPerThread).
+void CalculateRow(Row& row);
+
 // `consume` gets the rows in order, a batch at a time, on the calling thread, and returns false
 // to stop the run. Throws what the source throws (FileError), after the threads have stopped.
 RunEnd RunTable(RowSource& source, int threads, const std::function<bool(std::vector<Row>&)>& consume,

@@ -78,15 +78,16 @@ lint: check-build windows-configure-i686
 	@bash tools/lint.sh $(CHECK_BUILD) $(call WINDOWS_BUILD,i686)
 
 # The GCC build's tests but the slow ones: seconds, for the edit-and-test loop. `make test` runs
-# everything: the lint, these, then the slow ones (those labelled slow, which take more than a few
-# seconds each, the packages built and used, the real window).
+# everything: the lint, then all of them, the slow ones (those labelled slow, which take more than a
+# few seconds each, the packages built and used, the real window) among the others in one run, so
+# that the longest start first and the processors are never idle at its end.
 SLOW_TESTS = ^(slow|package|e2e)$$
 check: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc) -LE '$(SLOW_TESTS)'
 
-test: lint check
-	@echo "== the packages and the end-to-end tests"
-	@ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc) -L '$(SLOW_TESTS)'
+test: lint build
+	@echo "== the GCC build's tests, the slow ones too: the packages, the end-to-end tests, the long comparisons"
+	@ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
 	@echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer, and $(FUZZ_TEST_SECONDS) s of fuzzing per target"
 	@$(SANITIZER_ENV) ctest --test-dir $(CHECK_BUILD) --output-on-failure -j$$(nproc)
 	@start=$$(date +%s); \

@@ -2,6 +2,7 @@
 #include "application.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "accessibility.h"
 #include "kvadrel/frontend.h"
 #include "kvadrel/platform/language.h"
 #include "pictures.h"
@@ -68,6 +70,7 @@ char32_t SystemDecimalSeparator() {
 }
 
 void PrepareApplication(QApplication& application) {
+    InstallAccessibleInterfaces();
     QApplication::setApplicationName(QStringLiteral("kvadrel"));
     // No display name: Qt would append it to every window caption.
     QGuiApplication::setDesktopFileName(QStringLiteral("kvadrel"));
@@ -82,6 +85,10 @@ void PrepareApplication(QApplication& application) {
     if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(translator);
     }
+}
+
+std::jthread ConnectSessionBusMeanwhile() {
+    return std::jthread([] { QDBusConnection::sessionBus(); });
 }
 
 void ShowCentred(QWidget& window) {

@@ -2,6 +2,8 @@
 // The application shell around the main window: what has to be in place before it opens.
 #pragma once
 
+#include <thread>
+
 class QApplication;
 class QWidget;
 
@@ -21,6 +23,12 @@ char32_t SystemDecimalSeparator();
 
 // Names, icon and Qt's own texts in Russian; the icon once the event loop runs.
 void PrepareApplication(QApplication& application);
+
+// Connects to the session bus on a thread of its own. Qt's bridge to screen readers connects as
+// the window's first control is made and waits there for the bus (without one, for a bus started
+// for the program); begun now, the connection is made while the fonts load. The thread is joined
+// as it goes, after the event loop.
+std::jthread ConnectSessionBusMeanwhile();
 
 // Shows the window in the middle of the screen it is on, its title bar on the screen.
 void ShowCentred(QWidget& window);

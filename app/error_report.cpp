@@ -4,11 +4,16 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QStyle>
 #include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "kvadrel/window_layout.h"
 
 namespace kvadrel::app {
 
@@ -16,6 +21,10 @@ namespace {
 
 // Qt's pixels are those of 96 dpi, whatever the screen's.
 constexpr int kQtDpi = 96;
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
 ErrorPresenter& Presenter() {
     static ErrorPresenter presenter;
@@ -32,11 +41,30 @@ QRect AvailableArea() {
     return screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
 }
 
+// While the box is open, the controls of every other window are disabled, and look and read so, as
+// Windows disables the box's owner. Not the windows themselves: the box, their child, would be too.
+std::vector<QPointer<QWidget>> DisableOtherWindows(const QWidget& box) {
+    std::vector<QPointer<QWidget>> disabled;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == &box || !window->isVisible()) continue;
+        for (QWidget* control : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (control->isWindow() || !control->isEnabled()) continue;
+            control->setEnabled(false);
+            disabled.emplace_back(control);
+        }
+    }
+    return disabled;
+}
+
 void ShowErrorBox(const ErrorBox& box) {
     // Parented to the active window so that it opens over it; modal for the whole application.
     QPointer<QWidget> focus = QApplication::focusWidget();
     const std::unique_ptr<QMessageBox> dialog = MakeErrorBox(box, Owner());
+    const std::vector<QPointer<QWidget>> disabled = DisableOtherWindows(*dialog);
     dialog->exec();
+    for (const QPointer<QWidget>& control : disabled) {
+        if (control) control->setEnabled(true);
+    }
     if (focus) {
         focus->window()->activateWindow();
         focus->setFocus(Qt::OtherFocusReason);
@@ -124,6 +152,10 @@ std::unique_ptr<QMessageBox> MakeErrorBox(const ErrorBox& box, QWidget* parent) 
     auto dialog = std::make_unique<ErrorMessageBox>(box.icon, box.caption, box.text, QMessageBox::Ok, parent);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->setTextFormat(Qt::PlainText);  // a message quotes what the user typed
+    if (auto* icon = dialog->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"))) {
+        icon->setAccessibleName(
+            FromUtf8(box.icon == QMessageBox::Critical ? frontend::kErrorIconName : frontend::kNoticeIconName));
+    }
     // Wide enough for the whole caption, which is longer than most messages, as far as the screen
     // allows: the rule's width less the box's margins.
     if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
@@ -151,7 +183,10 @@ void ReportError(const std::exception& error) {
         return metrics.horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size())) +
                                          QLatin1String("''")) <= room;
     };
-    Report(QString::fromStdString(frontend::ErrorReportText(error, fits)));
+    // Qt may break a line after an ellipsis: a word joiner keeps a shortened quote on one line.
+    QString text = QString::fromStdString(frontend::ErrorReportText(error, fits));
+    text.replace(QStringLiteral("…"), QStringLiteral("…\u2060"));
+    Report(text);
 }
 
 void ReportUnknownError() {

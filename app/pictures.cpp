@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -23,6 +24,29 @@ QPixmap Decoded(const QString& path) {
     return QPixmap(path);
 }
 
+frontend::Rgb RgbOf(QColor colour) {
+    return {std::uint8_t(colour.red()), std::uint8_t(colour.green()), std::uint8_t(colour.blue())};
+}
+
+// Drawn black on white, a picture is shown as it is where the edit boxes are so too.
+QPixmap InThemeColours(const QPixmap& picture) {
+    const QPalette palette = QApplication::palette("QLineEdit");
+    const frontend::Rgb text = RgbOf(palette.color(QPalette::Active, QPalette::Text));
+    const frontend::Rgb base = RgbOf(palette.color(QPalette::Active, QPalette::Base));
+    if (text == frontend::Rgb{0, 0, 0} && base == frontend::Rgb{255, 255, 255}) return picture;
+    QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const frontend::Rgb shown = frontend::InThemeColours(RgbOf(QColor::fromRgb(line[x])), text, base);
+            line[x] = qRgba(shown.red, shown.green, shown.blue, qAlpha(line[x]));
+        }
+    }
+    QPixmap tinted = QPixmap::fromImage(image);
+    tinted.setDevicePixelRatio(picture.devicePixelRatio());
+    return tinted;
+}
+
 // Qt's own engine decodes every file as it is added: at start-up that was each picture at every
 // scale and each icon at every size. These decode a file when it is first asked for.
 class FilesIconEngine : public QIconEngine {
@@ -33,7 +57,8 @@ public:
         std::optional<QPixmap> decoded;
     };
 
-    explicit FilesIconEngine(bool keepDecoded) : keep_(keepDecoded) {}
+    // inThemeColours: the pictures, not the icons.
+    FilesIconEngine(bool keepDecoded, bool inThemeColours) : keep_(keepDecoded), inThemeColours_(inThemeColours) {}
 
     bool isNull() override { return false; }
 
@@ -52,6 +77,7 @@ public:
         if (!file && mode == QIcon::Disabled) file = Choose(size, scale, QIcon::Normal);
         if (!file) return {};
         QPixmap pixmap = file->decoded ? *file->decoded : Decoded(file->path);
+        if (!file->decoded && inThemeColours_) pixmap = InThemeColours(pixmap);
         if (keep_) file->decoded = pixmap;
         if (pixmap.width() > size.width() || pixmap.height() > size.height()) {
             pixmap = pixmap.scaled(pixmap.size().scaled(size, Qt::KeepAspectRatio), Qt::IgnoreAspectRatio,
@@ -75,6 +101,7 @@ protected:
 
 private:
     bool keep_;
+    bool inThemeColours_;
 };
 
 // One file per display scale: the one for the pixel ratio, by the rule both windows pick by.
@@ -82,7 +109,7 @@ class ScalesEngine : public FilesIconEngine {
 public:
     // normal, disabled: a file per scale, or none.
     ScalesEngine(std::vector<File> normal, std::vector<File> disabled)
-        : FilesIconEngine(true), normal_(std::move(normal)), disabled_(std::move(disabled)) {}
+        : FilesIconEngine(true, true), normal_(std::move(normal)), disabled_(std::move(disabled)) {}
 
     QIconEngine* clone() const override { return new ScalesEngine(*this); }
     QString key() const override { return QStringLiteral("kvadrel_scales"); }
@@ -103,7 +130,8 @@ private:
 // decoded: the window system takes each size once, and kept they would all stay in memory.
 class SizesEngine : public FilesIconEngine {
 public:
-    explicit SizesEngine(std::vector<std::pair<int, File>> files) : FilesIconEngine(false), files_(std::move(files)) {}
+    explicit SizesEngine(std::vector<std::pair<int, File>> files)
+        : FilesIconEngine(false, false), files_(std::move(files)) {}
 
     QIconEngine* clone() const override { return new SizesEngine(*this); }
     QString key() const override { return QStringLiteral("kvadrel_sizes"); }

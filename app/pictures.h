@@ -12,7 +12,8 @@ namespace kvadrel::app {
 // A picture drawn for every display scale (name.ext, name@1.25x.ext, ...): the icon gives the one
 // for the pixel ratio asked for by frontend::PictureScaleFor, the nearest at or above it, scaled
 // down only where it is larger. With a disabledName, that picture is the one for the disabled
-// state.
+// state. The pictures are shown in the colours of the application's edit boxes
+// (frontend::InThemeColours), as the palette is when each is decoded.
 QIcon DrawnForEveryScale(const QString& name, const QString& extension, const QString& disabledName = {});
 
 // An icon at every size the drawing tool makes (name.png, the 32 x 32 16-colour picture, and

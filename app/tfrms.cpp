@@ -5,11 +5,16 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QStyleOption>
 #include <QWindow>
 #include <cerrno>
 #include <cstdio>
@@ -96,6 +101,24 @@ QWidget* MakeControl(const frontend::Control& control, QWidget* parent) {
     qFatal("unknown kind of control");
 }
 
+// Fusion draws the default button and the focused one with the same frame: the focus gets Windows'
+// dotted rectangle inside the frame as well, whether the keyboard or the program put it there.
+class FocusVisibleStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element != CE_PushButtonLabel || !(option->state & State_HasFocus)) return;
+        painter->save();
+        QPen pen(option->palette.color(QPalette::ButtonText), 1, Qt::DotLine);
+        pen.setCosmetic(true);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+};
+
 // The control of that name, of the kind the description gives it.
 template <typename Widget>
 Widget* Named(const QWidget& window, std::string_view name) {
@@ -105,6 +128,12 @@ Widget* Named(const QWidget& window, std::string_view name) {
 }
 
 }  // namespace
+
+void LoadWindowFonts() {
+    const std::string_view textFace = frontend::TextFontFace(HasFamily, frontend::TextFaceLetters());
+    Family(textFace);
+    Family(frontend::ChooseGreekLabels(textFace, HasFamily).face);
+}
 
 TfRMS::TfRMS(char32_t decimalSeparator, QWidget* parent) : QWidget(parent), decimalSeparator_(decimalSeparator) {
     CreateControls();
@@ -153,7 +182,43 @@ TfRMS::TfRMS(char32_t decimalSeparator, QWidget* parent) : QWidget(parent), deci
         if (now && now->window() == this) eCalc_->setDefault(now != bbClose_);
     });
 
+    // One for both buttons, and for the application's life: each makes a style of its own kind.
+    static auto* const focusVisible = [] {
+        auto* style = new FocusVisibleStyle;
+        style->setParent(qApp);
+        return style;
+    }();
+    for (QPushButton* button : {eCalc_, bbClose_}) {
+        button->setStyle(focusVisible);
+        button->installEventFilter(this);
+    }
+
+    announcer_ = new Announcer(this);
+    for (const frontend::ResultShortcut& key : frontend::kResultShortcuts) {
+        QLineEdit* box = Named<QLineEdit>(*this, key.box);
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + (key.digit - '0'))), this);
+        connect(shortcut, &QShortcut::activated, box, [box] {
+            box->setFocus(Qt::ShortcutFocusReason);
+            box->selectAll();
+        });
+    }
+
     eCalc_->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfRMS::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+                return true;
+            default:
+                break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfRMS::CreateControls() {
@@ -249,6 +314,7 @@ void TfRMS::Calculate() {
         RunCalculation(eAlfa_->text().toStdString(), eBeta_->text().toStdString(), decimalSeparator_, state_);
     eRMS1_->setText(QString::fromStdString(results.rms1));
     eRMS2_->setText(QString::fromStdString(results.rms2));
+    announcer_->Announce(QString::fromStdString(frontend::ResultAnnouncement(results.rms1, results.rms2)));
 }
 
 }  // namespace kvadrel::app

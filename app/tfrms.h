@@ -4,13 +4,19 @@
 
 #include <QWidget>
 
+#include "accessibility.h"
 #include "kvadrel/calculation.h"
 
 class QLabel;
+class QEvent;
 class QLineEdit;
 class QPushButton;
 
 namespace kvadrel::app {
+
+// Finds and loads the window's fonts (the stand-in's file, the system's font list), as the window
+// would when it is made; called before, it does that while other work is under way.
+void LoadWindowFonts();
 
 class TfRMS : public QWidget {
     Q_OBJECT
@@ -26,6 +32,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The buttons leave the arrow keys alone: only Tab moves the focus, as in Windows' window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Every control of the window's description, with its place, text and place in the Tab chain.
@@ -47,6 +55,7 @@ private:
     QLineEdit* eRMS2_ = nullptr;
     QLabel* Image3_ = nullptr;
     QLabel* Image4_ = nullptr;
+    Announcer* announcer_ = nullptr;
 
     bool screenWatched_ = false;
     qreal picturesRatio_ = 0;  // of the pictures shown

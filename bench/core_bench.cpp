@@ -14,6 +14,7 @@
 
 #include "bits.h"
 #include "exact_decimal.h"
+#include "exact_fast.h"
 #include "kvadrel/calculation.h"
 #include "kvadrel/exact_rms.h"
 #include "kvadrel/extended.h"
@@ -69,6 +70,16 @@ void BM_CalcExactRMSPairs(benchmark::State& state) {
 }
 BENCHMARK(BM_CalcExactRMSPairs);
 
+void BM_MPFRPairs(benchmark::State& state) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kvadrel::detail::SlowExactRMS(kSpread[i], 0.3L));
+        i = (i + 1) % std::size(kSpread);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_MPFRPairs);
+
 void BM_CalcExactRMSAt(benchmark::State& state) {
     const Extended alpha = kSpread[state.range(0)];
     for (auto _ : state) benchmark::DoNotOptimize(kvadrel::CalcExactRMS(alpha, 0.3L));
@@ -121,13 +132,26 @@ void PairsInBand(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
     state.SetLabel(band.name);
 }
+// With the share of values (two a pair) that the fast evaluation leaves to MPFR.
 void BM_ExactInBand(benchmark::State& state) {
     PairsInBand<kvadrel::CalcExactRMS>(state);
+    int fallbacks = 0;
+    const auto pairs = BandPairs(kBands[state.range(0)]);
+    for (const auto& [alpha, beta] : pairs) {
+        const kvadrel::RMSValues fast = kvadrel::detail::FastExactRMS(alpha, beta);
+        fallbacks += std::isnan(fast.rms1) + std::isnan(fast.rms2);
+    }
+    state.counters["fallback"] = fallbacks / (2.0 * static_cast<double>(pairs.size()));
+}
+// MPFR's path alone, as the exact values were before the fast evaluation.
+void BM_MPFRInBand(benchmark::State& state) {
+    PairsInBand<kvadrel::detail::SlowExactRMS>(state);
 }
 void BM_LegacyInBand(benchmark::State& state) {
     PairsInBand<kvadrel::CalcRMS>(state);
 }
 BENCHMARK(BM_ExactInBand)->DenseRange(0, std::size(kBands) - 1);
+BENCHMARK(BM_MPFRInBand)->DenseRange(0, std::size(kBands) - 1);
 BENCHMARK(BM_LegacyInBand)->DenseRange(0, std::size(kBands) - 1)->MinTime(0.1);
 
 // A pasted megabyte must cost time in proportion to its length, whether it converts or not.

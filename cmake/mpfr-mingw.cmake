@@ -3,7 +3,10 @@
 # build of either, so the tree builds both, static, from Debian's own source packages, with the
 # tree's C compiler (tools/mingw_mpfr.sh, which pins the versions). The source packages are
 # fetched by apt and unpacked once, into KVADREL_WINDOWS_SOURCES, which both Windows trees share
-# when made by `make` or the presets. Neither library's own tests run here.
+# when made by `make` or the presets; the libraries are built there too, once per processor, and
+# each tree copies them (the reproducibility check's second tree too: the test
+# windows_libraries_reproducible builds them again in another folder). Neither library's own tests
+# run here.
 set(KVADREL_WINDOWS_SOURCES ${CMAKE_BINARY_DIR}/windows-sources CACHE PATH
     "Where GMP's and MPFR's Debian source packages are fetched and unpacked (the Windows trees may share it)")
 cmake_host_system_information(RESULT kvadrel_mpfr_jobs QUERY NUMBER_OF_LOGICAL_CORES)
@@ -11,7 +14,6 @@ set(kvadrel_mpfr_script ${PROJECT_SOURCE_DIR}/tools/mingw_mpfr.sh)
 set(kvadrel_mpfr_work ${CMAKE_BINARY_DIR}/mpfr-mingw)
 set(kvadrel_mpfr_prefix ${kvadrel_mpfr_work}/prefix)
 set(kvadrel_mpfr_libraries ${kvadrel_mpfr_prefix}/lib/libmpfr.a ${kvadrel_mpfr_prefix}/lib/libgmp.a)
-set(kvadrel_mpfr_build_options ${KVADREL_WINDOWS_SOURCES} ${KVADREL_MINGW_TRIPLET} ${CMAKE_C_COMPILER})
 
 add_custom_command(OUTPUT ${kvadrel_mpfr_work}/sources.stamp
     COMMAND bash ${kvadrel_mpfr_script} sources ${KVADREL_WINDOWS_SOURCES}
@@ -21,19 +23,14 @@ add_custom_command(OUTPUT ${kvadrel_mpfr_work}/sources.stamp
     VERBATIM)
 # Their make runs its own jobs: Ninja lends it none.
 set(kvadrel_mpfr_licenses ${kvadrel_mpfr_prefix}/share/licenses)
-add_custom_command(OUTPUT ${kvadrel_mpfr_prefix}/lib/libgmp.a ${kvadrel_mpfr_prefix}/include/gmp.h
+add_custom_command(OUTPUT ${kvadrel_mpfr_libraries} ${kvadrel_mpfr_prefix}/include/gmp.h
+        ${kvadrel_mpfr_prefix}/include/mpfr.h
         ${kvadrel_mpfr_licenses}/gmp/COPYING.LESSERv3 ${kvadrel_mpfr_licenses}/gmp/COPYINGv3
-    COMMAND bash ${kvadrel_mpfr_script} gmp ${kvadrel_mpfr_build_options} ${kvadrel_mpfr_work}/gmp
-            ${kvadrel_mpfr_prefix} ${kvadrel_mpfr_jobs}
-    DEPENDS ${kvadrel_mpfr_work}/sources.stamp ${kvadrel_mpfr_script}
-    COMMENT "Building GMP for ${KVADREL_MINGW_TRIPLET} (log in ${kvadrel_mpfr_work}/gmp)"
-    VERBATIM)
-add_custom_command(OUTPUT ${kvadrel_mpfr_prefix}/lib/libmpfr.a ${kvadrel_mpfr_prefix}/include/mpfr.h
         ${kvadrel_mpfr_licenses}/mpfr/COPYING.LESSER ${kvadrel_mpfr_licenses}/mpfr/COPYING
-    COMMAND bash ${kvadrel_mpfr_script} mpfr ${kvadrel_mpfr_build_options} ${kvadrel_mpfr_work}/mpfr
-            ${kvadrel_mpfr_prefix} ${kvadrel_mpfr_jobs}
-    DEPENDS ${kvadrel_mpfr_prefix}/lib/libgmp.a ${kvadrel_mpfr_script}
-    COMMENT "Building MPFR for ${KVADREL_MINGW_TRIPLET} (log in ${kvadrel_mpfr_work}/mpfr)"
+    COMMAND bash ${kvadrel_mpfr_script} libraries ${KVADREL_WINDOWS_SOURCES} ${KVADREL_MINGW_TRIPLET}
+            ${CMAKE_C_COMPILER} ${kvadrel_mpfr_prefix} ${kvadrel_mpfr_jobs}
+    DEPENDS ${kvadrel_mpfr_work}/sources.stamp ${kvadrel_mpfr_script}
+    COMMENT "GMP and MPFR for ${KVADREL_MINGW_TRIPLET}, built once in ${KVADREL_WINDOWS_SOURCES}/${KVADREL_MINGW_TRIPLET}"
     VERBATIM)
 add_custom_target(kvadrel_mpfr_build DEPENDS ${kvadrel_mpfr_libraries})
 

@@ -115,7 +115,7 @@ PYBIND11_MODULE(_kvadrel, m) {
     m.doc() = kModuleDoc;
     m.attr("__version__") = KVADREL_VERSION;
     py::register_exception_translator(TranslateErrors);
-    if (!kvadrel::python::AddUfuncs(m.ptr())) throw py::error_already_set();
+    if (!kvadrel::python::InitThreads(m.ptr()) || !kvadrel::python::AddUfuncs(m.ptr())) throw py::error_already_set();
 
     m.def(
         "set_threads",

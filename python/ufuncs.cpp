@@ -8,6 +8,7 @@
 #include <numpy/arrayobject.h>
 #include <numpy/ufuncobject.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cfenv>
@@ -17,6 +18,8 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kvadrel/calculation.h"
 #include "kvadrel/exact_rms.h"
@@ -44,6 +47,29 @@ void Write(char* at, Extended value) {
     std::memcpy(at, &value, sizeof value);
 }
 
+// Element i of an output may be read as element i of an input (out= one of the inputs), but a
+// reduction (an output of stride 0) or an accumulation reads what an earlier element wrote: those
+// run in order.
+bool ElementsIndependent(char** args, npy_intp count, const npy_intp* steps, int outputs) {
+    const auto bounds = [&](int k) {
+        const npy_intp span = (count - 1) * steps[k];
+        return std::pair{args[k] + std::min<npy_intp>(0, span),
+                         args[k] + std::max<npy_intp>(0, span) + npy_intp(sizeof(Extended))};
+    };
+    if (count == 1) return true;
+    for (int out = 2; out < 2 + outputs; ++out) {
+        const auto [outBegin, outEnd] = bounds(out);
+        for (int in = 0; in < 2 + outputs; ++in) {
+            if (in == out) continue;
+            const auto [begin, end] = bounds(in);
+            const bool overlap = begin < outEnd && outBegin < end;
+            if (overlap && (in >= 2 || args[in] != args[out] || steps[in] != steps[out] || steps[out] == 0))
+                return false;
+        }
+    }
+    return true;
+}
+
 // A NaN stays numpy's missing value; an overflowed element becomes NaN too, and numpy's
 // floating-point error rule (np.errstate(over=...)) decides what the caller hears of it: a
 // RuntimeWarning unless told otherwise. Only the calling thread's flags reach numpy, and the
@@ -51,6 +77,8 @@ void Write(char* at, Extended value) {
 void Loop(char** args, const npy_intp* dimensions, const npy_intp* steps, void* data) {
     const Kernel& kernel = *static_cast<const Kernel*>(data);
     const int outputs = kernel.one != nullptr ? 1 : 2;
+    const npy_intp count = dimensions[0];
+    if (count <= 0) return;
     std::fexcept_t flags;
     std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
     std::atomic<bool> overflowed{false};
@@ -75,26 +103,138 @@ void Loop(char** args, const npy_intp* dimensions, const npy_intp* steps, void* 
             overflowed.store(true, std::memory_order_relaxed);
         }
     };
-    try {
-        ForEachElement(dimensions[0], compute);  // false: KeyboardInterrupt is set for numpy to see
-    } catch (const std::bad_alloc&) {
-        PyErr_NoMemory();
-    } catch (const std::exception& e) {
-        PyErr_SetString(PyExc_RuntimeError, e.what());
-    }
+    ForEachElement(count, ElementsIndependent(args, count, steps, outputs), compute);
     std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
     if (overflowed) std::feraiseexcept(FE_OVERFLOW);
 }
 
-PyUFunc_LegacyInnerLoopSelectionFunc* defaultSelector = nullptr;
+// The ufuncs are of a subtype of numpy.ufunc whose call and methods raise what the loops kept:
+// numpy looks for no error after a loop that does not say it needs the Python API, and one that
+// says so crashes numpy's reductions, which release the GIL whatever the loop says. The same
+// entry hands pandas' containers, which cannot hold longdouble, to kvadrel._pandas_inputs first.
+PyTypeObject ufuncType{};  // zero, as a static type starts; ReadyType() fills it
 
-// numpy holds the GIL around a loop that says it needs the Python API, and looks for an exception
-// after it: the loop gives the GIL up itself for the calculation and takes it back for Ctrl-C.
-int SelectLoopWithPythonApi(PyUFuncObject* ufunc, PyArray_Descr** dtypes, PyUFuncGenericFunction* loop, void** data,
-                            int* needsApi) {
-    const int result = defaultSelector(ufunc, dtypes, loop, data, needsApi);
-    *needsApi = 1;
-    return result;
+// Whether pandas may be among the arguments: only then is the Python side asked.
+bool MayHoldPandas(PyObject* arguments) {
+    const Py_ssize_t count = PyTuple_GET_SIZE(arguments);
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        PyObject* argument = PyTuple_GET_ITEM(arguments, i);
+        if (PyArray_CheckExact(argument) || PyArray_IsScalar(argument, Generic) || PyFloat_CheckExact(argument) ||
+            PyLong_CheckExact(argument)) {
+            continue;
+        }
+        PyObject* module = PyObject_GetAttrString(reinterpret_cast<PyObject*>(Py_TYPE(argument)), "__module__");
+        if (module == nullptr) {
+            PyErr_Clear();
+            continue;
+        }
+        const char* name = PyUnicode_Check(module) ? PyUnicode_AsUTF8(module) : nullptr;
+        const bool pandas = name != nullptr && std::strncmp(name, "pandas", 6) == 0;
+        Py_DECREF(module);
+        if (name == nullptr) PyErr_Clear();
+        if (pandas) return true;
+    }
+    return false;
+}
+
+// The arguments with pandas' replaced by what keeps their values (a new reference), or nullptr
+// with the error set.
+PyObject* WithPandasReplaced(PyObject* self, const char* method, PyObject* arguments) {
+    if (!MayHoldPandas(arguments)) {
+        Py_INCREF(arguments);
+        return arguments;
+    }
+    PyObject* package = PyImport_ImportModule("kvadrel");
+    if (package == nullptr) return nullptr;
+    PyObject* replaced = PyObject_CallMethod(package, "_pandas_inputs", "OsO", self, method, arguments);
+    Py_DECREF(package);
+    if (replaced != nullptr && !PyTuple_Check(replaced)) {
+        Py_DECREF(replaced);
+        PyErr_SetString(PyExc_SystemError, "kvadrel._pandas_inputs gave no tuple");
+        return nullptr;
+    }
+    return replaced;
+}
+
+PyObject* Call(PyObject* self, PyObject* arguments, PyObject* keywords) {
+    CallScope scope;
+    PyObject* replaced = WithPandasReplaced(self, "__call__", arguments);
+    if (replaced == nullptr) return nullptr;
+    PyObject* result = PyUFunc_Type.tp_call(self, replaced, keywords);
+    Py_DECREF(replaced);
+    return scope.Finish(result);
+}
+
+// numpy.ufunc's own methods of these names, called through.
+struct Method {
+    const char* name;
+    PyObject* inherited = nullptr;
+    std::string doc;
+};
+std::array<Method, 5> methods{{{"reduce", nullptr, {}},
+                               {"accumulate", nullptr, {}},
+                               {"reduceat", nullptr, {}},
+                               {"outer", nullptr, {}},
+                               {"at", nullptr, {}}}};
+
+template <std::size_t index>
+PyObject* CallMethod(PyObject* self, PyObject* const* arguments, Py_ssize_t count, PyObject* names) {
+    CallScope scope;
+    PyObject* positional = PyTuple_New(count);
+    if (positional == nullptr) return nullptr;
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        Py_INCREF(arguments[i]);
+        PyTuple_SET_ITEM(positional, i, arguments[i]);
+    }
+    PyObject* replaced = WithPandasReplaced(self, methods[index].name, positional);
+    Py_DECREF(positional);
+    if (replaced == nullptr) return nullptr;
+    const Py_ssize_t keywords = names != nullptr ? PyTuple_GET_SIZE(names) : 0;
+    std::vector<PyObject*> withSelf;
+    withSelf.reserve(std::size_t(count + keywords) + 1);
+    withSelf.push_back(self);
+    for (Py_ssize_t i = 0; i < count; ++i) withSelf.push_back(PyTuple_GET_ITEM(replaced, i));
+    withSelf.insert(withSelf.end(), arguments + count, arguments + count + keywords);
+    PyObject* result = PyObject_Vectorcall(methods[index].inherited, withSelf.data(), std::size_t(count) + 1, names);
+    Py_DECREF(replaced);
+    return scope.Finish(result);
+}
+
+std::array<PyMethodDef, methods.size() + 1> methodDefinitions{};
+
+template <std::size_t... index>
+void DefineMethods(std::index_sequence<index...> /*unused*/) {
+    ((methodDefinitions[index] = {methods[index].name,
+                                  reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(CallMethod<index>)),
+                                  METH_FASTCALL | METH_KEYWORDS, methods[index].doc.c_str()}),
+     ...);
+}
+
+bool ReadyType() {
+    for (Method& method : methods) {
+        method.inherited = PyDict_GetItemString(PyUFunc_Type.tp_dict, method.name);
+        if (method.inherited == nullptr) {
+            PyErr_Format(PyExc_ImportError, "numpy.ufunc has no method %s", method.name);
+            return false;
+        }
+        Py_INCREF(method.inherited);
+        PyObject* doc = PyObject_GetAttrString(method.inherited, "__doc__");
+        if (doc != nullptr && PyUnicode_Check(doc)) method.doc = PyUnicode_AsUTF8(doc);
+        Py_XDECREF(doc);
+        PyErr_Clear();
+    }
+    DefineMethods(std::make_index_sequence<methods.size()>());
+    ufuncType.tp_name = "kvadrel._kvadrel.ufunc";
+    ufuncType.tp_basicsize = PyUFunc_Type.tp_basicsize;
+    ufuncType.tp_flags = Py_TPFLAGS_DEFAULT;
+    ufuncType.tp_base = &PyUFunc_Type;
+    ufuncType.tp_call = Call;
+    ufuncType.tp_methods = methodDefinitions.data();
+    if (PyType_Ready(&ufuncType) < 0) return false;
+    // A __doc__ of the type's own would hide numpy's, which reads each ufunc's.
+    if (PyDict_DelItemString(ufuncType.tp_dict, "__doc__") < 0) PyErr_Clear();
+    PyType_Modified(&ufuncType);
+    return true;
 }
 
 struct Definition {
@@ -103,16 +243,27 @@ struct Definition {
     const char* doc;
 };
 
-constexpr const char* kCommonDoc = R"(
+constexpr const char* kCommonDoc = R"doc(
 x1 is alpha and x2 beta: numbers or anything array-like, broadcast together. Every value is
 computed in numpy.longdouble (the x87 80-bit format on x86-64 Linux); float16, float32, float64,
 integers and booleans are converted exactly, a buffer at a time. Texts and complex numbers are
 refused (TypeError): read a text with kvadrel.parse_number().
 
-A numpy ufunc: out=, where=, dtype= and casting= work as numpy defines them, and dask arrays,
-xarray DataArrays, pandas Series and masked arrays keep their kind. The GIL is released; large
-arrays are spread over kvadrel.get_threads() threads (kvadrel.set_threads()), with the same bits
-on any number of them; Ctrl-C raises KeyboardInterrupt within a tenth of a second.
+A numpy ufunc: out=, where=, dtype= and casting= work as numpy defines them, and every method
+(reduce, accumulate, reduceat, outer, at). Dask arrays, xarray DataArrays, pandas Series and
+masked arrays keep their kind; pandas' nullable values come back as longdouble with NaN for NA,
+and a pandas Index is refused (it would keep a float64). Dask 2022.12 takes neither outer nor a
+ufunc of two outputs; lazily, with the same bits:
+    r1.outer(a, b)             r1(a[:, None], b[None, :])
+    rms(a, b)                  dask.array.apply_gufunc(rms, "(),()->(),()", a, b,
+                                                       output_dtypes=(numpy.longdouble,) * 2)
+    rms of DataArrays          xarray.apply_ufunc(rms, A, B, dask="parallelized",
+                                                  output_core_dims=[[], []],
+                                                  output_dtypes=[numpy.longdouble] * 2)
+The GIL is released; large arrays are spread over kvadrel.get_threads() threads (set_threads(),
+threads()), with the same bits on any number of them, and all the calls of a process together
+never run more threads than its processors. Ctrl-C raises KeyboardInterrupt within a tenth of a
+second, in the calls of every thread.
 
 A NaN alpha or beta, numpy's missing value, gives NaN. Where the calculation overflows (alpha and
 beta near 1e4932 for the legacy rule; an infinite alpha or beta for both) the result is NaN and
@@ -120,7 +271,7 @@ numpy's floating-point error rule applies: a RuntimeWarning "overflow encountere
 numpy.errstate(over="raise") turns into FloatingPointError and over="ignore" silences. Where
 |alpha sin(x) + beta| reaches 2**63 at a node, the legacy rule counts the sine and cosine there as
 0, so rms(1e300, 0) is (0, 0).
-)";
+)doc";
 
 std::array<Definition, 6> definitions{{
     {"r1",
@@ -164,7 +315,7 @@ std::array<Registered, definitions.size()> registered;
 }  // namespace
 
 bool AddUfuncs(PyObject* module) {
-    if (_import_array() < 0 || _import_umath() < 0) return false;
+    if (_import_array() < 0 || _import_umath() < 0 || !ReadyType()) return false;
     // The loops read and write elements of the compiler's long double size, 16 bytes on x86-64 and
     // 12 on i386: numpy's longdouble must be that one.
     PyArray_Descr* longdouble = PyArray_DescrFromType(NPY_LONGDOUBLE);
@@ -186,9 +337,7 @@ bool AddUfuncs(PyObject* module) {
         PyObject* ufunc = PyUFunc_FromFuncAndData(entry.loops.data(), entry.data.data(), entry.types.data(), 1, 2,
                                                   outputs, PyUFunc_None, definition.name, entry.doc.c_str(), 0);
         if (ufunc == nullptr) return false;
-        auto* object = reinterpret_cast<PyUFuncObject*>(ufunc);
-        if (defaultSelector == nullptr) defaultSelector = object->legacy_inner_loop_selector;
-        object->legacy_inner_loop_selector = SelectLoopWithPythonApi;
+        Py_SET_TYPE(ufunc, &ufuncType);
         if (PyModule_AddObject(module, definition.name, ufunc) < 0) {
             Py_DECREF(ufunc);
             return false;

@@ -9,6 +9,13 @@
 #   mingw_mpfr.sh gmp|mpfr <folder> <triplet> <C compiler> <build folder> <prefix> <jobs>
 #       configures and builds one of them for <triplet> in <build folder> and installs it into
 #       <prefix> (headers, the static library, the licence texts). Their own test suites do not run.
+#   mingw_mpfr.sh libraries <folder> <triplet> <C compiler> <prefix> <jobs>
+#       both, built once per triplet into <folder>/<triplet> and copied from there into <prefix>:
+#       every tree of a checkout that shares <folder> (a Windows tree, its reproducibility check's
+#       second tree) links the same build. It is built again when anything it is made of changes:
+#       this script, the compiler, the assembler, the archiver or the sources.
+#   mingw_mpfr.sh same <prefix> <prefix>
+#       whether two such prefixes hold the same bytes: the headers, libraries and licence texts.
 set -euo pipefail
 
 # The versions built, each pinned by its .dsc's SHA-256, which pins every file the .dsc names.
@@ -150,9 +157,69 @@ build() {
     fi
 }
 
+# What the libraries' bytes depend on, besides the sources the .dsc files pin: one line each.
+ingredients() {  # ingredients <triplet> <C compiler>
+    local triplet=$1 cc=$2 tool path
+    sha256sum "${BASH_SOURCE[0]}" | cut -d' ' -f1
+    echo "$triplet $cc"
+    for tool in "$cc" "$("$cc" -print-prog-name=cc1)" "$triplet-as" "$triplet-ar" "$triplet-ranlib" "$triplet-nm"; do
+        path=$(command -v "$tool") || fail "no $tool"
+        sha256sum "$(readlink -f "$path")" | cut -d' ' -f1
+    done
+    printf '%s\n' "${packages[@]}"
+}
+
+# What a prefix holds that matters: the headers, the static libraries, the licence texts (libtool's
+# .la files and pkg-config's name the prefix, and nothing reads them).
+shipped_files() { (cd "$1" && find include lib/*.a share/licenses -type f | LC_ALL=C sort); }
+
+# libraries <folder> <triplet> <C compiler> <prefix> <jobs>
+libraries() {
+    local folder=$1 triplet=$2 cc=$3 prefix=$4 jobs=$5 shared key file
+    [ -d "$folder" ] || fail "no folder $folder: run mingw_mpfr.sh sources $folder first"
+    shared=$(cd "$folder" && pwd)/$triplet
+    mkdir -p "$shared"
+    # Two trees of one processor may build at once: one builds, the other waits and copies.
+    exec 8>"$shared/.lock"
+    flock 8
+    key=$(ingredients "$triplet" "$cc")
+    if [ "$(cat "$shared/prefix/.ingredients" 2>/dev/null)" != "$key" ]; then
+        rm -rf "$shared/prefix"
+        # In a subshell: build changes the folder.
+        (build gmp "$folder" "$triplet" "$cc" "$shared/gmp" "$shared/prefix" "$jobs")
+        (build mpfr "$folder" "$triplet" "$cc" "$shared/mpfr" "$shared/prefix" "$jobs")
+        rm -rf "$shared/gmp/build" "$shared/mpfr/build"
+        echo "$key" >"$shared/prefix/.ingredients"
+    fi
+    # A copy, not a link: a tree's files are its own, and newer than what the tree built them from.
+    mkdir -p "$prefix"
+    while read -r file; do
+        mkdir -p "$prefix/$(dirname "$file")"
+        cp "$shared/prefix/$file" "$prefix/$file"
+    done < <(shipped_files "$shared/prefix")
+}
+
+# same <prefix> <prefix>: says which files differ, if any.
+same() {
+    local file status=0
+    if [ "$(shipped_files "$1")" != "$(shipped_files "$2")" ]; then
+        echo "mingw_mpfr.sh: $1 and $2 hold other files:" >&2
+        diff <(shipped_files "$1") <(shipped_files "$2") >&2 || true
+        return 1
+    fi
+    while read -r file; do
+        cmp "$1/$file" "$2/$file" >&2 || status=1
+    done < <(shipped_files "$1")
+    return "$status"
+}
+
 case ${1:-} in
     sources) [ $# = 2 ] || fail "usage: mingw_mpfr.sh sources <folder>"; sources "$2" ;;
     gmp|mpfr) [ $# = 7 ] || fail "usage: mingw_mpfr.sh $1 <folder> <triplet> <C compiler> <build folder> <prefix> <jobs>"
               build "$@" ;;
-    *) fail "usage: mingw_mpfr.sh sources <folder> | gmp|mpfr <folder> <triplet> <C compiler> <build folder> <prefix> <jobs>" ;;
+    libraries) [ $# = 6 ] || fail "usage: mingw_mpfr.sh libraries <folder> <triplet> <C compiler> <prefix> <jobs>"
+               libraries "${@:2}" ;;
+    same) [ $# = 3 ] || fail "usage: mingw_mpfr.sh same <prefix> <prefix>"; same "$2" "$3" ;;
+    *) fail "usage: mingw_mpfr.sh sources <folder> | gmp|mpfr <folder> <triplet> <C compiler> <build folder> <prefix> <jobs>" \
+            "| libraries <folder> <triplet> <C compiler> <prefix> <jobs> | same <prefix> <prefix>" ;;
 esac

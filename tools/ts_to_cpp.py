@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Writes the finished translations of a Qt .ts file as a C++ table (see cli/translation_table.h).
+"""Writes the finished translations of a Qt .ts file as a C++ table (see table/src/translation_table.h).
 
     ts_to_cpp.py <file.ts> <out.cpp>
 """

@@ -75,12 +75,13 @@ char32_t ChangedDecimalSeparator() {
     return SeparatorOf(mark, static_cast<int>(size / sizeof(wchar_t)));
 }
 
-int RunMessageLoop(HWND window) {
+int RunMessageLoop(HWND window, HACCEL shortcuts) {
     MSG message{};
     for (;;) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == 0) return static_cast<int>(message.wParam);  // WM_QUIT
         if (got == -1) return 1;
+        if (shortcuts && IsWindow(window) && TranslateAcceleratorW(window, shortcuts, &message)) continue;
         if (IsWindow(window) && IsDialogMessageW(window, &message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);

@@ -41,8 +41,9 @@ char32_t UserDecimalSeparator();
 // have just written for the user, which Wine's GetLocaleInfoEx does not see while a program runs.
 char32_t ChangedDecimalSeparator();
 
-// Dispatches messages until the window closes; Tab, Enter and Escape are handled for the
-// window's controls as in a dialog box. Returns the exit code.
-int RunMessageLoop(HWND window);
+// Dispatches messages until the window closes; the shortcuts, if any, become the window's
+// WM_COMMAND, and Tab, Enter and Escape are handled for its controls as in a dialog box. Returns
+// the exit code.
+int RunMessageLoop(HWND window, HACCEL shortcuts = nullptr);
 
 }  // namespace kvadrel::win32

@@ -44,9 +44,11 @@ void FitOnScreen(HWND box) {
                                   textRect.right - textRect.left, static_cast<int>(dpi));
     RECT frame{};
     GetWindowRect(box, &frame);
-    const int narrower = std::max<int>(frame.right - frame.left - size.width, 0);
+    // Narrower or wider: the text control by as much, so that a quote the rule lets fit stays on
+    // one line (the box laid its text out narrower than that, and Wine breaks after an ellipsis).
+    const int narrower = frame.right - frame.left - size.width;
     int higher = 0;
-    if (narrower > 0 && text) {
+    if (narrower != 0 && text) {
         RECT wrapped{0, 0, textRect.right - textRect.left - narrower, 0};
         const HDC dc = GetDC(text);
         const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(text, WM_GETFONT, 0, 0)));

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Owners for the Windows handles the window makes by hand: fonts, bitmaps, device contexts, the
-// image list of the close glyph.
+// image list of the close glyph, the keyboard shortcuts.
 #pragma once
 
 #include <windows.h>
@@ -17,6 +17,11 @@ struct GdiObjectDeleter {
 };
 using FontHandle = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
 using BitmapHandle = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
+
+struct AcceleratorDeleter {
+    void operator()(HACCEL table) const noexcept { DestroyAcceleratorTable(table); }
+};
+using AcceleratorHandle = std::unique_ptr<std::remove_pointer_t<HACCEL>, AcceleratorDeleter>;
 
 struct ImageListDeleter {
     void operator()(HIMAGELIST list) const noexcept { ImageList_Destroy(list); }

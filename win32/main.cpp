@@ -16,7 +16,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
         win32::AddStandInFont(instance, KVADREL_FONT_STAND_IN);
         win32::TfRMS fRMS(instance, win32::UserDecimalSeparator());
         fRMS.ShowCentred(showCommand);
-        exitCode = win32::RunMessageLoop(fRMS.Handle());
+        exitCode = win32::RunMessageLoop(fRMS.Handle(), fRMS.Shortcuts());
     });
     return exitCode;
 }

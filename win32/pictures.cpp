@@ -4,6 +4,8 @@
 #include <wincodec.h>
 #include <wrl/client.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -25,8 +27,34 @@ void Check(HRESULT result, const char* step, int resourceId) {
     }
 }
 
+frontend::Rgb RgbOf(COLORREF colour) {
+    return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+}
+
+// Pixels of premultiplied BGRA: each colour is taken out of its alpha, mapped, and put back.
+void InThemeColours(BYTE* pixels, std::size_t count) {
+    if (EditBoxesBlackOnWhite()) return;
+    const frontend::Rgb text = RgbOf(GetSysColor(COLOR_WINDOWTEXT));
+    const frontend::Rgb base = RgbOf(GetSysColor(COLOR_WINDOW));
+    for (BYTE* pixel = pixels; pixel != pixels + 4 * count; pixel += 4) {
+        const unsigned alpha = pixel[3];
+        if (alpha == 0) continue;
+        const auto straight = [alpha](BYTE value) {
+            return static_cast<std::uint8_t>((value * 255u + alpha / 2) / alpha);
+        };
+        const auto premultiplied = [alpha](std::uint8_t value) {
+            return static_cast<BYTE>((value * alpha + 127u) / 255u);
+        };
+        const frontend::Rgb shown =
+            frontend::InThemeColours({straight(pixel[2]), straight(pixel[1]), straight(pixel[0])}, text, base);
+        pixel[0] = premultiplied(shown.blue);
+        pixel[1] = premultiplied(shown.green);
+        pixel[2] = premultiplied(shown.red);
+    }
+}
+
 // The picture at this size.
-BitmapHandle Decode(const ComApartment& com, HINSTANCE instance, int resourceId, SIZE size) {
+BitmapHandle Decode(const ComApartment& com, HINSTANCE instance, int resourceId, SIZE size, bool inThemeColours) {
     const std::span<const std::byte> bytes = ResourceBytes(instance, resourceId);
 
     ComPtr<IWICImagingFactory> factory;
@@ -75,15 +103,21 @@ BitmapHandle Decode(const ComApartment& com, HINSTANCE instance, int resourceId,
     const UINT stride = width * 4;
     Check(source->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(pixels)), "copying the pixels",
           resourceId);
+    if (inThemeColours) InThemeColours(static_cast<BYTE*>(pixels), std::size_t{width} * height);
     return bitmap;
 }
 
 }  // namespace
 
-BitmapHandle LoadPicture(const ComApartment& com, HINSTANCE instance, int resourceId, SIZE sizeAt96, UINT dpi) {
+bool EditBoxesBlackOnWhite() {
+    return GetSysColor(COLOR_WINDOWTEXT) == RGB(0, 0, 0) && GetSysColor(COLOR_WINDOW) == RGB(255, 255, 255);
+}
+
+BitmapHandle LoadPicture(const ComApartment& com, HINSTANCE instance, int resourceId, SIZE sizeAt96, UINT dpi,
+                         bool inThemeColours) {
     const int drawnFor = static_cast<int>(frontend::PictureScaleFor(static_cast<int>(dpi)));
     return Decode(com, instance, resourceId + drawnFor * KVADREL_PICTURE_SCALE_STEP,
-                  SIZE{Scaled(sizeAt96.cx, dpi), Scaled(sizeAt96.cy, dpi)});
+                  SIZE{Scaled(sizeAt96.cx, dpi), Scaled(sizeAt96.cy, dpi)}, inThemeColours);
 }
 
 SIZE PictureSize(HBITMAP picture) {

@@ -2,9 +2,11 @@
 #include "tfrms.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <cwchar>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -74,11 +76,77 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
     }
 }
 
+bool HighContrast() {
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof contrast;
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+           (contrast.dwFlags & HCF_HIGHCONTRASTON);
+}
+
+// A colour scheme with a dark button face, or high contrast: the visual style (Wine's own light one
+// among them) draws the group boxes' captions black whatever the scheme says, and on a dark face
+// they vanish.
+bool DarkOrHighContrastScheme() {
+    if (HighContrast()) return true;
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    return GetRValue(face) * 299 + GetGValue(face) * 587 + GetBValue(face) * 114 < 128 * 1000;
+}
+
+// Whether the visual style draws the buttons, in its own colours rather than the scheme's. Asked
+// only where the scheme is not the default one: uxtheme is loaded then, and stays loaded.
+bool ButtonsInTheStylesColours() {
+    if (HighContrast()) return false;
+    const HMODULE uxtheme = LoadLibraryW(L"uxtheme.dll");
+    if (!uxtheme) return false;
+    using Query = BOOL(WINAPI*)();
+    const auto active = reinterpret_cast<Query>(reinterpret_cast<void (*)()>(GetProcAddress(uxtheme, "IsThemeActive")));
+    const auto themed = reinterpret_cast<Query>(reinterpret_cast<void (*)()>(GetProcAddress(uxtheme, "IsAppThemed")));
+    return active && themed && active() && themed();
+}
+
+// The classic group box, in the scheme's colours: an etched frame from the middle of the caption's
+// line down, and the caption on the button face over it.
+LRESULT CALLBACK GroupBoxInTheScheme(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
+                                     DWORD_PTR /*data*/) noexcept {
+    if (message != WM_PAINT) return DefSubclassProc(box, message, wParam, lParam);
+    PAINTSTRUCT paint{};
+    const HDC dc = BeginPaint(box, &paint);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    wchar_t text[128] = {};
+    const int length = GetWindowTextW(box, text, 128);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text, length, &extent);
+    RECT frame{};
+    GetClientRect(box, &frame);
+    frame.top += extent.cy / 2;
+    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    const int left = Scaled(8, DpiOf(box));
+    RECT caption{left - 2, 0, left + extent.cx + 2, extent.cy};
+    FillRect(dc, &caption, GetSysColorBrush(COLOR_BTNFACE));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    TextOutW(dc, left, 0, text, length);
+    SelectObject(dc, old);
+    EndPaint(box, &paint);
+    return 0;
+}
+
+void GroupBoxesInTheScheme(const std::array<HWND, kControlCount>& controls) {
+    if (!DarkOrHighContrastScheme()) return;
+    for (std::size_t i = 0; i < kControlCount; ++i) {
+        if (frontend::kWindowControls[i].kind == frontend::ControlKind::GroupBox) {
+            SetWindowSubclass(controls[i], GroupBoxInTheScheme, 1, 0);
+        }
+    }
+}
+
 // The close glyph for every state of the button, the greyed one for the disabled state.
 ImageListHandle MakeCloseGlyph(const ComApartment& com, HINSTANCE instance, UINT dpi) {
     const SIZE size{frontend::kCloseGlyphSide, frontend::kCloseGlyphSide};
-    const BitmapHandle normal = LoadPicture(com, instance, KVADREL_PICTURE_CLOSE, size, dpi);
-    const BitmapHandle disabled = LoadPicture(com, instance, KVADREL_PICTURE_CLOSE_DISABLED, size, dpi);
+    // On a button in the visual style's light colours the glyph stays as drawn.
+    const bool inThemeColours = EditBoxesBlackOnWhite() || !ButtonsInTheStylesColours();
+    const BitmapHandle normal = LoadPicture(com, instance, KVADREL_PICTURE_CLOSE, size, dpi, inThemeColours);
+    const BitmapHandle disabled = LoadPicture(com, instance, KVADREL_PICTURE_CLOSE_DISABLED, size, dpi, inThemeColours);
     const SIZE drawn = PictureSize(normal.get());
     ImageListHandle list(ImageList_Create(drawn.cx, drawn.cy, ILC_COLOR32, 6, 0));
     if (!list) throw std::runtime_error("cannot make the close glyph's image list");
@@ -87,6 +155,23 @@ ImageListHandle MakeCloseGlyph(const ComApartment& com, HINSTANCE instance, UINT
         ImageList_Add(list.get(), state, nullptr);
     }
     return list;
+}
+
+// UI Automation's LiveSetting property and its value Polite, which MinGW's headers lack; the
+// interface's and the class's identifiers are spelt out too, so that nothing links oleacc or uuid.
+constexpr GUID kLiveSettingProperty = {0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
+constexpr LONG kPolite = 1;
+constexpr GUID kAccPropServicesClass = {0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+constexpr GUID kAccPropServicesInterface = {
+    0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+
+AcceleratorHandle MakeShortcuts(int firstCommand) {
+    ACCEL keys[std::size(frontend::kResultShortcuts)] = {};
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
+        keys[i] = {FVIRTKEY | FCONTROL, static_cast<WORD>(frontend::kResultShortcuts[i].digit),
+                   static_cast<WORD>(firstCommand + static_cast<int>(i))};
+    }
+    return AcceleratorHandle(CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys))));
 }
 
 SIZE SizeAt96(int control) {
@@ -118,6 +203,7 @@ TfRMS::TfRMS(HINSTANCE instance, char32_t decimalSeparator) : instance_(instance
     try {
         CreateControls();
         Layout(DpiOf(window_));
+        shortcuts_ = MakeShortcuts(kFirstShortcutCommand);
     } catch (...) {
         DestroyWindow(window_);
         // Destroying the window posted the end of the message loop, which would close the box
@@ -129,7 +215,35 @@ TfRMS::TfRMS(HINSTANCE instance, char32_t decimalSeparator) : instance_(instance
 }
 
 TfRMS::~TfRMS() {
+    if (annotations_) {
+        const MSAAPROPID properties[] = {kLiveSettingProperty};
+        for (const int id : {eRMS1, eRMS2}) {
+            annotations_->ClearHwndProps(Control(id), static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, properties, 1);
+        }
+        annotations_->Release();
+    }
     if (window_) DestroyWindow(window_);
+}
+
+void TfRMS::MarkLiveRegions() {
+    if (annotations_) return;
+    void* object = nullptr;
+    if (FAILED(Com().Create(kAccPropServicesClass, kAccPropServicesInterface, &object)) || !object) return;
+    annotations_ = static_cast<IAccPropServices*>(object);
+    VARIANT polite{};
+    polite.vt = VT_I4;
+    polite.lVal = kPolite;
+    // Wine 8 has the object but not the annotations: screen readers there miss only the setting.
+    for (const int id : {eRMS1, eRMS2}) {
+        annotations_->SetHwndProp(Control(id), static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, kLiveSettingProperty,
+                                  polite);
+    }
+}
+
+void TfRMS::AnnounceResults() const {
+    for (const int id : {eRMS1, eRMS2}) {
+        NotifyWinEvent(kLiveRegionChanged, Control(id), OBJID_CLIENT, CHILDID_SELF);
+    }
 }
 
 HWND TfRMS::Control(int id) const {
@@ -158,6 +272,7 @@ void TfRMS::CreateControls() {
             SendMessageW(controls_[i], EM_SETLIMITTEXT, frontend::kInputLimit, 0);
         }
     }
+    GroupBoxesInTheScheme(controls_);
     lastFocus_ = Control(eCalc);
     // A group box is a frame behind the controls in it: it goes to the bottom of the z-order,
     // which leaves the tab order of the others as it was.
@@ -289,11 +404,19 @@ LRESULT TfRMS::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case kShowPictures:
             ShowPictures(dpi_);
+            Decoration([this] {
+                MarkLiveRegions();
+                return 0;
+            });
             return 0;
         case kShowInputLimit:
             ReportNotice(window_, frontend::InputLimitText());
             inputLimitShown_ = false;
             return 0;
+        case WM_SYSCOLORCHANGE:
+            // Another colour scheme: the pictures in its edit boxes' colours.
+            if (shown_) ShowPictures(dpi_);
+            break;
         case WM_SETTINGCHANGE:
             // The user changed the regional settings: numbers are read and written the new way at
             // once, as every other program does.
@@ -334,6 +457,14 @@ LRESULT TfRMS::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void TfRMS::OnCommand(int id, int notification) {
     const auto close = [this] { SendMessageW(window_, WM_CLOSE, 0, 0); };
+    if (notification == 1 && id >= kFirstShortcutCommand &&
+        id < kFirstShortcutCommand + static_cast<int>(std::size(frontend::kResultShortcuts))) {
+        const HWND box = Control(
+            ControlIdByName(frontend::kResultShortcuts[static_cast<std::size_t>(id - kFirstShortcutCommand)].box));
+        SetFocus(box);
+        SendMessageW(box, EM_SETSEL, 0, -1);
+        return;
+    }
     if (notification == EN_SETFOCUS) FocusMoved();
     if (notification == EN_MAXTEXT && !inputLimitShown_) {
         // Told once the paste is over: the box is in the middle of changing its text.
@@ -413,6 +544,7 @@ void TfRMS::Calculate() {
         RunCalculation(Utf8(WindowText(Control(eAlfa))), Utf8(WindowText(Control(eBeta))), decimalSeparator_, state_);
     SetWindowTextW(Control(eRMS1), Utf16(results.rms1).c_str());
     SetWindowTextW(Control(eRMS2), Utf16(results.rms2).c_str());
+    AnnounceResults();
 }
 
 }  // namespace kvadrel::win32

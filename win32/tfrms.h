@@ -14,12 +14,17 @@
 #include "kvadrel/calculation.h"
 #include "layout.h"
 
+struct IAccPropServices;
+
 namespace kvadrel::win32 {
 
 class TfRMS {
 public:
     // The window class's name, by which a test finds the window.
     static constexpr wchar_t kClassName[] = L"TfRMS";
+    // EVENT_OBJECT_LIVEREGIONCHANGED, from Windows 8 on, which the headers for Windows 7 leave out;
+    // Windows 7 passes it on to whoever listens, and its screen readers do not.
+    static constexpr DWORD kLiveRegionChanged = 0x8019;
 
     // Creates the window and its controls, still hidden. decimalSeparator: the user's, for reading
     // alpha and beta and writing the results. Throws std::runtime_error if Windows refuses.
@@ -29,6 +34,8 @@ public:
     TfRMS& operator=(const TfRMS&) = delete;
 
     HWND Handle() const { return window_; }
+    // Ctrl+1 and Ctrl+2, for the message loop: the result boxes, their text selected.
+    HACCEL Shortcuts() const { return shortcuts_.get(); }
 
     // Shows the window in the middle of its monitor's work area, its title bar on the screen,
     // with the focus on Calculate.
@@ -42,6 +49,9 @@ private:
     // Decodes the pictures once the window is on the screen: it opens a good deal sooner without
     // waiting for them, and they follow within a frame.
     static constexpr UINT kShowPictures = WM_APP + 3;
+
+    // The commands of the shortcuts, one for each result box, in the order of kResultShortcuts.
+    static constexpr int kFirstShortcutCommand = 300;
 
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -62,6 +72,10 @@ private:
     void FocusMoved();
     void MatchDefaultToFocus();
     void DrawPicture(const DRAWITEMSTRUCT& item) const;
+    // The result boxes as polite live regions (UI Automation's LiveSetting, through MSAA's
+    // annotations), so that a screen reader speaks each new result where the focus is.
+    void MarkLiveRegions();
+    void AnnounceResults() const;
 
     // The Calculate command; what goes wrong is shown by the error report.
     void eCalcClick() noexcept;
@@ -79,6 +93,8 @@ private:
     BitmapHandle formula1_;
     BitmapHandle formula2_;
     ImageListHandle closeGlyph_;
+    AcceleratorHandle shortcuts_;
+    IAccPropServices* annotations_ = nullptr;  // keeps the live regions' setting
     char32_t decimalSeparator_;
     bool inputLimitShown_ = false;  // the notice is on its way or open: one at a time
     CalculationState state_;        // Alfa and Beta

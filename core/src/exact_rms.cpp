@@ -16,6 +16,7 @@
 #include <memory>
 #include <utility>
 
+#include "exact_fast.h"
 #include "kvadrel/calculation.h"
 #include "kvadrel/exact_rms.h"
 #include "kvadrel/extended.h"
@@ -264,7 +265,7 @@ void Compute(Extended alpha, Extended beta, mpfr_prec_t p, Numbers& numbers, Pas
     }
 }
 
-RMSValues Exact(Extended alpha, Extended beta, bool wantR1, bool wantR2) {
+RMSValues Exact(Extended alpha, Extended beta, bool wantR1, bool wantR2, bool fast = true) {
     if (std::isnan(alpha) || std::isnan(beta)) {
         const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
         return {nan, nan};
@@ -274,10 +275,17 @@ RMSValues Exact(Extended alpha, Extended beta, bool wantR1, bool wantR2) {
     // of 1/2, nearer to it than the midpoints 1/2 − 2^-66 and 1/2 + 2^-65 around it.
     if (std::fabs(alpha) >= 0x1p64L) return {0.5L, 0.5L};
 
-    const WidestExponents exponents;
+    // Nearly every pair is decided by the fast evaluation; MPFR does the rest.
     RMSValues result{};
     bool done1 = !wantR1;
     bool done2 = !wantR2;
+    if (fast) {
+        const RMSValues quick = detail::FastExactRMS(alpha, beta);
+        if (!done1 && !std::isnan(quick.rms1)) result.rms1 = quick.rms1, done1 = true;
+        if (!done2 && !std::isnan(quick.rms2)) result.rms2 = quick.rms2, done2 = true;
+        if (done1 && done2) return result;
+    }
+    const WidestExponents exponents;
     for (int level = 0;; ++level) {
         const mpfr_prec_t p = kFirstPrecision << level;
         Numbers& numbers = NumbersAt(level);
@@ -297,6 +305,10 @@ RMSValues Exact(Extended alpha, Extended beta, bool wantR1, bool wantR2) {
 }
 
 }  // namespace
+
+RMSValues detail::SlowExactRMS(Extended alpha, Extended beta) {
+    return Exact(alpha, beta, true, true, false);
+}
 
 Extended CalcExactRMS1(Extended alpha, Extended beta) {
     return Exact(alpha, beta, true, false).rms1;

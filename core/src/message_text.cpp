@@ -20,13 +20,6 @@ constexpr std::string_view kEllipsis = "…";
 // pasted megabyte would take a noticeable time.
 constexpr std::size_t kLongestMeasured = 1000;
 
-char32_t VisibleCode(char32_t c) {
-    if (c < 0x20) return 0x2400 + c;  // the control pictures, in the order of the controls
-    if (c == 0x7F) return 0x2421;
-    if (c >= 0x80 && c < 0xA0) return kReplacementCharacter;
-    return c;
-}
-
 // What a box draws as nothing, as a blank the eye takes for an ordinary one, or as a change of the
 // writing direction that would turn the whole message around: Unicode 15.0's format characters
 // (Cf), its spaces other than U+0020 (Zs), and the line and paragraph separators (Zl, Zp).
@@ -42,7 +35,14 @@ constexpr CodeRange kUnseen[] = {
     {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
 };
 
+// The C0 and C1 controls and DEL: few fonts have the control pictures, so a box would show empty
+// squares, all alike.
+bool IsControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
 bool Unseen(char32_t c) {
+    if (IsControl(c)) return true;
     const auto* range = std::lower_bound(std::begin(kUnseen), std::end(kUnseen), c,
                                          [](const CodeRange& r, char32_t code) { return r.last < code; });
     return range != std::end(kUnseen) && range->first <= c;
@@ -69,7 +69,8 @@ std::string Visible(std::string_view text) {
     out.reserve(text.size());
     while (!text.empty()) {
         const DecodedCharacter d = DecodeUtf8(text);
-        out += Unseen(d.code) ? CodeName(d.code) : EncodeUtf8(VisibleCode(d.code));  // a scalar value: never throws
+        // A byte that is not UTF-8 decodes as U+FFFD, which is shown as it is.
+        out += Unseen(d.code) ? CodeName(d.code) : EncodeUtf8(d.code);  // a scalar value: never throws
         text.remove_prefix(d.length);
     }
     return out;

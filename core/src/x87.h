@@ -82,6 +82,23 @@ private:
     Environment saved_;
 };
 
+// Gives the status word back the given exception flags, stack fault and summary (its low byte),
+// leaving the control word as it is.
+inline void RestoreFlags(std::uint16_t status) {
+    Environment now;
+    std::uint16_t word;
+    asm volatile(
+        "fnstenv %[now]\n\t"
+        "movw %[nowStatus], %[word]\n\t"
+        "andw %[keep], %[word]\n\t"
+        "orw %[flags], %[word]\n\t"
+        "movw %[word], %[nowStatus]\n\t"
+        "fldenv %[now]"
+        : [now] "=m"(now), [nowStatus] "+m"(now.status), [word] "=&r"(word)
+        : [flags] "r"(static_cast<std::uint16_t>(status & 0x00FF)), [keep] "i"(static_cast<std::uint16_t>(0xFF00))
+        : "memory");
+}
+
 // Arithmetic on values that pass through Pin cannot be moved to before an earlier Pin or to
 // after a later one: volatile asm statements keep their order. Used with Guard, this keeps the
 // calculation between the control-word changes, which the optimiser otherwise may move

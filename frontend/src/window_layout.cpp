@@ -41,4 +41,9 @@ std::string TextFaceLetters() {
     return letters;
 }
 
+std::string ResultAnnouncement(std::string_view rms1, std::string_view rms2) {
+    // A semicolon between the two: the decimal symbol may be a comma.
+    return "R1 = " + std::string(rms1) + "; R2 = " + std::string(rms2);
+}
+
 }  // namespace kvadrel::frontend

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Type stubs of the package kvadrel, for editors and type checkers (py.typed marks them).
 from contextlib import AbstractContextManager
-from typing import Any, Literal, Protocol, Sequence, Union, overload
+from typing import Any, Literal, NoReturn, Protocol, Sequence, Union, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -19,12 +19,45 @@ _Values = npt.NDArray[np.longdouble]
 _Casting = Literal["no", "equiv", "safe", "same_kind", "unsafe"]
 _Order = Literal["K", "A", "C", "F"]
 
-class _ArrayContainer(Protocol):
-    """dask arrays, xarray DataArrays, pandas Series, masked arrays: they take the call themselves."""
+# What takes the call itself and gives a container of its own kind: pandas' Series, xarray's
+# DataArray, dask's Array (each known by an attribute an ndarray lacks, so that an ndarray's call,
+# typed NDArray[Any] as numpy's own functions give it, has one answer). Those libraries carry no
+# types of their own here, so their results are Any.
+class _Labelled(Protocol):
+    @property
+    def iloc(self) -> Any: ...
 
-    def __array_ufunc__(self, ufunc: Any, method: str, *inputs: Any, **kwargs: Any) -> Any: ...
+class _WithDims(Protocol):
+    @property
+    def dims(self) -> Any: ...
 
-# numpy's own stubs mark ufunc final; they subclass it the same way for their ufuncs.
+class _Chunked(Protocol):
+    @property
+    def chunks(self) -> Any: ...
+
+_Container = Union[_Labelled, _WithDims, _Chunked]
+_RealArrayOrSequence = Union[_RealArray, _RealSequence]
+# dtype= of a real type only: a complex one has no loop, and numpy refuses it.
+_DType = Union[
+    None,
+    type[float],
+    type[int],
+    type[bool],
+    type[np.floating[Any]],
+    type[np.integer[Any]],
+    type[np.bool_],
+    np.dtype[np.floating[Any]],
+    np.dtype[np.integer[Any]],
+    np.dtype[np.bool_],
+    str,
+]
+_OneOut = Union[None, npt.NDArray[Any], tuple[npt.NDArray[Any]]]
+_BothOut = Union[None, tuple[npt.NDArray[Any], npt.NDArray[Any]]]
+_Indices = Union[npt.NDArray[np.integer[Any]], Sequence[int], int]
+
+# numpy's own stubs mark ufunc final; they subclass it the same way for their ufuncs. A 0-d array
+# gives a scalar at run time, as numpy's own ufuncs do; numpy 1.24's types cannot tell it from
+# other arrays, so it is typed as an array here too.
 class _OneResult(np.ufunc):  # type: ignore[misc]
     @overload
     def __call__(
@@ -37,52 +70,127 @@ class _OneResult(np.ufunc):  # type: ignore[misc]
         where: bool = ...,
         casting: _Casting = ...,
         order: _Order = ...,
-        dtype: npt.DTypeLike = ...,
+        dtype: _DType = ...,
         subok: bool = ...,
+        signature: Any = ...,
     ) -> np.longdouble: ...
     @overload
     def __call__(
         self,
-        x1: Union[_RealArray, _RealSequence],
+        x1: _RealArrayOrSequence,
         x2: _RealArrayLike,
         /,
-        out: Union[None, npt.NDArray[Any], tuple[npt.NDArray[Any]]] = ...,
+        out: _OneOut = ...,
         *,
         where: npt.ArrayLike = ...,
         casting: _Casting = ...,
         order: _Order = ...,
-        dtype: npt.DTypeLike = ...,
+        dtype: _DType = ...,
         subok: bool = ...,
+        signature: Any = ...,
     ) -> _Values: ...
     @overload
     def __call__(
         self,
         x1: _RealArrayLike,
-        x2: Union[_RealArray, _RealSequence],
+        x2: _RealArrayOrSequence,
         /,
-        out: Union[None, npt.NDArray[Any], tuple[npt.NDArray[Any]]] = ...,
+        out: _OneOut = ...,
         *,
         where: npt.ArrayLike = ...,
         casting: _Casting = ...,
         order: _Order = ...,
-        dtype: npt.DTypeLike = ...,
+        dtype: _DType = ...,
         subok: bool = ...,
+        signature: Any = ...,
     ) -> _Values: ...
     @overload
     def __call__(
         self,
-        x1: Union[_ArrayContainer, _RealArrayLike],
-        x2: Union[_ArrayContainer, _RealArrayLike],
+        x1: _Container,
+        x2: _RealArrayLike | _Container,
         /,
-        out: Any = ...,
+        out: _OneOut = ...,
         *,
         where: Any = ...,
         casting: _Casting = ...,
         order: _Order = ...,
-        dtype: npt.DTypeLike = ...,
+        dtype: _DType = ...,
         subok: bool = ...,
+        signature: Any = ...,
     ) -> Any: ...
+    @overload
+    def __call__(
+        self,
+        x1: _RealArrayLike,
+        x2: _Container,
+        /,
+        out: _OneOut = ...,
+        *,
+        where: Any = ...,
+        casting: _Casting = ...,
+        order: _Order = ...,
+        dtype: _DType = ...,
+        subok: bool = ...,
+        signature: Any = ...,
+    ) -> Any: ...
+    @overload
+    def outer(
+        self,
+        A: _RealArrayLike,
+        B: _RealArrayLike,
+        /,
+        *,
+        out: _OneOut = ...,
+        where: npt.ArrayLike = ...,
+        casting: _Casting = ...,
+        order: _Order = ...,
+        dtype: _DType = ...,
+        subok: bool = ...,
+    ) -> _Values: ...
+    @overload
+    def outer(self, A: _Container, B: Any, /, **kwargs: Any) -> Any: ...
+    @overload
+    def reduce(
+        self,
+        array: _RealArrayLike,
+        axis: None,
+        dtype: _DType = ...,
+        out: _OneOut = ...,
+        keepdims: Literal[False] = ...,
+        initial: _Real = ...,
+        where: npt.ArrayLike = ...,
+    ) -> np.longdouble: ...
+    @overload
+    def reduce(
+        self,
+        array: _RealArrayLike,
+        axis: Union[None, int, tuple[int, ...]] = ...,
+        dtype: _DType = ...,
+        out: _OneOut = ...,
+        keepdims: bool = ...,
+        initial: _Real = ...,
+        where: npt.ArrayLike = ...,
+    ) -> Any: ...  # a scalar or an array, as the axes left say: numpy's stubs say Any too
+    def accumulate(
+        self,
+        array: _RealArrayLike,
+        axis: int = ...,
+        dtype: _DType = ...,
+        out: _OneOut = ...,
+    ) -> _Values: ...
+    def reduceat(
+        self,
+        array: _RealArrayLike,
+        indices: _Indices,
+        axis: int = ...,
+        dtype: _DType = ...,
+        out: _OneOut = ...,
+    ) -> _Values: ...
+    def at(self, a: npt.NDArray[Any], indices: Any, b: _RealArrayLike, /) -> None: ...
 
+# rms and rms_exact: numpy has reduce, accumulate, reduceat and at for one output only, and
+# refuses them for two (ValueError); they take no arguments here, so that a checker refuses them.
 class _BothResults(np.ufunc):  # type: ignore[misc]
     @overload
     def __call__(
@@ -95,51 +203,90 @@ class _BothResults(np.ufunc):  # type: ignore[misc]
         where: bool = ...,
         casting: _Casting = ...,
         order: _Order = ...,
-        dtype: npt.DTypeLike = ...,
+        dtype: _DType = ...,
         subok: bool = ...,
+        signature: Any = ...,
     ) -> tuple[np.longdouble, np.longdouble]: ...
     @overload
     def __call__(
         self,
-        x1: Union[_RealArray, _RealSequence],
+        x1: _RealArrayOrSequence,
         x2: _RealArrayLike,
         /,
         *,
-        out: Union[None, tuple[npt.NDArray[Any], npt.NDArray[Any]]] = ...,
+        out: _BothOut = ...,
         where: npt.ArrayLike = ...,
         casting: _Casting = ...,
         order: _Order = ...,
-        dtype: npt.DTypeLike = ...,
+        dtype: _DType = ...,
         subok: bool = ...,
+        signature: Any = ...,
     ) -> tuple[_Values, _Values]: ...
     @overload
     def __call__(
         self,
         x1: _RealArrayLike,
-        x2: Union[_RealArray, _RealSequence],
+        x2: _RealArrayOrSequence,
         /,
         *,
-        out: Union[None, tuple[npt.NDArray[Any], npt.NDArray[Any]]] = ...,
+        out: _BothOut = ...,
         where: npt.ArrayLike = ...,
         casting: _Casting = ...,
         order: _Order = ...,
-        dtype: npt.DTypeLike = ...,
+        dtype: _DType = ...,
         subok: bool = ...,
+        signature: Any = ...,
     ) -> tuple[_Values, _Values]: ...
     @overload
     def __call__(
         self,
-        x1: Union[_ArrayContainer, _RealArrayLike],
-        x2: Union[_ArrayContainer, _RealArrayLike],
+        x1: _Container,
+        x2: _RealArrayLike | _Container,
         /,
         *,
-        out: Any = ...,
+        out: _BothOut = ...,
         where: Any = ...,
         casting: _Casting = ...,
         order: _Order = ...,
-        dtype: npt.DTypeLike = ...,
+        dtype: _DType = ...,
         subok: bool = ...,
-    ) -> tuple[Any, Any]: ...
+        signature: Any = ...,
+    ) -> Any: ...
+    @overload
+    def __call__(
+        self,
+        x1: _RealArrayLike,
+        x2: _Container,
+        /,
+        *,
+        out: _BothOut = ...,
+        where: Any = ...,
+        casting: _Casting = ...,
+        order: _Order = ...,
+        dtype: _DType = ...,
+        subok: bool = ...,
+        signature: Any = ...,
+    ) -> Any: ...
+    @overload
+    def outer(
+        self,
+        A: _RealArrayLike,
+        B: _RealArrayLike,
+        /,
+        *,
+        out: _BothOut = ...,
+        where: npt.ArrayLike = ...,
+        casting: _Casting = ...,
+        order: _Order = ...,
+        dtype: _DType = ...,
+        subok: bool = ...,
+    ) -> tuple[_Values, _Values]: ...
+    @overload
+    def outer(self, A: _Container, B: Any, /, **kwargs: Any) -> tuple[Any, Any]: ...
+    def reduce(self) -> NoReturn: ...  # type: ignore[override]
+    def accumulate(self) -> NoReturn: ...  # type: ignore[override]
+    def reduceat(self) -> NoReturn: ...  # type: ignore[override]
+    def at(self) -> NoReturn: ...  # type: ignore[override]
 
 r1: _OneResult
 r2: _OneResult

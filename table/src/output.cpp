@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "kvadrel/platform/standard_streams.h"
-#include "kvadrel/platform/system_error_text.h"
 #include "kvadrel/table/text.h"
 
 namespace kvadrel::tab {
 
 Message CannotWrite(const std::string& name, int error) {
-    return Fill(Text::tr("cannot write %1: %2"), {name, platform::SystemErrorText(error)});
+    return Fill(Text::tr("cannot write %1: %2"), {name, SystemReason(error)});
 }
 
 Output::Output(std::unique_ptr<platform::FileWriter> writer, std::string name)
@@ -71,9 +70,9 @@ std::unique_ptr<Output> FileOutput(const std::string& path, bool seekable) {
         if (!writer) return nullptr;
         return std::make_unique<Output>(std::move(writer), QuotedUserText(path));
     } catch (const platform::FolderRefusal& refusal) {
-        throw FileError{Fill(Text::tr("cannot write %1: the folder %2 does not allow it: %3"),
-                             {QuotedUserText(path), QuotedUserText(refusal.Folder()),
-                              platform::SystemErrorText(refusal.code().value())})};
+        throw FileError{
+            Fill(Text::tr("cannot write %1: the folder %2 does not allow it: %3"),
+                 {QuotedUserText(path), QuotedUserText(refusal.Folder()), SystemReason(refusal.code().value())})};
     } catch (const std::system_error& error) {
         throw FileError{CannotWrite(QuotedUserText(path), error.code().value())};
     } catch (const platform::ClosedStream& closed) {

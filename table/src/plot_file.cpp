@@ -9,7 +9,6 @@
 #include "kvadrel/extended.h"
 #include "kvadrel/number_shortest.h"
 #include "kvadrel/platform/interrupt.h"
-#include "kvadrel/platform/system_error_text.h"
 #include "kvadrel/plot/font.h"
 #include "kvadrel/plot/render.h"
 #include "kvadrel/plot/svg.h"
@@ -107,7 +106,7 @@ void CheckPlotFonts() {
         throw FileError{font.Error() != 0
                             ? Fill(Text::tr("--plot: cannot read the font %1: %2 (Liberation Sans comes with the "
                                             "package fonts-liberation2)"),
-                                   {name, platform::SystemErrorText(font.Error())})
+                                   {name, SystemReason(font.Error())})
                             : Fill(Text::tr("--plot: the font %1 is not a TrueType font (Liberation Sans comes "
                                             "with the package fonts-liberation2)"),
                                    {name})};

@@ -9,7 +9,6 @@
 
 #include "kvadrel/number_text.h"
 #include "kvadrel/platform/standard_streams.h"
-#include "kvadrel/platform/system_error_text.h"
 #include "kvadrel/table/arguments.h"
 #include "kvadrel/table/output.h"
 #include "kvadrel/table/text.h"
@@ -72,8 +71,7 @@ OpenedInput Open(const std::string& path, const std::string& quotedName) {
     try {
         return platform::OpenInput(path);
     } catch (const std::system_error& error) {
-        throw FileError{
-            Fill(Text::tr("cannot read %1: %2"), {quotedName, platform::SystemErrorText(error.code().value())})};
+        throw FileError{Fill(Text::tr("cannot read %1: %2"), {quotedName, SystemReason(error.code().value())})};
     } catch (const platform::ClosedStream& closed) {
         throw FileError{StreamClosed(closed.Descriptor())};
     }
@@ -132,8 +130,7 @@ bool InputSource::Next(std::vector<Row>& rows, std::size_t count, bool mayWait) 
             // Waiting is allowed only until the first row is found.
             got = reader_.Next(line, mayWait && rows.empty());
         } catch (const std::system_error& error) {
-            throw FileError{
-                Fill(Text::tr("cannot read %1: %2"), {quotedName_, platform::SystemErrorText(error.code().value())})};
+            throw FileError{Fill(Text::tr("cannot read %1: %2"), {quotedName_, SystemReason(error.code().value())})};
         }
         if (got == platform::LineReader::Got::End) return false;
         if (got == platform::LineReader::Got::WouldWait) return true;

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 #include <tuple>
 
 #include "kvadrel/message_text.h"
 #include "kvadrel/platform/language.h"
 #include "kvadrel/platform/locale_charset.h"
+#include "kvadrel/platform/system_error_text.h"
 #include "kvadrel/utf8.h"
 #include "translation_table.h"
 
@@ -93,6 +95,11 @@ std::string VisibleUserText(std::string_view bytes) {
 
 Message QuotedUserText(std::string_view bytes) {
     return Fill(Text::tr("'%1'"), {VisibleUserText(bytes)});
+}
+
+std::string SystemReason(int error) {
+    if (platform::IsOutOfMemory(error)) throw std::bad_alloc();
+    return platform::SystemErrorText(error);
 }
 
 }  // namespace kvadrel::tab

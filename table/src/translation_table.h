@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The Russian texts, generated at build time from translations/kvadrel-tab_ru.ts by
+// The Russian texts, generated at build time from resources/translations/kvadrel-tab_ru.ts by
 // tools/ts_to_cpp.py.
 #pragma once
 

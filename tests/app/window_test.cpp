@@ -16,12 +16,15 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "application.h"
@@ -281,6 +284,53 @@ private slots:
         QCOMPARE(int(uchar(bytes[sof + 4])), 8);  // sample precision
         QCOMPARE(int(uchar(bytes[sof + 9])), 1);  // components
         QCOMPARE(image->pixmap().toImage().pixelColor(0, 40), QColor(Qt::white));
+    }
+
+    // Under a dark palette the formulas and the close glyph take the edit boxes' colours, light
+    // text on a dark base, instead of staying black on white; the group boxes' captions stand out
+    // from the window too. The default palette leaves them as drawn (drawnForThePixelRatio).
+    void picturesInADarkPalette() {
+        window_.reset();
+        // Given back however the test ends: the next tests' window is made under the default.
+        struct Restore {
+            QPalette palette;
+            ~Restore() { QApplication::setPalette(palette); }
+        } const restore{QApplication::palette()};
+        QPalette dark = restore.palette;
+        const QColor text(235, 235, 235);
+        const QColor base(25, 25, 30);
+        for (const auto& [role, colour] :
+             {std::pair{QPalette::Window, QColor(45, 45, 48)}, std::pair{QPalette::Button, QColor(45, 45, 48)},
+              std::pair{QPalette::WindowText, QColor(230, 230, 230)}, std::pair{QPalette::ButtonText, text},
+              std::pair{QPalette::Base, base}, std::pair{QPalette::Text, text}}) {
+            dark.setColor(role, colour);
+        }
+        QApplication::setPalette(dark);
+        Open();
+        const auto count = [](const QImage& image, const std::function<bool(QColor)>& which) {
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) n += which(image.pixelColor(x, y)) ? 1 : 0;
+            }
+            return n;
+        };
+        const auto light = [](QColor c) { return c.lightness() > 200; };
+        const auto black = [](QColor c) { return c.alpha() > 0 && c.lightness() < 20; };
+        for (const char* name : {"Image3", "Image4"}) {
+            const QImage formula = Find<QLabel>(name)->pixmap().toImage();
+            QCOMPARE(formula.pixelColor(0, formula.height() - 1), base);
+            QVERIFY2(count(formula, [](QColor c) { return c.lightness() > 128; }) > 400, name);
+        }
+        const QImage glyph = Find<QPushButton>("bbClose")->icon().pixmap(QSize(18, 18), 1.0).toImage();
+        QCOMPARE(count(glyph, black), 0);
+        QVERIFY(count(glyph, [text](QColor c) { return c.alpha() > 0 && c.rgb() == text.rgb(); }) > 20);
+        // The captions' rows, inside the window's grab: light letters on the dark face.
+        const QImage window = window_->grab().toImage();
+        for (const char* name : {"gbData", "gbInf", "gbCalc"}) {
+            const QWidget* box = Find(name);
+            const QRect caption(box->mapTo(window_.get(), QPoint(8, 0)), QSize(60, 12));
+            QVERIFY2(count(window.copy(caption), light) > 20, name);
+        }
     }
 
     // Before its first frame the window decodes the pictures drawn for its screen's scale and no
@@ -661,9 +711,13 @@ private slots:
         QTest::addColumn<QString>("alpha");
         QTest::addColumn<QString>("message");
         QTest::newRow("NUL inside") << QStringLiteral("1") + QChar(0) + QStringLiteral("2")
-                                    << QStringLiteral("'1␀2' is not a valid floating point value.");
+                                    << QStringLiteral("'1<U+0000>2' is not a valid floating point value.");
         QTest::newRow("tab inside") << QStringLiteral("1\t2")
-                                    << QStringLiteral("'1␉2' is not a valid floating point value.");
+                                    << QStringLiteral("'1<U+0009>2' is not a valid floating point value.");
+        // Controls that no font draws, by their codes as the bidi marks.
+        QTest::newRow("tab and U+0001 between bidi marks")
+            << QStringLiteral("\u202Eabc\t\u0001def\u200F")
+            << QStringLiteral("'<U+202E>abc<U+0009><U+0001>def<U+200F>' is not a valid floating point value.");
         // A right-to-left override would turn the whole message around.
         QTest::newRow("right-to-left override")
             << QStringLiteral("\u202E3,5") << QStringLiteral("'<U+202E>3,5' is not a valid floating point value.");
@@ -687,11 +741,24 @@ private slots:
         QRect boxGeometry;
         QRect okGeometry;
         QString text;
+        std::vector<int> quoteLineStarts;
         WhenErrorBoxOpens([&](QMessageBox& box) {
             const QAbstractButton* ok = box.button(QMessageBox::Ok);
             okGeometry = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
             boxGeometry = box.frameGeometry();
             text = box.text();
+            // The lines as the box's label breaks them: the quote, start to end, on one of them.
+            const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            QTextLayout lines(text, label->font());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap);
+            lines.setTextOption(option);
+            lines.beginLayout();
+            for (QTextLine line = lines.createLine(); line.isValid(); line = lines.createLine()) {
+                line.setLineWidth(label->contentsRect().width());
+                quoteLineStarts.push_back(line.textStart());
+            }
+            lines.endLayout();
         });
         QTest::keyClick(alpha, Qt::Key_Return);
         const QRect screen = window_->screen()->availableGeometry();
@@ -702,6 +769,9 @@ private slots:
         QVERIFY2(text.endsWith(QStringLiteral("7777x' is not a valid floating point value.")),
                  qPrintable(text.right(60)));
         QVERIFY(text.contains(QStringLiteral("…")));
+        const int quoteEnd = int(text.indexOf(QStringLiteral("' is")));
+        QVERIFY(!quoteLineStarts.empty());
+        for (int start : quoteLineStarts) QVERIFY2(start == 0 || start > quoteEnd, qPrintable(QString::number(start)));
         alpha->setText(QStringLiteral("2,5"));
         Find<QLineEdit>("eBeta")->setText(QStringLiteral("0,7"));
         QTest::keyClick(alpha, Qt::Key_Return);
@@ -765,6 +835,150 @@ private slots:
                 QVERIFY2(axis.screen + axis.screenLength - (axis.box + axis.boxLength) <= room, qPrintable(where));
             }
         }
+    }
+
+    // Arrow keys never move the focus between controls: only Tab does, as in Windows' window.
+    void arrowKeysKeepTheFocus_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        for (const char* name : {"eCalc", "bbClose", "eAlfa", "eBeta", "eRMS1"}) {
+            for (const auto& [keyName, key] : {std::pair{"Left", Qt::Key_Left}, std::pair{"Right", Qt::Key_Right},
+                                               std::pair{"Up", Qt::Key_Up}, std::pair{"Down", Qt::Key_Down}}) {
+                QTest::addRow("%s %s", name, keyName) << name << int(key);
+            }
+        }
+    }
+    void arrowKeysKeepTheFocus() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QWidget* target = Find(qPrintable(focus));
+        target->setFocus();
+        for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(FocusName(), focus);
+        QCOMPARE(Text("eRMS1"), QString());
+    }
+
+    // A screen reader hears the new results: the window shows a notification that says them,
+    // while the focus stays where it was and the result boxes stay out of the Tab chain. (That
+    // the notification's showing reaches the screen reader, the end-to-end test sees.)
+    void newResultIsAnnounced() {
+        const auto notifications = [this] {
+            QStringList said;
+            for (QWidget* widget : window_->findChildren<QWidget*>()) {
+                QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+                if (accessible && accessible->role() == QAccessible::Notification && widget->isVisible()) {
+                    said << accessible->text(QAccessible::Name);
+                }
+            }
+            return said;
+        };
+        QCOMPARE(notifications(), QStringList());
+        SetInputs(QStringLiteral("2,5"), QStringLiteral("0,7"));
+        QTest::keyClick(Find("eCalc"), Qt::Key_Return);
+        QCOMPARE(notifications(), QStringList(QStringLiteral("R1 = 0,50554; R2 = 0,4944")));
+        QCOMPARE(FocusName(), QStringLiteral("eCalc"));
+        for (const char* name : {"eRMS1", "eRMS2"}) QCOMPARE(Find(name)->focusPolicy(), Qt::ClickFocus);
+        SetInputs(QStringLiteral("abc"), QStringLiteral("0,7"));
+        QTest::keyClick(Find("eCalc"), Qt::Key_Return);  // an error: no new result to tell
+        QCOMPARE(notifications(), QStringList(QStringLiteral("R1 = 0,50554; R2 = 0,4944")));
+    }
+
+    // The main window is a frame to a screen reader, not a filler.
+    void windowIsAFrame() {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window_.get());
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Window);
+        QCOMPARE(accessible->text(QAccessible::Name), window_->windowTitle());
+    }
+
+    // Ctrl+1 and Ctrl+2 take the focus to a result with its text selected, and Ctrl+C copies it.
+    void resultShortcuts_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Ctrl+1") << int(Qt::Key_1) << QStringLiteral("eRMS1") << QStringLiteral("0,50554");
+        QTest::newRow("Ctrl+2") << int(Qt::Key_2) << QStringLiteral("eRMS2") << QStringLiteral("0,4944");
+    }
+    void resultShortcuts() {
+        QFETCH(int, key);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        SetInputs(QStringLiteral("2,5"), QStringLiteral("0,7"));
+        QTest::keyClick(Find("eCalc"), Qt::Key_Return);
+        for (const char* from : {"eCalc", "bbClose", "eBeta"}) {
+            Find(from)->setFocus();
+            QApplication::clipboard()->clear();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::ControlModifier);
+            QCOMPARE(FocusName(), box);
+            QCOMPARE(Find<QLineEdit>(qPrintable(box))->selectedText(), text);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+            QCOMPARE(QApplication::clipboard()->text(), text);
+        }
+        // Tab goes on from there into the chain.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(FocusName() != box);
+    }
+
+    // The focus shows on the default button too: Calculate focused is drawn otherwise than
+    // Calculate as the default button with the focus elsewhere.
+    void focusOnTheDefaultButtonShows() {
+        auto* calculate = Find<QPushButton>("eCalc");
+        calculate->setFocus();
+        QVERIFY(calculate->isDefault() && calculate->hasFocus());
+        const QImage focused = calculate->grab().toImage();
+        Find("eAlfa")->setFocus();
+        QVERIFY(calculate->isDefault() && !calculate->hasFocus());
+        const QImage unfocused = calculate->grab().toImage();
+        QVERIFY(focused != unfocused);
+    }
+
+    // While the box is open the window's controls are disabled, as a screen reader tells too; the
+    // box is modal to it and its icon has a name. Afterwards all is as before.
+    void errorBoxDisablesTheWindow_data() {
+        QTest::addColumn<QString>("alpha");
+        QTest::addColumn<QString>("iconName");
+        QTest::newRow("error") << QStringLiteral("abc") << QStringLiteral("Ошибка");
+        QTest::newRow("paste-limit notice")
+            << QString(frontend::kInputLimit + 1, QLatin1Char('1')) << QStringLiteral("Предупреждение");
+    }
+    void errorBoxDisablesTheWindow() {
+        QFETCH(QString, alpha);
+        QFETCH(QString, iconName);
+        app::SetErrorPresenter(nullptr);
+        Find("eBeta")->setFocus();
+        QStringList enabled;
+        bool modal = false;
+        bool alert = false;
+        QString icon;
+        WhenErrorBoxOpens([&](QMessageBox& box) {
+            for (QWidget* control : window_->findChildren<QWidget*>()) {
+                if (control->window() != window_.get()) continue;  // the box, parented to the window
+                QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+                if (control->isEnabled() || (accessible && !accessible->state().disabled)) {
+                    enabled << control->objectName();
+                }
+            }
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
+            modal = accessible->state().modal;
+            alert = accessible->role() == QAccessible::AlertMessage;
+            if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"))) {
+                icon = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+            }
+        });
+        if (alpha.size() > frontend::kInputLimit) {
+            Paste(Find<QLineEdit>("eAlfa"), alpha);
+        } else {
+            SetInputs(alpha, QStringLiteral("0"));
+            QTest::keyClick(Find("eBeta"), Qt::Key_Return);
+        }
+        QTRY_VERIFY(!boxWatch_.isActive());
+        QVERIFY2(enabled.isEmpty(), qPrintable(enabled.join(QLatin1Char(','))));
+        QVERIFY(modal);
+        QVERIFY(alert);
+        QCOMPARE(icon, iconName);
+        for (QWidget* control : window_->findChildren<QWidget*>()) QVERIFY(control->isEnabled());
+        QTRY_COMPARE(FocusName(),
+                     alpha.size() > frontend::kInputLimit ? QStringLiteral("eAlfa") : QStringLiteral("eBeta"));
     }
 
     // Qt's own texts speak Russian: the edit boxes' context menu.

@@ -727,7 +727,7 @@ def case_byte_names():
         read = run([b'-i', pairs])
         check(read.returncode == 0 and read.stdout == run(['-a', '3']).stdout, '-i of a byte name: %r' % (read,))
         missing = run([b'-i', os.path.join(folder.encode(), b'\xfe\x1b.txt')])
-        check(missing.returncode == 3 and missing.stderr.decode().endswith("/\ufffd\u241b.txt': No such file or "
+        check(missing.returncode == 3 and missing.stderr.decode().endswith("/\ufffd<U+001B>.txt': No such file or "
                                                                           "directory\n"),
               'a missing byte name: %r' % missing.stderr)
         # -o and --plot write exactly the name given.
@@ -742,17 +742,17 @@ def case_byte_names():
 # What the user typed, quoted visibly and shortened: no escape reaches the terminal, and a megabyte
 # gives a short line.
 QUOTED = [
-    ('an escape in a range', ['-a', '0:\x1b[31m:1'], "-a '0:␛[31m:1': '␛[31m' is not a number"),
-    ('an escape in a format', ['-a', '1', '-f', '\x1b]0;x\x07'], "unknown format '␛]0;x␇'"),
-    ('an escape in a file name', ['-i', 'no\x1b[1m.txt'], "cannot read 'no␛[1m.txt'"),
-    ('an escape in an option', ['-a', '1', '--\x1b[1m'], "unknown option '--␛[1m'"),
+    ('an escape in a range', ['-a', '0:\x1b[31m:1'], "-a '0:<U+001B>[31m:1': '<U+001B>[31m' is not a number"),
+    ('an escape in a format', ['-a', '1', '-f', '\x1b]0;x\x07'], "unknown format '<U+001B>]0;x<U+0007>'"),
+    ('an escape in a file name', ['-i', 'no\x1b[1m.txt'], "cannot read 'no<U+001B>[1m.txt'"),
+    ('an escape in an option', ['-a', '1', '--\x1b[1m'], "unknown option '--<U+001B>[1m'"),
     ('an escape in an input line', ['-i', 'lines.txt'], "lines.txt:1: expected two numbers, α and β, but found 4 "
-                                                        "fields: '1 2␛[2J 3'"),
+                                                        "fields: '1 2<U+001B>[2J 3'"),
     ('a megabyte in an input line', ['-i', 'lines.txt'], "lines.txt:2: expected two numbers, α and β, but found one "
                                                          "field: '%s…%s'" % ('7' * 30, '7' * 29)),
     ('a long argument', ['-a', '1:' + 'x' * 100000], "'%s…%s' is not a number" % ('x' * 30, 'x' * 29)),
     # Around the digits a control character is a blank, as around every number; within, it is shown.
-    ('a control character', ['-a', '1', '-d', '5\x012'], "-d: '5␁2' is not a whole number"),
+    ('a control character', ['-a', '1', '-d', '5\x012'], "-d: '5<U+0001>2' is not a whole number"),
     ('bytes that are not UTF-8', ['-a', b'\xff1'.decode('utf-8', 'surrogateescape')], "'\ufffd1' is not a number"),
 ]
 
@@ -1235,19 +1235,121 @@ def case_unexpected_failure():
             check(os.listdir(folder) == [], 'too little memory for %s left %r' % (name, os.listdir(folder)))
 
 
+def case_system_out_of_memory():
+    """A system call that fails for want of memory ends the run as any other lack of memory does:
+    status 4, "out of memory", whichever file it was about."""
+    with open(ARGS.tool, 'rb') as f:
+        if b'__asan_init' in f.read():
+            print('left out: AddressSanitizer must come first of the preloaded libraries')
+            return
+    if not ARGS.out_of_memory:
+        print('system_out_of_memory: skipped, no --out-of-memory library')
+        return
+    shelf = tempfile.mkdtemp()
+    os.chmod(shelf, 0o755)
+    library = os.path.join(shelf, 'out_of_memory.so')
+    shutil.copy(ARGS.out_of_memory, library)
+    os.chmod(library, 0o755)
+    os.environ['LD_PRELOAD'] = library
+    try:
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, 'enomem.txt'), 'w') as f:
+                f.write('1 0\n')
+            for arguments in [['-i', 'enomem.txt'], ['-i', 'enomem.txt', '-o', 'r.tsv']]:
+                result = run(arguments, cwd=folder)
+                check(result.returncode == 4 and result.stderr == b'kvadrel-tab: out of memory\n',
+                      'no memory to open %s: status %d, %r' % (arguments, result.returncode, result.stderr))
+                check(sorted(os.listdir(folder)) == ['enomem.txt'], 'no memory left %r' % os.listdir(folder))
+    finally:
+        del os.environ['LD_PRELOAD']
+        shutil.rmtree(shelf)
+
+
+def wait_until(condition, seconds=120):
+    """Whether condition() came true within the deadline, polled: for an event, however busy the
+    machine."""
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.01)
+    return True
+
+
+def entries(folder):
+    """The folder's entries, none once it is gone (a process's in /proc, as it ends)."""
+    try:
+        return os.listdir(folder)
+    except FileNotFoundError:
+        return []
+
+
+def bytes_read(process):
+    try:
+        with open('/proc/%d/io' % process.pid) as f:
+            return int(re.search(r'^rchar: (\d+)$', f.read(), re.M).group(1))
+    except FileNotFoundError:  # it has ended
+        return 0
+
+
+def blocked_on_a_pipe(process):
+    """Whether a thread of the process waits in the kernel to write into a full pipe (where the
+    kernel hides that, whether one is in write() on standard output)."""
+    for task in entries('/proc/%d/task' % process.pid):
+        try:
+            with open('/proc/%d/task/%s/wchan' % (process.pid, task)) as f:
+                waits_in = f.read()
+            if 'pipe_write' in waits_in:
+                return True
+            if waits_in == '0':
+                with open('/proc/%d/task/%s/syscall' % (process.pid, task)) as f:
+                    if f.read().startswith('1 0x1 '):
+                        return True
+        except FileNotFoundError:  # the thread ended meanwhile
+            pass
+    return False
+
+
+def complete_in(process, folder, data):
+    """Whether a file the process writes in folder holds as many bytes as data: one of the
+    folder's, or one it has open there without a name yet (O_TMPFILE)."""
+    paths = [os.path.join(folder, name) for name in os.listdir(folder)]
+    for fd in entries('/proc/%d/fd' % process.pid):
+        try:
+            if os.readlink('/proc/%d/fd/%s' % (process.pid, fd)).startswith(os.path.realpath(folder) + '/'):
+                paths.append('/proc/%d/fd/%s' % (process.pid, fd))
+        except FileNotFoundError:  # closed meanwhile
+            pass
+    sizes = []
+    for path in paths:
+        try:
+            sizes.append(os.path.getsize(path))
+        except FileNotFoundError:  # renamed or closed meanwhile
+            pass
+    return len(data) in sizes
+
+
 def case_signals():
     """Ctrl-C or kill ends the run at once wherever it waits: for input without a newline, in a
     long drawing, on a full pipe. No file named with -o or --plot, nor a temporary one, is left
-    (a table finished while the plot is drawn goes too), and the rows on the pipe are whole."""
-    waits = [('reading a line without end', ['-i', '/dev/zero', '-o', 'r.tsv']),
-             ('drawing', ['-a', '0:1/2', '-o', 'r.tsv', '--plot', 'r.png', '--size', '8000x8000']),
-             ('a full pipe', ['-a', '0:1/10000', '-b', '0:1/6', '-j', '2', '--plot', 'r.svg', '-o', '-'])]
-    for name, arguments in waits:
+    (a table finished while the plot is drawn goes too), and the rows on the pipe are whole. Each
+    signal comes once the program is in the wait, which lasts seconds or for ever: a megabyte
+    read, the table complete, a thread blocked on the full pipe."""
+    table = run(['-a', '0:1/2']).stdout
+    waits = [('reading a line without end', ['-i', '/dev/zero', '-o', 'r.tsv'],
+              lambda process, folder: bytes_read(process) > 1 << 20),
+             ('drawing', ['-a', '0:1/2', '-o', 'r.tsv', '--plot', 'r.png', '--size', '8000x8000'],
+              lambda process, folder: complete_in(process, folder, table)),
+             ('a full pipe', ['-a', '0:1/10000', '-b', '0:1/6', '-j', '2', '--plot', 'r.svg', '-o', '-'],
+              lambda process, folder: blocked_on_a_pipe(process))]
+    for name, arguments, in_the_wait in waits:
         for stop in STOPS:
             with tempfile.TemporaryDirectory() as folder:
                 process = subprocess.Popen(command(arguments), cwd=folder, stdout=subprocess.PIPE,
                                            stderr=subprocess.PIPE, env=environment(), preexec_fn=as_at_a_terminal)
-                time.sleep(0.7)  # in the wait, which lasts seconds or for ever
+                waited = wait_until(lambda: process.poll() is not None or in_the_wait(process, folder))
+                check(waited and process.poll() is None, '%s, %s: never in the wait (status %r)' %
+                      (name, stop.name, process.returncode))
                 process.send_signal(stop)
                 sent = time.monotonic()
                 try:
@@ -2226,6 +2328,7 @@ NOT_UNDER_WINE = {
     'both_or_neither': "a folder made read-only by Linux's mode bits, which Wine does not heed for root",
     'every_signal': "POSIX signals; under Wine only Ctrl-C can be answered (see interrupt)",
     'without_tmpfile': "O_TMPFILE and renameat2 are Linux's",
+    'system_out_of_memory': "a preloaded library is Linux's",
     'standard_output_by_name': 'Windows has no /dev/stdout',
     'standard_streams': "Wine's loader takes a descriptor closed at start for a file of its own, so the program "
                         'is handed that file; Windows hands out no handle',
@@ -2254,6 +2357,7 @@ def main():
     parser.add_argument('--source-dir', action='append', default=[])
     parser.add_argument('--lupdate-option', action='append', default=[])
     parser.add_argument('--without-tmpfile', help='a library to preload: a file system without O_TMPFILE')
+    parser.add_argument('--out-of-memory', help='a library to preload: no memory to open files named enomem*')
     parser.add_argument('--holder', help='under Wine: a program that holds a file open with the sharing named')
     parser.add_argument('--native-tool', help='under Wine: the Linux build, whose bytes the exe must give')
     parser.add_argument('--wine', help="the tool is a Windows program: Wine's prefix folder, as for wine_run.sh")

@@ -93,7 +93,7 @@ TEST(CommandLine, RefusesWhatItDoesNotTake) {
         {"value for an abbreviated flag", {"--he=1"}, "--help takes no value"},
         {"operand", {"-a", "1", "extra"}, "unexpected argument 'extra'"},
         {"operand after --", {"-a", "1", "--", "-b"}, "unexpected argument '-b'"},
-        {"operand shown visibly", {"-a", "1", "\xff\x1b"}, "unexpected argument '\uFFFD\u241B'"},
+        {"operand shown visibly", {"-a", "1", "\xff\x1b"}, "unexpected argument '\uFFFD<U+001B>'"},
         {"empty -o", {"-a", "1", "-o", ""}, "-o: the file name is empty"},
         {"empty --output=", {"-a", "1", "--output="}, "-o: the file name is empty"},
         {"empty --plot", {"-a", "0:1/3", "--plot", ""}, "--plot: the file name is empty"},

@@ -10,6 +10,8 @@ at 300 bits and more, rounded to the nearest 80-bit value here with exact ration
     exact_rms_test.py --search <pairs> --core-bits ... --boundary ...   (finds new boundary cases)
 """
 import argparse
+import multiprocessing
+import os
 import random
 import subprocess
 import sys
@@ -196,13 +198,20 @@ def random_pairs(count, seed):
     return [(random_value(rng), random_value(rng)) for _ in range(count)]
 
 
+def reference_bits(pair):
+    return [bits_of(value) for value, _ in reference(*pair)]
+
+
 class Exact(unittest.TestCase):
     def compare(self, pairs):
         results = core(pairs)
         self.assertEqual(len(results), len(pairs))
+        # mpmath's evaluations are independent of each other: one process for each processor this
+        # one may run on, so that the longest of the tests does not hold up the rest on one.
+        with multiprocessing.get_context("fork").Pool(len(os.sched_getaffinity(0))) as pool:
+            references = pool.map(reference_bits, pairs, chunksize=4)
         mismatches = []
-        for (alpha, beta), got in zip(pairs, results):
-            expected = [bits_of(value) for value, _ in reference(alpha, beta)]
+        for (alpha, beta), got, expected in zip(pairs, results, references):
             if got != expected:
                 mismatches.append(f"alpha {bits_of(alpha)} beta {bits_of(beta)}: {got} instead of {expected}")
         self.assertEqual(mismatches, [])

@@ -36,10 +36,14 @@ TEST(Visible, ShowsWhatABoxWouldNot) {
         {std::string("1\0"
                      "2",
                      3),
-         "1␀2"},
-        {"1\t2\n3\x1f", "1␉2␊3␟"},
-        {"a\x7f", "a␡"},
-        {"a\u0085b", "a\uFFFDb"},  // a C1 control
+         "1<U+0000>2"},
+        {"1\t2\n3\x1f", "1<U+0009>2<U+000A>3<U+001F>"},
+        {"\u202E"
+         "abc\t\x01"
+         "def\u200F",
+         "<U+202E>abc<U+0009><U+0001>def<U+200F>"},
+        {"a\x7f", "a<U+007F>"},
+        {"a\u0085b\u009f", "a<U+0085>b<U+009F>"},  // C1 controls
         {"a\xff"
          "b",
          "a\uFFFDb"},                            // not UTF-8 at all
@@ -82,7 +86,8 @@ TEST(Visible, NamesFormatCharactersAndOtherSpaces) {
         {"dashes and quotes beside the spaces", "\u2010\u2027\u2030", "\u2010\u2027\u2030"},
         {"Hebrew letters", "\u05D0\u05D1", "\u05D0\u05D1"},
         {"the replacement character", "\uFFFD", "\uFFFD"},
-        {"a control keeps its picture", "\t\u202E", "␉<U+202E>"},
+        {"a control by its code too", "\t\u202E", "<U+0009><U+202E>"},
+        {"the first character after the C1 controls", "\u00A1", "\u00A1"},
     };
     for (const auto& c : cases) EXPECT_EQ(Visible(c.text), c.shown) << c.name;
 }

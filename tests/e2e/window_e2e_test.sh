@@ -121,6 +121,10 @@ start_program
 xdotool key Tab Return
 wait_exit
 check "Enter on Exit ends the program with exit code 0 (got $exit_code)" test "$exit_code" = 0
+
+# --- what a screen reader reads, over AT-SPI in a D-Bus session of its own
+check "a screen reader hears the results and sees the error box disable the window" \
+    dbus-run-session -- /usr/bin/python3 "$here/atspi_check.py" "$program"
 x_session_stop
 
 # --- a screen smaller than the window and its frame

@@ -51,11 +51,11 @@ TEST(ErrorReportText, NoPastedCharacterTurnsTheMessageAround) {
 }
 
 TEST(ErrorReportText, QuotesTheUsersTextVisiblyAndShortened) {
-    const auto conversion = [](std::string_view text) {
+    const auto conversion = [](std::string_view text, std::size_t room = 9) {
         try {
             ParseNumber(text, U',');
         } catch (const ConversionError& error) {
-            return ErrorReportText(error, AtMost(9));
+            return ErrorReportText(error, AtMost(room));
         }
         return std::string("accepted");
     };
@@ -63,8 +63,9 @@ TEST(ErrorReportText, QuotesTheUsersTextVisiblyAndShortened) {
     EXPECT_EQ(conversion(""), "'' is not a valid floating point value.");
     EXPECT_EQ(conversion(std::string(" 1\0"
                                      "2 ",
-                                     5)),
-              "'1␀2' is not a valid floating point value.");
+                                     5),
+                         10),
+              "'1<U+0000>2' is not a valid floating point value.");
     EXPECT_EQ(conversion(std::string(40000, '7') + "x"), "'7777…777x' is not a valid floating point value.");
 
     EXPECT_EQ(ErrorReportText(FloatOverflowError(), AtMost(9)), "Floating point overflow.");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace kvadrel::frontend {
@@ -35,6 +36,26 @@ TEST(PictureScales, TheFormulaIsDrawnAtItsControlsScaledSize) {
         SCOPED_TRACE(std::to_string(c.percent) + " %");
         EXPECT_EQ(ScaledLength(201, c.percent), c.width);
         EXPECT_EQ(ScaledLength(41, c.percent), c.height);
+    }
+}
+
+// Black text on white leaves every pixel as drawn; other colours put the text where black was and
+// the base where white was, greys in between, and leave the glyph's colours alone.
+TEST(InThemeColours, MapsTheGreysFromTextToBase) {
+    const Rgb black{0, 0, 0};
+    const Rgb white{255, 255, 255};
+    for (int grey = 0; grey < 256; ++grey) {
+        const Rgb pixel{std::uint8_t(grey), std::uint8_t(grey), std::uint8_t(grey)};
+        EXPECT_EQ(InThemeColours(pixel, black, white), pixel) << grey;
+    }
+    const Rgb text{240, 230, 220};
+    const Rgb base{10, 20, 30};
+    EXPECT_EQ(InThemeColours(black, text, base), text);
+    EXPECT_EQ(InThemeColours(white, text, base), base);
+    EXPECT_EQ(InThemeColours(Rgb{128, 128, 128}, text, base), (Rgb{125, 125, 125}));
+    for (const Rgb colour : {Rgb{0, 160, 0}, Rgb{128, 64, 0}, Rgb{255, 255, 128}}) {
+        EXPECT_EQ(InThemeColours(colour, text, base), colour);
+        EXPECT_EQ(InThemeColours(colour, black, white), colour);
     }
 }
 

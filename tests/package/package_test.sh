@@ -106,13 +106,18 @@ check "the installed kvadrel-tab gives the window's texts with -d 5" \
 check "the installed kvadrel-tab draws a plot" \
     sh -c "cd '$work' && '$root/usr/bin/kvadrel-tab' -a 0:10/11 --plot plot.png && identify plot.png >/dev/null"
 
-# The installed window, on Qt's offscreen platform: it starts and keeps running until stopped,
-# and has nothing to say.
+# The installed window, in a private X server: it opens, keeps running until stopped, and has
+# nothing to say. The window showing is the event waited for.
+. "$source/tools/x_session.sh"
+x_session_start || exit 1
+trap 'x_session_stop; rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime"
-QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work/runtime LANG=C.UTF-8 "$root/usr/bin/kvadrel" >"$work/window.log" 2>&1 &
+QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime LANG=C.UTF-8 "$root/usr/bin/kvadrel" >"$work/window.log" 2>&1 &
 pid=$!
-sleep 2
-check "the installed kvadrel starts and runs" kill -0 "$pid"
+window_shown() { [ -n "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null)" ] || ! kill -0 "$pid" 2>/dev/null; }
+for _ in $(seq 1200); do window_shown && break; sleep 0.1; done
+check "the installed kvadrel opens its window" test -n "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null)"
+check "and runs until it is stopped" kill -0 "$pid"
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 check "and writes nothing on standard error" test ! -s "$work/window.log"

@@ -6,11 +6,13 @@
 
 Install: `pip install --no-build-isolation` of a copy of the project into a fresh venv (with the
 system's site packages, offline) imports and calculates, with the files `cmake --install` puts
-down. Typing: mypy reads the installed package's stubs: a typed script passes, calls the runtime
-refuses are refused.
+down. Typing: mypy --strict and pyright (strict) read the installed package's stubs: a typed script
+passes, calls the runtime refuses are refused.
 """
 import argparse
+import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -77,17 +79,33 @@ import numpy.typing as npt
 import kvadrel
 
 values: npt.NDArray[np.float64] = np.linspace(0, 1, 3)
+anything = np.array([1.0, 2.0])  # NDArray[Any], as numpy's own functions type it
+Values = npt.NDArray[np.longdouble]
 assert_type(kvadrel.r1(3, 0), np.longdouble)
-assert_type(kvadrel.r1(values, 0), npt.NDArray[np.longdouble])
-assert_type(kvadrel.r2_exact([1.0, 2.0], values), npt.NDArray[np.longdouble])
-assert_type(kvadrel.rms(values, values), tuple[npt.NDArray[np.longdouble], npt.NDArray[np.longdouble]])
+assert_type(kvadrel.r1(np.float32(3), np.longdouble(0)), np.longdouble)
+assert_type(kvadrel.r1(values, 0), Values)
+assert_type(kvadrel.r1(anything, 0.0), Values)
+assert_type(kvadrel.r2_exact([1.0, 2.0], values), Values)
+assert_type(kvadrel.r1(values, 0, out=np.empty(3, np.longdouble), dtype=np.longdouble), Values)
+assert_type(kvadrel.rms(values, values), tuple[Values, Values])
+assert_type(kvadrel.rms(anything, 0.0, out=(np.empty(2), np.empty(2))), tuple[Values, Values])
 assert_type(kvadrel.rms_exact(1.5, np.float32(2)), tuple[np.longdouble, np.longdouble])
+assert_type(kvadrel.r1.outer(values, values), Values)
+assert_type(kvadrel.rms.outer(anything, values), tuple[Values, Values])
+assert_type(kvadrel.r1.reduce(values, axis=None), np.longdouble)
+assert_type(kvadrel.r1.accumulate(values), Values)
+assert_type(kvadrel.r1.reduceat(values, [0, 2]), Values)
+assert_type(kvadrel.r1.at(values, [0, 1], 0.5), None)
 assert_type(kvadrel.parse_number("0.1"), np.longdouble)
-assert_type(kvadrel.range("0:1/3"), npt.NDArray[np.longdouble])
+assert_type(kvadrel.range("0:1/3"), Values)
 assert_type(kvadrel.get_threads(), int)
 with kvadrel.threads(2):
     kvadrel.set_threads(0)
 ufunc: np.ufunc = kvadrel.r1
+
+
+def grid(a: npt.NDArray[np.float64], b: npt.NDArray[np.float64]) -> npt.NDArray[np.longdouble]:
+    return kvadrel.r1.outer(a, b)  # the README's grid
 """
 
 # Each a call the runtime refuses.
@@ -100,34 +118,70 @@ BAD = [
     'kvadrel.shortest("3")',
     "kvadrel.r1(1, 2, threads=2)",
     "kvadrel.rms(1, 2, out=None, threads=2)",
+    "kvadrel.rms(values, values, out=np.empty(3))",
+    "kvadrel.r1(values, 0, out=(np.empty(3), np.empty(3)))",
+    "kvadrel.r1(values, 0, dtype=np.complex128)",
+    "kvadrel.rms_exact(values, 0, dtype=np.complex64)",
+    "kvadrel.rms.reduce(values)",
+    "kvadrel.rms.at(values, [0], 1.0)",
 ]
+BAD_PRELUDE = ["import numpy as np", "import kvadrel", "values = np.linspace(0, 1, 3)"]
 
 
 class Typing(unittest.TestCase):
-    def mypy(self, folder, text):
-        script = os.path.join(folder, "script.py")
+    """The installed package's stubs, read by mypy --strict and, where CMake found it, pyright."""
+
+    def setUp(self):
+        self.work = tempfile.TemporaryDirectory()
+        self.addCleanup(self.work.cleanup)
+        # Installed: mypy takes a package from the path only with its py.typed marker.
+        prefix = os.path.join(self.work.name, "prefix")
+        done = run(["cmake", "--install", ARGS.build, "--prefix", prefix, "--component", "python"])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.site = os.path.join(prefix, "lib", "python3.11", "site-packages")
+
+    def write(self, text):
+        script = os.path.join(self.work.name, "script.py")
         with open(script, "w", encoding="utf-8") as file:
             file.write(text)
-        environment = dict(os.environ, PYTHONPATH=self.site, MYPY_CACHE_DIR=os.path.join(folder, "cache"))
-        return run([sys.executable, "-m", "mypy", "--strict", "--no-error-summary", script], env=environment, cwd=folder)
+        return script
 
-    def test_the_stubs_are_found_and_right(self):
-        with tempfile.TemporaryDirectory() as work:
-            # Installed: mypy takes a package from the path only with its py.typed marker.
-            prefix = os.path.join(work, "prefix")
-            done = run(["cmake", "--install", ARGS.build, "--prefix", prefix, "--component", "python"])
-            self.assertEqual(done.returncode, 0, done.stderr)
-            self.site = os.path.join(prefix, "lib", "python3.11", "site-packages")
-            checked = self.mypy(work, GOOD)
-            self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
-            lines = ["import kvadrel"] + BAD
-            checked = self.mypy(work, "\n".join(lines) + "\n")
-            self.assertEqual(checked.returncode, 1, checked.stdout + checked.stderr)
-            errors = [line for line in checked.stdout.splitlines() if ": error: " in line]
-            for number, line in enumerate(BAD, start=2):
-                with self.subTest(line=line):
-                    self.assertTrue(any(e.startswith(f"script.py:{number}: error:") for e in errors), checked.stdout)
-            self.assertEqual(len(errors), len(BAD), checked.stdout)
+    def mypy(self, text):
+        environment = dict(os.environ, PYTHONPATH=self.site, MYPY_CACHE_DIR=os.path.join(self.work.name, "cache"))
+        done = run([sys.executable, "-m", "mypy", "--strict", "--no-error-summary", self.write(text)],
+                   env=environment, cwd=self.work.name)
+        return done, [line for line in done.stdout.splitlines() if ": error: " in line]
+
+    def pyright(self, text):
+        with open(os.path.join(self.work.name, "pyrightconfig.json"), "w", encoding="utf-8") as file:
+            json.dump({"typeCheckingMode": "strict", "pythonVersion": "3.11", "extraPaths": [self.site]}, file)
+        done = run([ARGS.pyright, "--pythonpath", sys.executable, self.write(text)], cwd=self.work.name)
+        errors = [re.sub(r"^\s*\S*?script\.py:", "script.py:", line) for line in done.stdout.splitlines()
+                  if " - error: " in line and "script.py:" in line]
+        return done, errors
+
+    def check(self, checker):
+        done, errors = checker(GOOD)
+        self.assertEqual((done.returncode, errors), (0, []), done.stdout + done.stderr)
+        # Each in a function of its own: after a call typed NoReturn, the checkers read no further.
+        cases = [f"def case_{number}() -> None: {line}" for number, line in enumerate(BAD)]
+        done, errors = checker("\n".join(BAD_PRELUDE + cases) + "\n")
+        self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+        lines = set()
+        for error in errors:
+            lines.add(int(re.match(r"script\.py:(\d+)", error).group(1)))
+        for number, line in enumerate(BAD, start=len(BAD_PRELUDE) + 1):
+            with self.subTest(line=line):
+                self.assertIn(number, lines, done.stdout)
+        self.assertLessEqual(lines, set(range(len(BAD_PRELUDE) + 1, len(BAD_PRELUDE) + len(BAD) + 1)), done.stdout)
+
+    def test_mypy(self):
+        self.check(self.mypy)
+
+    def test_pyright(self):
+        if not ARGS.pyright:
+            self.skipTest("no pyright: see the README")
+        self.check(self.pyright)
 
 
 def main():
@@ -137,6 +191,7 @@ def main():
     parser.add_argument("--source", required=True)
     parser.add_argument("--build", required=True)
     parser.add_argument("--version", required=True)
+    parser.add_argument("--pyright", help="pyright, for the stubs")
     ARGS = parser.parse_args()
     unittest.main(argv=[sys.argv[0], "-v", ARGS.case])
 

@@ -374,20 +374,22 @@ class Gil(unittest.TestCase):
 
         def compute():
             start = time.monotonic()
-            kvadrel.r1(alphas, 0)
+            with kvadrel.threads(1):  # this thread's own setting
+                kvadrel.r1(alphas, 0)
             duration.append(time.monotonic() - start)
             done.set()
 
         worker = threading.Thread(target=compute)
         ticks = 0
-        with kvadrel.threads(1):
-            worker.start()
-            while not done.is_set():
-                ticks += 1
-                time.sleep(0.005)
-            worker.join()
+        worker.start()
+        while not done.is_set():
+            ticks += 1
+            time.sleep(0.005)
+        worker.join()
         self.assertGreater(duration[0], 0.2)
-        self.assertGreater(ticks, duration[0] / 0.005 / 4, f"{ticks} ticks in {duration[0]:.2f} s")
+        # Holding the GIL, the call would leave this thread no tick at all; a share of the ticks
+        # a free thread makes would hang on how soon a busy machine wakes a sleeper.
+        self.assertGreaterEqual(ticks, 10, f"{ticks} ticks in {duration[0]:.2f} s")
 
 
 class Interrupt(unittest.TestCase):
@@ -422,6 +424,143 @@ class Interrupt(unittest.TestCase):
                     self.assertEqual(os_threads(), before)
                     self.assertEqual(threading.active_count(), 1)
 
+    # Each call would take a minute or more; numpy calls the loop once per run of where='s True
+    # values, once per index of at and np.vectorize once per element.
+    LONG = 400000
+
+    @classmethod
+    def paths(cls):
+        a = np.linspace(0, 10, cls.LONG)
+        scattered = np.random.default_rng(5).random(cls.LONG) < 0.5
+        return {
+            "call": lambda: kvadrel.rms(a.astype(LD), 0),
+            "buffered cast": lambda: kvadrel.rms(a, 0),
+            "where": lambda: kvadrel.r1(a, 0.3, where=scattered, out=np.zeros(cls.LONG, LD)),
+            "at": lambda: kvadrel.r1.at(np.zeros(50, LD), np.arange(cls.LONG) % 50, a),
+            "reduce": lambda: kvadrel.r1.reduce(a.astype(LD)),
+            "accumulate": lambda: kvadrel.r1.accumulate(a),
+            "outer": lambda: kvadrel.r1.outer(a[:2000], a[:2000]),
+            "vectorize": lambda: np.vectorize(kvadrel.r1)(a[:100000], 0.3),
+        }
+
+    def interrupt_when_computing(self, call, threads=None, note=None):
+        """Sends SIGINT once each thread that calls has computed for a while; the seconds from the
+        signal to KeyboardInterrupt."""
+        stats = [f"/proc/self/task/{t.native_id}/stat" for t in threads or [threading.main_thread()]]
+        sent = []
+
+        def cpu_ticks(stat):
+            try:
+                with open(stat, encoding="ascii") as file:
+                    return int(file.read().rsplit(")", 1)[1].split()[11])
+            except FileNotFoundError:  # the thread has ended: nothing to wait for
+                return 1 << 40
+
+        def send():
+            start = [cpu_ticks(stat) for stat in stats]
+            deadline = time.monotonic() + 120
+            while time.monotonic() < deadline and \
+                    any(cpu_ticks(stat) - ticks < 20 for stat, ticks in zip(stats, start)):  # 0.2 s of work
+                time.sleep(0.01)
+            sent.append(time.monotonic())
+            signal.pthread_kill(threading.main_thread().ident, signal.SIGINT)
+
+        sender = threading.Thread(target=send)
+        sender.start()
+        try:
+            with self.assertRaises(KeyboardInterrupt, msg=note):
+                call()
+            return time.monotonic() - sent[0]
+        finally:
+            sender.join()
+
+    def test_every_method_and_path_stops_at_ctrl_c(self):
+        # The promise is a tenth of a second (make bench measures it); here a deadline that a busy
+        # machine keeps.
+        for name, call in self.paths().items():
+            for threads in (1, 0):
+                with self.subTest(path=name, threads=threads), kvadrel.threads(threads):
+                    before = os_threads()
+                    self.assertLess(self.interrupt_when_computing(call), 2.0)
+                    self.assertEqual(os_threads(), before)
+
+    def test_ctrl_c_stops_the_calls_of_other_threads(self):
+        # Python tells only the main thread of a signal; the module stops the others itself.
+        a = np.linspace(0, 10, self.LONG, dtype=LD)
+        outcomes = []
+        started = threading.Barrier(5)
+
+        def work(threads):
+            started.wait()
+            try:
+                with kvadrel.threads(threads):
+                    kvadrel.rms(a, 0)
+                outcomes.append(f"finished on {threads} threads at {time.monotonic():.2f}")
+            except KeyboardInterrupt:
+                outcomes.append("interrupted")
+            except BaseException as error:  # noqa: BLE001: shown in the failure
+                outcomes.append(repr(error))
+
+        # None could end its call within minutes: at most 3 threads on 400000 pairs.
+        workers = [threading.Thread(target=work, args=(n,)) for n in (1, 2, 3, 1)]
+        for worker in workers:
+            worker.start()
+        started.wait()
+
+        def main_waits():
+            while any(w.is_alive() for w in workers):
+                time.sleep(0.01)
+
+        self.assertLess(self.interrupt_when_computing(main_waits, workers, note=outcomes), 2.0, outcomes)
+        deadline = time.monotonic() + 10
+        for worker in workers:
+            worker.join(max(0, deadline - time.monotonic()))
+        self.assertEqual(outcomes, ["interrupted"] * 4)
+        self.assertEqual(threading.active_count(), 1)
+        # A joined Python thread's system thread ends a moment after its join() returns.
+        deadline = time.monotonic() + 10
+        while os_threads() > 1 and time.monotonic() < deadline:
+            time.sleep(0.01)
+        self.assertEqual(os_threads(), 1)
+        # The next call is not stopped by the Ctrl-C before it.
+        self.assertEqual(bits(kvadrel.r1([3], 0)), bits([kvadrel.r1(3, 0)]))
+
+    def test_ctrl_c_under_dasks_threaded_scheduler_leaves_no_thread_working(self):
+        # The main thread waits in Dask's queue; the pool's threads each run a call of their own.
+        code = """
+import os, signal, threading, time
+import dask.array as da, numpy as np, kvadrel
+def busy_threads():
+    count = 0
+    for task in os.listdir("/proc/self/task"):
+        try:
+            with open(f"/proc/self/task/{task}/stat") as file:
+                count += file.read().rsplit(")", 1)[1].split()[0] == "R"
+        except FileNotFoundError:  # a thread that has ended
+            pass
+    return count
+def send():
+    start, deadline = sum(os.times()[:2]), time.monotonic() + 120
+    while sum(os.times()[:2]) - start < 2.0 and time.monotonic() < deadline:  # the pool at work
+        time.sleep(0.01)
+    signal.pthread_kill(threading.main_thread().ident, signal.SIGINT)
+# Each task some seconds of work on one thread.
+lazy = kvadrel.r1(da.from_array(np.linspace(0, 10, 1000000), chunks=20000), 0.3)
+threading.Thread(target=send).start()
+try:
+    lazy.compute(scheduler="threads")
+    print("finished")
+except KeyboardInterrupt:
+    stopped, quiet = time.monotonic(), 0
+    while quiet < 10 and time.monotonic() < stopped + 60:  # ten looks in a row, this thread alone
+        quiet = quiet + 1 if busy_threads() <= 1 else 0
+        time.sleep(0.01)
+    print(round(time.monotonic() - stopped, 2))
+"""
+        done = run_python(code)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertLess(float(done.stdout), 3.0, "seconds from Ctrl-C until no thread computes")
+
 
 class Module(unittest.TestCase):
     """What help() and editors show."""
@@ -441,6 +580,8 @@ class Module(unittest.TestCase):
                 self.assertEqual((ufunc.__name__, ufunc.nin, ufunc.nout), (name, 2, 2 if name.startswith("rms") else 1))
                 self.assertTrue(ufunc.__doc__.startswith(name + "(x1, x2"), ufunc.__doc__)
                 self.assertIn("x1 is alpha and x2 beta", ufunc.__doc__)
+                for recipe in ("r1(a[:, None], b[None, :])", "apply_gufunc(rms", 'dask="parallelized"'):
+                    self.assertIn(recipe, ufunc.__doc__)
         for name in functions:
             with self.subTest(name=name):
                 function = getattr(kvadrel, name)
@@ -513,6 +654,116 @@ class Ufunc(unittest.TestCase):
                 call()
 
 
+def reference(ufunc):
+    """numpy's own object loop over the scalar calls: numpy's rules for every method, the core's
+    bits for every element (a scalar call is the core's, as Bits shows)."""
+    if ufunc.nout == 1:
+        return np.frompyfunc(lambda a, b: ufunc(LD(a), LD(b)), 2, 1)
+    return np.frompyfunc(lambda a, b: ufunc(LD(a), LD(b)), 2, 2)
+
+
+def method_cases():
+    """Every method on sizes either side of numpy's 500-element GIL threshold, with dtypes, where=
+    and out=: (name, size, dtype, method, arguments, keywords). 10^5 only where numpy changes its
+    path with the size (the call, reduce, accumulate); the rest are quadratic or per element."""
+    cases = []
+    for size in (0, 1, 499, 500, 501, 10**5):
+        for dtype in (np.float64, np.float32, LD, np.int64):
+            if size == 10**5 and dtype not in (np.float64, LD):
+                continue
+            a = (np.arange(size) % 97 * 0.125 - 3).astype(dtype)
+            mask = np.arange(size) % 3 != 1
+            b = np.array(0.75, dtype)
+            cases.append((size, dtype, "__call__", (a, b), {}))
+            cases.append((size, dtype, "__call__", (a, b), {"where": mask, "out": np.zeros(size, LD)}))
+            cases.append((size, dtype, "__call__", (a, a[::-1]), {"out": np.empty(size, np.float64)}))
+            cases.append((size, dtype, "reduce", (a,), {}))
+            cases.append((size, dtype, "reduce", (a,), {"where": mask, "initial": 1}))
+            if dtype is np.float32:
+                cases.append((size, dtype, "reduce", (a,), {"dtype": LD}))
+            cases.append((size, dtype, "accumulate", (a,), {}))
+            cases.append((size, dtype, "accumulate", (a,), {"out": np.empty(size, LD)}))
+            if size == 10**5:
+                continue
+            square = int(np.sqrt(size))
+            cases.append((size, dtype, "reduce", (a[: square * square].reshape(square, square),), {"axis": 0}))
+            cases.append((size, dtype, "reduce", (a[: square * square].reshape(square, square),), {"axis": 1}))
+            cases.append((size, dtype, "reduceat", (a, np.arange(0, size, 7)), {}))
+            cases.append((size, dtype, "outer", (a[:60], a[:9]), {}))
+            cases.append((size, dtype, "at", (a.copy(), np.arange(size) % max(1, size // 3), b), {}))
+    return cases
+
+
+class Methods(unittest.TestCase):
+    """One table against numpy's own ufuncs, np.hypot for one output and np.divmod for two: every
+    method accepts and refuses as theirs do, never crashes, and gives the core's bits, on one
+    thread and on all. What differs on purpose: the results are numpy.longdouble whatever comes
+    in (hypot's are the inputs' type); and R1 has no identity, so a reduction of nothing, or one
+    with where= and no initial=, is refused as np.arctan2 refuses it (hypot's identity is 0)."""
+
+    def run_method(self, ufunc, method, arguments, keywords):
+        try:
+            result = getattr(ufunc, method)(*arguments, **keywords)
+        except Exception as error:  # noqa: BLE001: the kind is what is compared
+            return type(error)
+        if method == "at":
+            return arguments[0]
+        return result
+
+    def check_case(self, ours, theirs, exact_reference, size, dtype, method, arguments, keywords):
+        copy = lambda: tuple(x.copy() if isinstance(x, np.ndarray) else x for x in arguments)  # noqa: E731
+        fresh = lambda: {k: (tuple(o.copy() for o in v) if isinstance(v, tuple) else v.copy()) if k == "out" else v
+                         for k, v in keywords.items()}  # noqa: E731
+        with np.errstate(all="ignore"):  # divmod by zero
+            numpys = self.run_method(theirs, method, copy(), fresh())
+        if method == "reduce" and "initial" not in keywords and ours.identity is None and np.size(arguments[0]) == 0:
+            numpys = self.run_method(np.arctan2, method, copy(), fresh())
+        expected = self.run_method(exact_reference, method, copy(), {k: v for k, v in keywords.items() if k != "out"})
+        for threads in (1, 0):
+            with self.subTest(size=size, dtype=dtype.__name__, method=method, keywords=sorted(keywords),
+                              threads=threads), kvadrel.threads(threads):
+                got = self.run_method(ours, method, copy(), fresh())
+                if isinstance(numpys, type):
+                    self.assertIsInstance(got, type, f"numpy refuses with {numpys.__name__}")
+                    self.assertTrue(issubclass(got, numpys) or issubclass(numpys, got), (got, numpys))
+                    continue
+                self.assertNotIsInstance(got, type, f"numpy accepts, kvadrel raised {got}")
+                for mine, numpy_result, wanted in zip(*[r if isinstance(r, tuple) else (r,)
+                                                         for r in (got, numpys, expected)]):
+                    self.assertEqual(np.shape(mine), np.shape(numpy_result))
+                    wanted = np.asarray(wanted).astype(LD)
+                    if "where" in keywords and method == "__call__":
+                        wanted = np.where(keywords["where"], wanted, 0)
+                    if "out" in keywords or method == "at":
+                        wanted = wanted.astype(np.asarray(mine).dtype)
+                        self.assertEqual(np.asarray(mine).dtype, np.asarray(numpy_result).dtype)
+                    else:
+                        self.assertEqual(np.asarray(mine).dtype, LD)
+                    self.assertEqual(np.asarray(mine).tobytes() if np.asarray(mine).dtype != LD else bits(mine),
+                                     wanted.tobytes() if wanted.dtype != LD else bits(wanted))
+
+    def test_one_output_against_hypot(self):
+        exact = reference(kvadrel.r1_exact)
+        for case in method_cases():
+            self.check_case(kvadrel.r1_exact, np.hypot, exact, *case)
+
+    def test_two_outputs_against_divmod(self):
+        exact = reference(kvadrel.rms_exact)
+        for size, dtype, method, arguments, keywords in method_cases():
+            if "out" in keywords:
+                keywords = dict(keywords, out=(keywords["out"], keywords["out"].copy()))
+            self.check_case(kvadrel.rms_exact, np.divmod, exact, size, dtype, method, arguments, keywords)
+
+    def test_the_legacy_rule_reduces_in_order(self):
+        # The legacy rule's loop is the same one; a reduction of 501 crashed Python.
+        a = np.linspace(0.5, 3, 501, dtype=LD)
+        for threads in (1, 0):
+            with self.subTest(threads=threads), kvadrel.threads(threads):
+                self.assertEqual(bits(kvadrel.r1.reduce(a)), bits(reference(kvadrel.r1).reduce(a)))
+                self.assertEqual(bits(kvadrel.r2.reduce(a.astype(np.float32))),
+                                 bits(reference(kvadrel.r2).reduce(a.astype(np.float32))))
+
+
 class Containers(unittest.TestCase):
     """Whatever holds the values keeps its kind, and gives the plain ndarray call's bits."""
 
@@ -568,6 +819,34 @@ class Containers(unittest.TestCase):
         self.assertEqual([type(s) for s in series], [pd.Series, pd.Series])
         self.assertEqual(bits(series[1].values), bits(kvadrel.r2(a, 0.25)))
 
+    def test_pandas_nullable_values_and_index_keep_their_bits(self):
+        import pandas as pd
+
+        plain = np.array([1.0, np.nan, 3.0], dtype=LD)
+        cases = [
+            ("Float64", pd.Series([1.0, None, 3.0], dtype="Float64", index=list("abc"), name="alpha"), plain),
+            ("Int64", pd.Series([1, None, 3], dtype="Int64", index=list("abc"), name="alpha"), plain),
+            ("boolean", pd.Series([True, None, True], dtype="boolean", index=list("abc"), name="alpha"),
+             np.array([1, np.nan, 1], dtype=LD)),
+        ]
+        for name, series, values in cases:
+            with self.subTest(dtype=name):
+                result = kvadrel.r1(series, 0.3)
+                self.assertIsInstance(result, pd.Series)
+                self.assertEqual((result.dtype, list(result.index), result.name), (LD, list("abc"), "alpha"))
+                self.assertEqual(bits(result.to_numpy()), bits(kvadrel.r1(values, 0.3)))
+                self.assertEqual(list(result.isna()), [False, True, False])
+                r1, r2 = kvadrel.rms(series, 0.3)
+                self.assertEqual(bits(r2.to_numpy()), bits(kvadrel.r2(values, 0.3)))
+                array = kvadrel.r1(series.array, 0.3)  # pd.array(...)
+                self.assertIsInstance(array, np.ndarray)
+                self.assertEqual(bits(array), bits(kvadrel.r1(values, 0.3)))
+                repr(array)
+        for index in (pd.Index([1.0, 2.0]), pd.Index([1, 2]), pd.RangeIndex(3)):
+            with self.subTest(index=type(index).__name__), self.assertRaisesRegex(TypeError, r"index\.to_numpy\(\)"):
+                kvadrel.r1(index, 0.3)
+        self.assertEqual(bits(kvadrel.r1(pd.Index([1.0, 2.0]).to_numpy(), 0.3)), bits(kvadrel.r1([1.0, 2.0], 0.3)))
+
     def test_masked_arrays_keep_their_mask(self):
         alpha = np.ma.array([3.0, 5.0, np.inf], mask=[False, True, True])
         for function in (kvadrel.r1, kvadrel.r1_exact):
@@ -582,6 +861,33 @@ class Containers(unittest.TestCase):
                 with np.errstate(over="ignore"):
                     both = kvadrel.rms(alpha, 0)
                 self.assertEqual([list(r.mask) for r in both], [[False, True, True]] * 2)
+
+    def test_dask_recipes_for_outer_and_two_outputs(self):
+        # Dask 2022.12 hands outer, and a ufunc of two outputs, only to the ufuncs it knows by
+        # name: the README's and the docstrings' recipes, lazy, with the same bits.
+        import dask.array as da
+        import xarray as xr
+
+        a, b = grid_values()
+        lazy_a, lazy_b = da.from_array(a, chunks=2), da.from_array(b, chunks=3)
+        with self.assertRaisesRegex(TypeError, "NotImplemented"):
+            kvadrel.r1.outer(lazy_a, lazy_b)
+        outer = kvadrel.r1(lazy_a[:, np.newaxis], lazy_b[np.newaxis, :])
+        self.assertIsInstance(outer, da.Array)
+        self.assertEqual(bits(outer.compute()), bits(kvadrel.r1.outer(a, b)))
+        r1, r2 = da.apply_gufunc(kvadrel.rms, "(),()->(),()", lazy_a[:, np.newaxis], lazy_b[np.newaxis, :],
+                                 output_dtypes=(LD, LD))
+        self.assertIsInstance(r2, da.Array)
+        plain = kvadrel.rms.outer(a, b)
+        self.assertEqual(bits(r1.compute()) + bits(r2.compute()), bits(plain[0]) + bits(plain[1]))
+        alpha, beta = xr.DataArray(lazy_a, dims="alpha"), xr.DataArray(lazy_b, dims="beta")
+        with self.assertRaisesRegex(TypeError, "NotImplemented"):
+            kvadrel.rms(alpha, beta)
+        r1, r2 = xr.apply_ufunc(kvadrel.rms, alpha, beta, dask="parallelized", output_core_dims=[[], []],
+                                output_dtypes=[LD, LD])
+        self.assertIsInstance(r1.data, da.Array)
+        self.assertEqual(r1.dims, ("alpha", "beta"))
+        self.assertEqual(bits(r1.values) + bits(r2.values), bits(plain[0]) + bits(plain[1]))
 
     def test_dask_graph_with_two_outputs(self):
         import dask.array as da
@@ -648,9 +954,12 @@ class Threads(unittest.TestCase):
         with self.assertRaises(ZeroDivisionError), kvadrel.threads(1):
             1 / 0
         self.assertEqual(kvadrel.get_threads(), processors)
-        for bad, error in ((-1, ValueError), ("2", TypeError), (1.5, TypeError)):
-            with self.subTest(bad=bad), self.assertRaises(error):
-                kvadrel.set_threads(bad)
+        for bad, error in ((-1, ValueError), ("2", TypeError), (1.5, TypeError), (2**63, OverflowError)):
+            for call in (kvadrel.set_threads, lambda n: kvadrel.threads(n).__enter__()):
+                with self.subTest(bad=bad), self.assertRaises(error) as raised:
+                    call(bad)
+                if error is OverflowError:  # it names the limit
+                    self.assertIn("2**63 - 1", str(raised.exception))
 
     def test_threads_started_follow_the_cap_and_the_affinity(self):
         # Each child counts the threads alive while a call runs, from a thread of its own.
@@ -680,6 +989,82 @@ print(kvadrel.get_threads(), most - 2)  # besides the main thread and this one
                 if expected > 1:
                     self.assertGreaterEqual(helpers, 1)
 
+    def test_overlapping_blocks_in_threads_leave_nothing_behind(self):
+        processors = len(os.sched_getaffinity(0))
+        entered, leave = threading.Barrier(3), [threading.Event() for _ in range(3)]
+        seen = {}
+
+        def block(index, count):
+            with kvadrel.threads(count):
+                entered.wait()
+                seen[index] = kvadrel.get_threads()
+                leave[index].wait()
+            seen[index, "after"] = kvadrel.get_threads()
+
+        workers = [threading.Thread(target=block, args=(i, n)) for i, n in enumerate((1, 2, 3))]
+        for worker in workers:
+            worker.start()
+        for index in (1, 0, 2):  # left in another order than entered
+            leave[index].set()
+            workers[index].join()
+        self.assertEqual([seen[i] for i in range(3)], [min(n, processors) for n in (1, 2, 3)])
+        self.assertEqual([seen[i, "after"] for i in range(3)], [processors] * 3)
+        self.assertEqual((kvadrel._kvadrel._thread_setting(), kvadrel.get_threads()), (0, processors))
+        # set_threads() is the process's: a block overrides it only in its context.
+        with kvadrel.threads(1):
+            kvadrel.set_threads(2)
+            self.assertEqual(kvadrel.get_threads(), 1)
+        self.assertEqual(kvadrel.get_threads(), min(2, processors))
+        kvadrel.set_threads(0)
+
+    def test_the_environment_sets_the_start_as_dask_workers_do(self):
+        cases = [({"OMP_NUM_THREADS": "1"}, 1), ({"OMP_NUM_THREADS": "2,1"}, 2), ({"OMP_NUM_THREADS": "x"}, 0),
+                 ({"KVADREL_NUM_THREADS": "3", "OMP_NUM_THREADS": "1"}, 3), ({}, 0)]
+        for variables, setting in cases:
+            with self.subTest(variables=variables):
+                environment = {k: v for k, v in os.environ.items() if k not in ("OMP_NUM_THREADS", "KVADREL_NUM_THREADS")}
+                done = run_python("import kvadrel; print(kvadrel._kvadrel._thread_setting())",
+                                  env=dict(environment, **variables))
+                self.assertEqual((done.returncode, done.stdout.strip()), (0, str(setting)), done.stderr)
+
+    def test_one_budget_for_the_process(self):
+        # However many threads call, no more compute at once than the processors; counted in a
+        # child on at most four of them, beside the threads that were there before the calls.
+        code = """
+import os, threading, time, numpy as np, kvadrel
+import dask, dask.array as da
+most, done = 0, threading.Event()
+def count():
+    global most
+    while not done.is_set():
+        most = max(most, len(os.listdir("/proc/self/task"))); time.sleep(0.001)
+def peak(work):
+    global most
+    most, baseline = 0, len(os.listdir("/proc/self/task")) + 1
+    done.clear(); watcher = threading.Thread(target=count); watcher.start()
+    work(); done.set(); watcher.join()
+    return most - baseline
+x = np.linspace(0, 10, 8000)
+callers = [threading.Thread(target=kvadrel.r1, args=(x[:2000], 0.3)) for _ in range(8)]
+def eight():
+    for c in callers: c.start()
+    for c in callers: c.join()
+import dask.system
+with dask.config.set(scheduler="threads"):
+    # Dask's pool starts its threads as tasks come; these tasks wait for each other until it has all.
+    together = threading.Barrier(dask.system.CPU_COUNT)
+    dask.compute(*[dask.delayed(together.wait)(60) for _ in range(dask.system.CPU_COUNT)])
+    lazy = kvadrel.r1(da.from_array(x, chunks=1000), 0.3)
+    print(peak(eight) - 8, peak(lazy.compute), len(os.sched_getaffinity(0)))
+"""
+        cpus = sorted(os.sched_getaffinity(0))[:4]
+        done = run_python(code, preexec_fn=lambda: os.sched_setaffinity(0, cpus))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        eight, dask_threads, processors = map(int, done.stdout.split())
+        self.assertEqual(processors, len(cpus))
+        self.assertLessEqual(eight, processors - 1, "helpers beside eight calling threads")
+        self.assertLessEqual(dask_threads, processors - 1, "helpers beside Dask's own threads")
+
 
 class Cluster(unittest.TestCase):
     """A grid as a Dask graph, computed by worker processes: kvadrel-tab's rows, bit for bit."""
@@ -706,6 +1091,9 @@ class Cluster(unittest.TestCase):
                           silence_logs=logging.ERROR) as cluster, Client(cluster) as client:
             a, b, x, y, x_alone = client.compute([alpha, beta, r1, r2, r1_alone], sync=True)
             workers = client.run(os.getpid)
+            # Dask's worker processes set OMP_NUM_THREADS=1, and kvadrel starts from it.
+            settings = client.run(lambda: kvadrel._kvadrel._thread_setting())
+        self.assertEqual(list(settings.values()), [1, 1])
         self.assertEqual(len(set(workers.values())), 2)
         self.assertNotIn(os.getpid(), workers.values())
         rows = [f"{kvadrel.shortest(p)}\t{kvadrel.shortest(q)}\t{kvadrel.shortest(s)}\t{kvadrel.shortest(t)}"
@@ -716,6 +1104,38 @@ class Cluster(unittest.TestCase):
 
 class ReadmeDask(unittest.TestCase):
     """The README's Dask example, run as written: its Zarr store holds kvadrel-tab's table."""
+
+    def test_the_grid_example_prints_what_it_says(self):
+        import re
+
+        with open(ARGS.readme, encoding="utf-8") as file:
+            readme = file.read()
+        code = re.search(r"A table of R1 over a grid.*?```python\n(.*?)```", readme, re.S).group(1)
+        quoted = re.search(r"<!-- the grid example's first lines[^\n]*\n```\n(.*?)```", readme, re.S).group(1)
+        done = subprocess.run([sys.executable, "-s", "-c", code], capture_output=True, text=True, timeout=240)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertTrue(done.stdout.startswith(quoted), done.stdout)
+        table = subprocess.run([ARGS.tab, "-a", "0:2/5", "-b", "0", "-b", "0.3"], capture_output=True, text=True,
+                               check=True, timeout=240).stdout.splitlines()[1:]
+        self.assertEqual(done.stdout.splitlines(), ["\t".join(row.split("\t")[:3]) for row in table])
+
+    def test_the_masked_array_recipe_keeps_the_mask_and_computes_only_the_shown(self):
+        import re
+
+        with open(ARGS.readme, encoding="utf-8") as file:
+            readme = file.read()
+        code = re.search(r"<!-- the masked-array recipe[^\n]*\n```python\n(.*?)```", readme, re.S).group(1)
+        # The hidden values overflow, and would warn, were they computed.
+        a = np.ma.array([3.0, np.inf, 5.0, 7.0], mask=[False, True, False, False])
+        b = np.ma.array([[0.0], [np.inf]], mask=[[False], [True]])
+        space = {"np": np, "kvadrel": kvadrel, "a": a, "b": b}
+        with warnings.catch_warnings():
+            warnings.simplefilter("error")
+            exec(code, space)  # noqa: S102: the README's own lines
+        r1 = space["r1"]
+        self.assertEqual(r1.shape, (2, 4))
+        self.assertEqual(r1.mask.tolist(), [[False, True, False, False], [True] * 4])
+        self.assertEqual(bits(r1[0, [0, 2, 3]].data), bits(kvadrel.r1([3.0, 5.0, 7.0], 0.0)))
 
     def test_the_example_writes_kvadrel_tabs_table(self):
         import re

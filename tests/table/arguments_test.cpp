@@ -80,12 +80,12 @@ TEST(ReadRange, RefusesWhatIsNoRange) {
         {"digits too far apart", "1e-99999:1/3", "the numbers of the range span more than 20000 decimal places"},
         {"beyond the largest number", "1e5000", "'1e5000' is beyond the largest number (about ±1.19e4932)"},
         {"below the lowest number", "-1e5000:0/3", "'-1e5000' is beyond the largest number (about ±1.19e4932)"},
-        {"an escape", "0:\x1b[2J:1", "'␛[2J' is not a number"},
+        {"an escape", "0:\x1b[2J:1", "'<U+001B>[2J' is not a number"},
         {"a control character within N",
          "0:1/\x01"
          "2\x02"
          "3",
-         "'2␂3' is not a whole number of values"},
+         "'2<U+0002>3' is not a whole number of values"},
         {"a long part", "0:" + std::string(100000, 'x') + ":1",
          "'" + std::string(30, 'x') + "…" + std::string(29, 'x') + "' is not a number"},
     };

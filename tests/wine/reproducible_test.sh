@@ -88,7 +88,8 @@ rm -rf "$other"
 mkdir -p "$other"
 log=$other.log
 # Another umask and another time zone than the usual ones; the time is later by itself. GMP and
-# MPFR are built again there, from the source packages this tree fetched.
+# MPFR are this tree's, built once for the processor (windows_libraries_reproducible builds them
+# again in another folder and compares).
 (
     umask 002
     export TZ=Asia/Tokyo SOURCE_DATE_EPOCH=$epoch

@@ -42,6 +42,14 @@ until_true() {  # until_true <seconds> <command...>: polls until the command suc
     done
     return 1
 }
+within() {  # within <seconds> <command...>: polls until the command succeeds, for that long at most
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
 
 log=$(mktemp)
 start_program() {  # start_program <LANG>
@@ -102,6 +110,9 @@ check_error_box() {  # check_error_box <expected text>
     check "the box's caption is the application title" grep -qxF "caption $error_caption" <<<"$facts"
     check "the box says: $1" grep -qxF "text $1" <<<"$facts"
     check "the box has one button, OK" grep -qx "buttons 1" <<<"$facts"
+    if grep -q "^quote on one line" <<<"$facts"; then
+        check "the quote is on one line of the box" grep -qx "quote on one line yes" <<<"$facts"
+    fi
     check "the box shows the stop icon (red: $(icon_redness "$box" "$facts"))" \
         awk -v r="$(icon_redness "$box" "$facts")" 'BEGIN { exit !(r > 0.2) }'
 
@@ -154,6 +165,18 @@ check_layout() {
     return 1
 }
 
+# Wine's desktop process publishes a new X server's screen a while after it starts, and a
+# program started before that lays itself out for the last one: wait until one started now
+# sees this screen.
+screen_is() { [ "$(probe screen)" = "$1 $2 desktop $1 $2" ]; }
+wait_for_the_screen() {  # wait_for_the_screen <width> <height>
+    local seen
+    seen=$(probe screen || true)
+    [ "$seen" = "$1 $2 desktop $1 $2" ] && return 0
+    echo "  Wine first saw a screen of ${seen:-nothing}: waiting for $1 x $2"
+    within 60 screen_is "$1" "$2" || echo "warning: Wine still sees a screen of $(probe screen), not $1 x $2"
+}
+
 # Pixels per inch for every Wine program started from now on.
 set_dpi() {
     "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 ||
@@ -164,6 +187,7 @@ x_session_start 1024x768
 trap '"$wine_run" "$prefix" --stop; x_session_stop' EXIT
 # Booted on the private display, so that Wine's desktop process uses it.
 "$wine_run" "$prefix" --boot
+wait_for_the_screen 1024 768
 set_dpi 96
 description=$("$wine_run" "$prefix" "$description_program")
 caption=$(sed -n 's/^caption //p' <<<"$description")
@@ -200,10 +224,21 @@ check "the window's icons are 32 x 32 and 16 x 16 (has: $icon_sizes)" test "$ico
 check "the big icon is the program's own picture, pixel for pixel" \
     cmp -s <(wm_icon_pixels "$window") <(picture_pixels "$here/../../resources/kvadrel.png")
 
+# Each new result is a live region's change, which screen readers speak wherever the focus is.
+# (Wine hands the two events on in either order.)
+listening=$(mktemp -u)
+live_log=$(mktemp)
+probe live 30 "Z:$listening" >"$live_log" &
+live_pid=$!
+until_true 30 test -e "$listening" || true
 xdotool key Return
 check "Enter on Calculate gives R1 = 0,52255" until_true 10 text_is eRMS1 "0,52255"
 check "and R2 = 0,47639" text_is eRMS2 "0,47639"
 check "the focus stays on Calculate" focus_is eCalc
+wait "$live_pid" || true
+check "the new results are live regions' changes (got: $(tr '\n' ';' <"$live_log"))" \
+    test "$(sort "$live_log")" = "$(printf 'live eRMS1 0,52255\nlive eRMS2 0,47639')"
+rm -f "$listening" "$live_log"
 
 # The default frame on the focused button, and on Calculate while the focus is anywhere else.
 default_for() { [ "$1" = bbClose ] && echo bbClose || echo eCalc; }
@@ -220,6 +255,28 @@ for next in eCalc eBeta eAlfa bbClose eCalc; do
     check "with the focus on $next the default frame is on $(default_for "$next") alone" \
         until_true 3 defaults_are "$(default_for "$next")"
 done
+
+# The arrow keys move the focus between no controls, as in Qt's window: Tab after them still
+# reaches the next control of the chain. (Had they moved it, Down, Right and Up, Left, Down would
+# leave it one control on.)
+for next in bbClose eAlfa eBeta eCalc; do
+    xdotool key Down Right Up Left Down Tab
+    check "the arrow keys before Tab leave the focus where it was: Tab reaches $next" until_true 3 focus_is "$next"
+done
+
+# Ctrl+1 and Ctrl+2 reach the result boxes, which Tab passes by; Tab goes on from there.
+xdotool key ctrl+1
+check "Ctrl+1 takes the focus to eRMS1" until_true 3 focus_is eRMS1
+xdotool key ctrl+2
+check "Ctrl+2 takes the focus to eRMS2" until_true 3 focus_is eRMS2
+tab_to() {
+    for _ in 1 2 3 4 5; do
+        until_true 1 focus_is "$1" && return 0
+        xdotool key Tab
+    done
+    return 1
+}
+check "Tab from a result box goes back into the chain" tab_to eCalc
 
 # Tab selects the box's text, so typing replaces it.
 xdotool key Tab Tab
@@ -255,6 +312,7 @@ box=$(wait_for_window "$error_caption" 10 || true)
 facts=$(probe errorbox || true)
 check "a 40000-character text is quoted shortened" \
     grep -qE "^text '127777+…7777+x' is not a valid floating point value\.\$" <<<"$facts"
+check "on one line, never broken after the ellipsis" grep -qx "quote on one line yes" <<<"$facts"
 check "and the box stays on the screen" grep -qx "on the screen yes" <<<"$facts"
 [ -n "$box" ] && { focus_window "$box" || true; xdotool key Return; until_true 5 error_box_closed || true; }
 
@@ -271,12 +329,28 @@ check "with the warning icon, not the stop icon (red: $(icon_redness "$box" "$fa
 [ -n "$box" ] && { focus_window "$box" || true; xdotool key Return; until_true 5 error_box_closed || true; }
 check "the box kept the pasted text whole up to its limit of $limit" \
     test "$(probe text eAlfa)" = "12$(printf '%*s' $((limit - 2)) '' | tr ' ' 7)"
+# What it kept shows: dark digits inside the box's border, at its start after Home.
+focus_window "$window" || true
+xdotool key Home
+read -r x y w h < <(awk '$1 == "eAlfa" { print $2, $3, $4, $5 }' <<<"$expected_layout")
+dark_in_alpha() {
+    import -window "$window" png:- | convert - -crop "$((w - 6))x$((h - 6))+$((x + 3))+$((y + 3))" +repage \
+        -colorspace Gray -negate -threshold 50% -format '%[fx:round(mean*w*h)]' info:
+}
+digits_shown() { [ "$(dark_in_alpha)" -gt 20 ]; }
+until_true 5 digits_shown || true
+check "and shows it: digits in the box after Home ($(dark_in_alpha) dark pixels)" digits_shown
 # A right-to-left override before the number would turn the whole message around.
 # The bytes themselves: $'\u202e' would be six letters under a locale that is not UTF-8.
 probe fill eAlfa $'\xe2\x80\xae3,5' 0 0 ""
 focus_window "$window" || true
 xdotool key Return
 check_error_box "'<U+202E>3,5' is not a valid floating point value."
+# A tab and U+0001, which no font draws, by their codes as the bidi marks.
+probe fill eAlfa $'\xe2\x80\xaeabc\t\x01def\xe2\x80\x8f' 0 0 ""
+focus_window "$window" || true
+xdotool key Return
+check_error_box "'<U+202E>abc<U+0009><U+0001>def<U+200F>' is not a valid floating point value."
 
 # A new decimal symbol in the regional settings applies at once; then the old one again.
 probe fill eAlfa 2.5 0 0 ""
@@ -408,6 +482,45 @@ for dpi in 144 192; do
 done
 set_dpi 96
 
+# --- a dark colour scheme: the group boxes' captions stay light on the dark face, the formulas are
+# light on the edit boxes' dark base, and the close glyph, on a button that Wine's light visual
+# style draws, stays as drawn
+dark_scheme=("Window=30 30 30" "WindowText=240 240 240" "ButtonFace=45 45 48" "ButtonText=235 235 235"
+    "3DObject=45 45 48" "ButtonShadow=20 20 20" "ButtonHilight=90 90 90" "ButtonLight=70 70 70"
+    "ButtonDkShadow=10 10 10" "GrayText=140 140 140")
+for entry in "${dark_scheme[@]}"; do
+    "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Colors' /v "${entry%%=*}" /t REG_SZ /d "${entry#*=}" /f \
+        >/dev/null 2>&1 || echo "warning: could not set the colour ${entry%%=*}"
+done
+"$wine_run" "$prefix" --stop  # Wine reads the colours as it starts
+start_program ru_RU.UTF-8
+dark_layout=$(probe layout | sed "s/ *$//" || true)
+until_true 5 pictures_drawn "$dark_layout" 96 || true
+# How many pixels of a rectangle of the window are light (above 60 % grey), and its mean grey.
+light_pixels() { window_shot | convert - -crop "$3x$4+$1+$2" +repage -colorspace Gray -threshold 60% -format '%[fx:round(mean*w*h)]' info:; }
+mean_grey() { window_shot | convert - -crop "$3x$4+$1+$2" +repage -colorspace Gray -format '%[fx:mean]' info:; }
+for box in gbData gbInf gbCalc; do
+    read -r x y w h < <(rect_of "$box" "$dark_layout")
+    light=$(light_pixels $((x + 6)) "$y" 80 12)
+    check "under a dark scheme $box's caption is light on the dark face ($light light pixels)" test "$light" -gt 30
+done
+for picture in Image3 Image4; do
+    read -r x y w h < <(rect_of "$picture" "$dark_layout")
+    light=$(light_pixels "$x" "$y" "$w" "$h")
+    grey=$(mean_grey "$x" "$y" "$w" "$h")
+    check "under a dark scheme $picture is light ($light pixels) on dark (mean grey $grey)" \
+        awk -v n="$light" -v g="$grey" 'BEGIN { exit !(n > 300 && g < 0.4) }'
+done
+read -r x y w h < <(rect_of bbClose "$dark_layout")
+check "under a dark scheme the close glyph is drawn (its sign: $(close_sign "$x" "$y" "$w" "$h"))" \
+    sign_fits "$(close_sign "$x" "$y" "$w" "$h")" 96
+xdotool key alt+F4
+wait_exit
+for entry in "${dark_scheme[@]}"; do
+    "$wine_run" "$prefix" reg delete 'HKCU\Control Panel\Colors' /v "${entry%%=*}" /f >/dev/null 2>&1 || true
+done
+"$wine_run" "$prefix" --stop
+
 # A text far wider than the small screen, then Enter: the box quotes it shortened, and the box and
 # its OK button stay on the screen. Closes the box and the program.
 small_screen_error_box() {  # small_screen_error_box <where>
@@ -421,8 +534,9 @@ small_screen_error_box() {  # small_screen_error_box <where>
         facts=$(probe errorbox || true)
         grep -qx "on the screen yes" <<<"$facts" && grep -qx "ok on the screen yes" <<<"$facts"
     }
-    until_true 5 box_facts_on_screen || true
-    check "$1 the error box is on it ($(sed -n 's/^size //p' <<<"$facts"))" grep -qx "on the screen yes" <<<"$facts"
+    within 60 box_facts_on_screen || true
+    check "$1 the error box is on it ($(sed -n 's/^size //p' <<<"$facts"), $(sed -n 's/^at //p' <<<"$facts"))" \
+        grep -qx "on the screen yes" <<<"$facts"
     check "$1 so is its OK button" grep -qx "ok on the screen yes" <<<"$facts"
     check "$1 the box quotes the text shortened" \
         grep -qE "^text '127*…7*x' is not a valid floating point value\.\$" <<<"$facts"
@@ -438,6 +552,7 @@ small_screen_error_box() {  # small_screen_error_box <where>
 x_session_stop
 x_session_start 320x200
 trap '"$wine_run" "$prefix" --stop; x_session_stop' EXIT
+wait_for_the_screen 320 200
 set_dpi 96  # a stopped server may not have saved the change back to 96 dpi
 start_program ru_RU.UTF-8
 read -r fx fy < <(frame_origin "$window")

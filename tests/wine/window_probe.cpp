@@ -3,6 +3,8 @@
 // cannot see (an edit box's text, which control has the focus, where each control sits, what the
 // error box says). Prints UTF-8, one fact per line.
 //
+//   window_probe screen              the primary monitor's work area and the desktop window, each as
+//                                    "<width> <height>", no window needed
 //   window_probe layout              caption, client size, styles, then every control in z-order:
 //                                    "<name> <x> <y> <width> <height> <tab|-> <kind> <text>",
 //                                    the rectangle in the window's client coordinates; hidden
@@ -24,7 +26,13 @@
 //                                    is (x y width height in its client area), whether the
 //                                    window is disabled meanwhile, whether the box and its OK
 //                                    button are on the screen and whether its caption fits its
-//                                    title bar; exit status 3 when there is none
+//                                    title bar, its size and where it is on which work area;
+//                                    exit status 3 when there is none
+//   window_probe live <seconds> <file>
+//                                    listens for the window's live-region events
+//                                    (EVENT_OBJECT_LIVEREGIONCHANGED), makes the file once it
+//                                    listens, and prints "live <control> <its text>" for each
+//                                    of the next two; exit status 4 if they do not come in time
 //
 // Exit status 2 when there is no kvadrel window.
 #include <windows.h>
@@ -193,7 +201,30 @@ int ErrorBox(HWND main) {
         return 3;
     }
     Print("caption " + Utf8(TextOf(box)));
-    Print("text " + Utf8(TextOf(GetDlgItem(box, 0xFFFF))));  // the message box's text control
+    const HWND textControl = GetDlgItem(box, 0xFFFF);  // the message box's text control
+    const std::wstring text = TextOf(textControl);
+    Print("text " + Utf8(text));
+    // Whether the quote, from its opening quotation mark to its closing one, is on one line of the
+    // text control as it breaks its lines.
+    if (const std::size_t end = text.find(L"' "); text.starts_with(L"'") && end != std::wstring::npos) {
+        RECT control{};
+        GetClientRect(textControl, &control);
+        const HDC dc = GetDC(textControl);
+        // The message boxes' font, as this process has its own font handles.
+        NONCLIENTMETRICSW fonts{};
+        fonts.cbSize = sizeof fonts;
+        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof fonts, &fonts, 0);
+        const HFONT font = CreateFontIndirectW(&fonts.lfMessageFont);
+        const HGDIOBJ old = SelectObject(dc, font);
+        RECT quote{0, 0, control.right, 0};
+        RECT line{0, 0, control.right, 0};
+        DrawTextW(dc, text.c_str(), static_cast<int>(end + 1), &quote, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        DrawTextW(dc, L"'", 1, &line, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        SelectObject(dc, old);
+        DeleteObject(font);
+        ReleaseDC(textControl, dc);
+        Print(std::string("quote on one line ") + (quote.bottom == line.bottom ? "yes" : "no"));
+    }
     int buttons = 0;
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (ClassOf(child) == "Button" && IsWindowVisible(child)) {
@@ -225,6 +256,8 @@ int ErrorBox(HWND main) {
     const bool inside =
         rect.left >= area.left && rect.top >= area.top && rect.right <= area.right && rect.bottom <= area.bottom;
     Print("size " + std::to_string(rect.right - rect.left) + " " + std::to_string(rect.bottom - rect.top));
+    Print("at " + std::to_string(rect.left) + " " + std::to_string(rect.top) + " on " + std::to_string(area.left) +
+          " " + std::to_string(area.top) + " " + std::to_string(area.right) + " " + std::to_string(area.bottom));
     // The caption in the title bar's font, beside the icon and the close button.
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
@@ -260,6 +293,36 @@ int ErrorBox(HWND main) {
     return 0;
 }
 
+int liveEvents = 0;
+
+void CALLBACK OnLiveRegion(HWINEVENTHOOK /*hook*/, DWORD event, HWND control, LONG object, LONG child, DWORD /*thread*/,
+                           DWORD /*time*/) {
+    if (event != kvadrel::win32::TfRMS::kLiveRegionChanged) return;
+    std::string line = "live " + NameOf(control) + " " + Utf8(TextOf(control));
+    if (object != OBJID_CLIENT || child != CHILDID_SELF) line += " (not the control itself)";
+    Print(line);
+    if (++liveEvents >= 2) PostQuitMessage(0);
+}
+
+int Live(HWND main, unsigned seconds, const std::string& ready) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(main, &process);
+    const DWORD event = kvadrel::win32::TfRMS::kLiveRegionChanged;
+    const HWINEVENTHOOK hook = SetWinEventHook(event, event, nullptr, OnLiveRegion, process, 0, WINEVENT_OUTOFCONTEXT);
+    if (!hook) {
+        Print("cannot listen for events");
+        return 1;
+    }
+    const HANDLE file = CreateFileW(Utf16(ready).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    const UINT_PTR timer = SetTimer(nullptr, 0, seconds * 1000, nullptr);
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0 && message.message != WM_TIMER) DispatchMessageW(&message);
+    KillTimer(nullptr, timer);
+    UnhookWinEvent(hook);
+    return liveEvents >= 2 ? 0 : 4;
+}
+
 }  // namespace
 
 // wmain: the arguments in UTF-16, whatever the code page, so that a text may hold any character.
@@ -272,6 +335,20 @@ int wmain(int argc, wchar_t** wideArgv) {
     }
     const char* const* argv = argvOfUtf8.data();
     const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "screen") {
+        // The desktop's primary monitor as a program started now sees it: Wine's desktop process
+        // publishes a new X screen's size only some time after it starts.
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(GetDesktopWindow(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+        RECT desktop{};
+        GetWindowRect(GetDesktopWindow(), &desktop);
+        // The window lays itself out in the work area, and Wine places windows on the desktop.
+        Print(std::to_string(monitor.rcWork.right - monitor.rcWork.left) + " " +
+              std::to_string(monitor.rcWork.bottom - monitor.rcWork.top) + " desktop " +
+              std::to_string(desktop.right - desktop.left) + " " + std::to_string(desktop.bottom - desktop.top));
+        return 0;
+    }
     const HWND main = FindMain();
     if (!main) {
         Print("no kvadrel window");
@@ -281,6 +358,9 @@ int wmain(int argc, wchar_t** wideArgv) {
     if (command == "focus") return Focus(main);
     if (command == "errorbox") return ErrorBox(main);
     if (command == "names") return Names(main);
+    if (command == "live" && argc == 4) {
+        return Live(main, static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)), argv[3]);
+    }
     if (command == "text" && argc == 3) {
         const HWND control = FindControlWindowByName(main, argv[2]);
         if (!control) return 1;
@@ -319,7 +399,8 @@ int wmain(int argc, wchar_t** wideArgv) {
     }
     std::fputs(
         "usage: window_probe layout | focus | names | text <control> | errorbox |"
-        " fill|paste <control> <head> <character> <count> <tail> | defaults | decimal <symbol>\n",
+        " fill|paste <control> <head> <character> <count> <tail> | defaults | decimal <symbol> |"
+        " live <seconds> <file>\n",
         stderr);
     return 1;
 }

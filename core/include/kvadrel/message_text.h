@@ -13,11 +13,11 @@ namespace kvadrel {
 // character that sorts at or below '.'.
 std::string WithFinalPeriod(std::string message);
 
-// The text with every character that a box would not show made visible: control characters as
-// their pictures (U+2400 for NUL, and so on; U+2421 for DEL), C1 controls and bytes that are not
-// UTF-8 as U+FFFD; format characters (the bidi controls, zero-width ones, the byte-order mark, the
-// soft hyphen), spaces other than U+0020 and the line and paragraph separators by their code, as
-// "<U+202E>", so that none of them can turn the message around or pass for an ordinary blank.
+// The text with every character that a box would not show made visible: bytes that are not UTF-8
+// as U+FFFD; the controls (C0, DEL and C1), format characters (the bidi controls, zero-width ones,
+// the byte-order mark, the soft hyphen), spaces other than U+0020 and the line and paragraph
+// separators by their code, as "<U+0009>" or "<U+202E>", so that none of them can turn the message
+// around, pass for an ordinary blank or show as an empty square.
 std::string Visible(std::string_view text);
 
 // Whether a text fits where it is shown.

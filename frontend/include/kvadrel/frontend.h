@@ -23,10 +23,11 @@ inline constexpr std::string_view HomePage = project::HomePage;
 std::string WindowCaption();
 
 // The most characters (UTF-16 code units, as both windows count them) an edit box of the window
-// takes. No number needs as many: the longest an extended value takes written out in full, the
-// smallest one with its 4950 zeros after the separator, has under 5000. And a pasted megabyte
-// costs Wine's edit box minutes, quadratically, where this many cost it a fraction of a second.
-inline constexpr int kInputLimit = 10000;
+// takes. No number needs as many: with an exponent every extended value is written in under 30.
+// Wine's edit box draws nothing, not even its caret, once its text is wider than GDI's 32767
+// pixels (6000 digits at 100 %); this many digits stay well within that at 200 %. And
+// a pasted megabyte costs Wine's edit box minutes, quadratically.
+inline constexpr int kInputLimit = 1000;
 
 // What a window says when more was typed or pasted into an edit box than it takes: what fitted
 // is in the box, the rest is not.

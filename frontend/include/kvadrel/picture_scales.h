@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The display scales the pictures (the formulas, the close glyph) are drawn for, and which of them
-// a screen of some dpi shows; the sizes the icons are drawn at. The drawing tool writes one file per scale; both
+// a screen of some dpi shows, and the theme's colours they are shown in; the sizes the icons are
+// drawn at. The drawing tool writes one file per scale; both
 // windows pick by this rule, so that a picture is drawn for its screen, or at most scaled down a little.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace kvadrel::frontend {
@@ -43,6 +45,26 @@ constexpr std::size_t PictureScaleFor(int dpi) {
         if (kPictureScales[i].percent * kPictureDesignDpi >= dpi * 100) return i;
     }
     return kPictureScales.size() - 1;
+}
+
+struct Rgb {
+    std::uint8_t red;
+    std::uint8_t green;
+    std::uint8_t blue;
+    friend constexpr bool operator==(Rgb, Rgb) = default;
+};
+
+// A pixel of a picture (a formula, the close glyph) in the colours of the theme's edit boxes: the
+// pictures are drawn black on white, and a grey becomes the mix of the text colour and the base
+// colour in the same proportion, black the text and white the base; the glyph's colours stay as
+// they are. Under black text on white, as by default, every pixel stays as it was drawn.
+constexpr Rgb InThemeColours(Rgb pixel, Rgb text, Rgb base) {
+    if (pixel.red != pixel.green || pixel.green != pixel.blue) return pixel;
+    const int grey = pixel.red;
+    const auto mix = [grey](std::uint8_t dark, std::uint8_t light) {
+        return static_cast<std::uint8_t>((dark * (255 - grey) + light * grey + 127) / 255);
+    };
+    return {mix(text.red, base.red), mix(text.green, base.green), mix(text.blue, base.blue)};
 }
 
 }  // namespace kvadrel::frontend

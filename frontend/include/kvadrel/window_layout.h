@@ -112,6 +112,22 @@ GreekLabels ChooseGreekLabels(std::string_view textFace, const FontHasLetters& h
 // What a Greek label shows: its text in the symbol font, otherwise the letter that text stands for.
 std::string_view GreekLabelText(const Control& label, bool symbolFont);
 
+// What a screen reader says when a Calculate has written new results, the focus staying where it
+// is: "R1 = 0,50554; R2 = 0,4944".
+std::string ResultAnnouncement(std::string_view rms1, std::string_view rms2);
+
+// The keys that take the focus to a result box, its text selected to be copied, without making the
+// box a Tab stop: Ctrl with the digit.
+struct ResultShortcut {
+    std::string_view box;
+    char digit;
+};
+inline constexpr ResultShortcut kResultShortcuts[] = {{"eRMS1", '1'}, {"eRMS2", '2'}};
+
+// The names screen readers give the error box's icon and the notice box's.
+inline constexpr std::string_view kErrorIconName = "Ошибка";
+inline constexpr std::string_view kNoticeIconName = "Предупреждение";
+
 // Every text the window shows in its text face (not the Greek labels), and the characters of the
 // numbers it writes: what the text face must have.
 std::string TextFaceLetters();

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <cerrno>
 #include <cstring>
 
 #include "kvadrel/platform/locale_charset.h"
@@ -9,6 +10,10 @@ namespace kvadrel::platform {
 // The C library's text comes in the locale's character set, and every message is UTF-8 inside.
 std::string SystemErrorText(int error) {
     return FromLocaleCharset(std::strerror(error));
+}
+
+bool IsOutOfMemory(int error) {
+    return error == ENOMEM;
 }
 
 }  // namespace kvadrel::platform

@@ -24,4 +24,8 @@ std::string SystemErrorText(int error) {
     return Utf8(message);
 }
 
+bool IsOutOfMemory(int error) {
+    return error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY;
+}
+
 }  // namespace kvadrel::platform

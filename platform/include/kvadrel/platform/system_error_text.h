@@ -9,4 +9,7 @@ namespace kvadrel::platform {
 // error: the platform's number, errno on POSIX and GetLastError() on Windows. UTF-8.
 std::string SystemErrorText(int error);
 
+// Whether the system refused for want of memory (ENOMEM; ERROR_NOT_ENOUGH_MEMORY, ERROR_OUTOFMEMORY).
+bool IsOutOfMemory(int error);
+
 }  // namespace kvadrel::platform

@@ -67,6 +67,10 @@ public:
 };
 
 // A file that cannot be read or written.
+// The system's reason for a refusal, for a message about a file. Want of memory is no file's fault
+// and ends the run as any other does: it throws std::bad_alloc.
+std::string SystemReason(int error);
+
 class FileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -6,6 +6,8 @@
 include(GNUInstallDirs)
 
 find_program(SCDOC scdoc REQUIRED)
+# Make (Debian's build), unlike Ninja, makes no folder for a command's output.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
 set(kvadrel_pages "")
 foreach(page kvadrel kvadrel-tab)
     set(source ${PROJECT_SOURCE_DIR}/docs/man/${page}.1.scd)

@@ -26,7 +26,8 @@ namespace {
 using kvadrel::Extended;
 using ExtendedArray = py::array_t<Extended, py::array::c_style | py::array::forcecast>;
 
-static_assert(sizeof(Extended) == 16, "numpy's longdouble is the 80-bit format padded to 16 bytes");
+// Its size (16 bytes on x86-64, 12 on i386) is checked against numpy's longdouble on import.
+static_assert(std::numeric_limits<Extended>::digits == 64, "numpy's longdouble is the x87 80-bit format");
 
 py::module_ Numpy() {
     return py::module_::import("numpy");

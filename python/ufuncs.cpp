@@ -30,7 +30,7 @@ namespace kvadrel::python {
 
 namespace {
 
-static_assert(sizeof(Extended) == sizeof(npy_longdouble), "numpy's longdouble is the core's 80-bit format");
+static_assert(std::numeric_limits<Extended>::digits == 64, "the core's long double is the x87 80-bit format");
 
 struct Kernel {
     Extended (*one)(Extended, Extended);
@@ -316,6 +316,18 @@ std::array<Registered, definitions.size()> registered;
 
 bool AddUfuncs(PyObject* module) {
     if (_import_array() < 0 || _import_umath() < 0 || !ReadyType()) return false;
+    // The loops read and write elements of the compiler's long double size, 16 bytes on x86-64 and
+    // 12 on i386: numpy's longdouble must be that one.
+    PyArray_Descr* longdouble = PyArray_DescrFromType(NPY_LONGDOUBLE);
+    if (longdouble == nullptr) return false;
+    const auto itemsize = static_cast<std::size_t>(longdouble->elsize);
+    Py_DECREF(longdouble);
+    if (itemsize != sizeof(Extended)) {
+        const std::string message = "numpy's longdouble has " + std::to_string(itemsize) +
+                                    " bytes, and this kvadrel was built for " + std::to_string(sizeof(Extended));
+        PyErr_SetString(PyExc_ImportError, message.c_str());
+        return false;
+    }
     for (std::size_t k = 0; k < definitions.size(); ++k) {
         const Definition& definition = definitions[k];
         Registered& entry = registered[k];

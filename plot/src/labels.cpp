@@ -58,6 +58,59 @@ double Nearest(const Integer& numerator, const Integer& denominator) {
     return std::ldexp(static_cast<double>(static_cast<std::uint64_t>(q)), static_cast<int>(shift));
 }
 
+// The ticks' arithmetic, each step the double nearest to the exact result as IEEE 754 rounds it,
+// by whole numbers: the 32-bit x87 keeps a double's intermediate results in 80 bits, and the
+// labels of a narrow axis would then differ from those of every other build. Values that are not
+// finite, and exact zeros, give what the plain operation gives, which is exact there.
+struct Split {
+    bool negative;
+    Integer significand;
+    int exponent;  // the value is ±significand · 2^exponent
+};
+
+Split SplitOf(double value) {
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    return {std::signbit(value), Integer(static_cast<std::uint64_t>(std::ldexp(fraction, 53))), exponent - 53};
+}
+
+double Scaled(bool negative, const Integer& significand, std::int64_t exponent) {
+    const double magnitude = exponent >= 0 ? Nearest(significand << static_cast<unsigned>(exponent), 1)
+                                           : Nearest(significand, Integer(1) << static_cast<unsigned>(-exponent));
+    return negative ? -magnitude : magnitude;
+}
+
+double Product(double a, double b) {
+    if (!std::isfinite(a) || !std::isfinite(b) || a == 0 || b == 0) return a * b;
+    const Split x = SplitOf(a);
+    const Split y = SplitOf(b);
+    return Scaled(x.negative != y.negative, x.significand * y.significand, std::int64_t{x.exponent} + y.exponent);
+}
+
+double Quotient(double a, double b) {
+    if (!std::isfinite(a) || !std::isfinite(b) || a == 0 || b == 0) return a / b;
+    const Split x = SplitOf(a);
+    const Split y = SplitOf(b);
+    const std::int64_t exponent = std::int64_t{x.exponent} - y.exponent;
+    const unsigned shift = static_cast<unsigned>(exponent >= 0 ? exponent : -exponent);
+    const double magnitude = exponent >= 0 ? Nearest(x.significand << shift, y.significand)
+                                           : Nearest(x.significand, y.significand << shift);
+    return x.negative != y.negative ? -magnitude : magnitude;
+}
+
+double Sum(double a, double b) {
+    if (!std::isfinite(a) || !std::isfinite(b)) return a + b;
+    const Split x = SplitOf(a);
+    const Split y = SplitOf(b);
+    const int exponent = std::min(x.exponent, y.exponent);
+    Integer total = x.significand << static_cast<unsigned>(x.exponent - exponent);
+    if (x.negative) total = -total;
+    const Integer other = y.significand << static_cast<unsigned>(y.exponent - exponent);
+    total += y.negative ? Integer(-other) : other;
+    if (total == 0) return a + b;
+    return Scaled(total < 0, boost::multiprecision::abs(total), exponent);
+}
+
 const std::array<double, kLargestPower - kLeastPower + 1>& Powers() {
     static const auto powers = [] {
         std::array<double, kLargestPower - kLeastPower + 1> table{};
@@ -81,7 +134,7 @@ int DecimalExponent(double value) {
 // Whether every tick written with `whole` digits is the number it is with `digits`.
 bool InFull(const std::vector<double>& ticks, double step, int whole, int digits) {
     return std::all_of(ticks.begin(), ticks.end(), [&](double tick) {
-        return std::fabs(tick) < step * 1e-6 || ParseNumber(FormatSignificant(tick, whole, U'.'), U'.') ==
+        return std::fabs(tick) < Product(step, 1e-6) || ParseNumber(FormatSignificant(tick, whole, U'.'), U'.') ==
                                                     ParseNumber(FormatSignificant(tick, digits, U'.'), U'.');
     });
 }
@@ -91,17 +144,19 @@ bool InFull(const std::vector<double>& ticks, double step, int whole, int digits
 // a double has would be needed: the number of ticks is bounded before any is made.
 std::optional<Axis> TicksOf(double min, double max, double step, int power, const AxisLayout& layout, char32_t mark) {
     if (!(step > 0) || !std::isfinite(step)) return std::nullopt;
-    Axis axis{layout.endOnTick ? std::floor(min / step) * step : min,
-              layout.endOnTick ? std::ceil(max / step) * step : max,
+    Axis axis{layout.endOnTick ? Product(std::floor(Quotient(min, step)), step) : min,
+              layout.endOnTick ? Product(std::ceil(Quotient(max, step)), step) : max,
               step,
               {},
               {}};
     // A tick a millionth of a step beyond an end is on it: far from 0, k * step is rounded.
-    const double first = std::ceil(axis.min / step - 1e-6);
-    const double last = std::floor(axis.max / step + 1e-6);
+    const double first = std::ceil(Sum(Quotient(axis.min, step), -1e-6));
+    const double last = std::floor(Sum(Quotient(axis.max, step), 1e-6));
     if (!(std::fabs(first) < kWholeDoubles && std::fabs(last) < kWholeDoubles)) return std::nullopt;
-    if (last - first + 1 > layout.length / std::max(layout.minSpacing, 1e-3) + 2) return std::nullopt;
-    for (double k = first; k <= last; ++k) axis.ticks.push_back(k * step);
+    if (Sum(Sum(last, -first), 1) > Sum(Quotient(layout.length, std::max(layout.minSpacing, 1e-3)), 2)) {
+        return std::nullopt;
+    }
+    for (double k = first; k <= last; ++k) axis.ticks.push_back(Product(k, step));
     if (axis.ticks.empty()) return axis;
     const double largest = std::max(
         {std::fabs(axis.min), std::fabs(axis.max), std::fabs(axis.ticks.front()), std::fabs(axis.ticks.back())});
@@ -118,7 +173,7 @@ std::optional<Axis> TicksOf(double min, double max, double step, int power, cons
     for (const int most = std::max(digits, kLabelDigits); digits <= most; ++digits) {
         axis.labels.clear();
         for (const double tick : axis.ticks) {
-            axis.labels.push_back(std::fabs(tick) < step * 1e-6 ? std::string("0")
+            axis.labels.push_back(std::fabs(tick) < Product(step, 1e-6) ? std::string("0")
                                                                 : FormatSignificant(tick, digits, mark));
         }
         if (std::adjacent_find(axis.labels.begin(), axis.labels.end()) == axis.labels.end()) return axis;
@@ -128,11 +183,14 @@ std::optional<Axis> TicksOf(double min, double max, double step, int power, cons
 
 bool Fits(const Axis& axis, const AxisLayout& layout, const LabelExtent& extent) {
     // Halved where the axis is wider than the largest double, which is exact there.
-    const double span = axis.max - axis.min;
-    const double scale = std::isfinite(span) ? layout.length / span : layout.length / 2 / (axis.max / 2 - axis.min / 2);
+    const double span = Sum(axis.max, -axis.min);
+    const double scale = std::isfinite(span) ? Quotient(layout.length, span)
+                                             : Quotient(Quotient(layout.length, 2),
+                                                        Sum(Quotient(axis.max, 2), -Quotient(axis.min, 2)));
     for (std::size_t i = 1; i < axis.ticks.size(); ++i) {
-        const double spacing = (axis.ticks[i] - axis.ticks[i - 1]) * scale;
-        const double needed = (extent(axis.labels[i - 1]) + extent(axis.labels[i])) / 2 + layout.gap;
+        const double spacing = Product(Sum(axis.ticks[i], -axis.ticks[i - 1]), scale);
+        const double needed =
+            Sum(Quotient(Sum(extent(axis.labels[i - 1]), extent(axis.labels[i])), 2), layout.gap);
         if (spacing < std::max(needed, layout.minSpacing)) return false;
     }
     return true;
@@ -147,19 +205,21 @@ double PowerOfTen(int power) {
 }
 
 Axis ChooseAxis(double min, double max, const AxisLayout& layout, const LabelExtent& extent, char32_t mark) {
-    const double span = max - min;
+    const double span = Sum(max, -min);
     if (!(span > 0) || !std::isfinite(min) || !std::isfinite(max) || !(layout.length > 0)) {
         return {min, max, span, {}, {}};
     }
     std::optional<Axis> single;  // a step that fits with one tick alone
     const double least = std::max(layout.minSpacing, 1e-3);
-    double finestStep = span * least / layout.length;
-    if (!std::isfinite(finestStep)) finestStep = (max / 2 - min / 2) / layout.length * least * 2;
+    double finestStep = Quotient(Product(span, least), layout.length);
+    if (!std::isfinite(finestStep)) {
+        finestStep = Product(Product(Quotient(Sum(Quotient(max, 2), -Quotient(min, 2)), layout.length), least), 2);
+    }
     const int finest = finestStep > 0 ? DecimalExponent(finestStep) : kLeastPower;
     for (int power = finest; power <= finest + 40; ++power) {
         const double decade = PowerOfTen(power);
         for (const double mantissa : {1.0, 2.0, 5.0}) {
-            std::optional<Axis> axis = TicksOf(min, max, mantissa * decade, power, layout, mark);
+            std::optional<Axis> axis = TicksOf(min, max, Product(mantissa, decade), power, layout, mark);
             if (!axis || !Fits(*axis, layout, extent)) continue;
             if (axis->ticks.size() >= 2) return std::move(*axis);
             if (!single && !axis->ticks.empty()) single = std::move(axis);

@@ -446,10 +446,13 @@ def bits80(value):
 
 
 def load_npy(path):
-    """numpy's own reading of the file, or None where this Python has no numpy."""
+    """numpy's own reading of the file, or None where this Python has no numpy, or a numpy whose
+    longdouble is not x86-64's 16 bytes (i386's has 12, and knows no '<f16')."""
     try:
         import numpy
     except ImportError:
+        return None
+    if numpy.dtype(numpy.longdouble).itemsize != 16:
         return None
     return numpy.load(path)
 
@@ -501,7 +504,7 @@ def case_npy():
             check(records == wanted, '%s: the records are not the core\'s bits' % name)
             array = load_npy(path)
             if array is None:
-                print('npy: numpy is not here; the bytes were checked, numpy.load was not')
+                print('npy: no numpy here reads x86-64\'s longdouble; the bytes were checked, numpy.load was not')
                 continue
             # numpy's own values, exactly: a longdouble of x86-64 is the 80-bit value.
             read = [[None if array[c][i] != array[c][i] else Fraction(*array[c][i].as_integer_ratio())

@@ -69,8 +69,9 @@ def main():
     check(re.fullmatch(re.escape(version) + r'-[1-9][0-9]*', debian_version) is not None,
           "debian/changelog's top entry, %s, is the project's version %s with a Debian revision"
           % (debian_version, version))
-    check(changelog['Source'] == 'kvadrel' and changelog['Distribution'] == 'bookworm',
-          'it is of the source package kvadrel, for bookworm (%s, %s)' % (changelog['Source'],
+    # A new package is uploaded to unstable; make package-check builds it for bookworm all the same.
+    check(changelog['Source'] == 'kvadrel' and changelog['Distribution'] == 'unstable',
+          'it is of the source package kvadrel, for unstable (%s, %s)' % (changelog['Source'],
                                                                           changelog['Distribution']))
     with open(os.path.join(debian, 'source', 'format')) as f:
         check(f.read().strip() == '3.0 (quilt)', 'the source format is 3.0 (quilt)')

@@ -5,7 +5,7 @@
     kvadrel_module_test.py <case> --core-bits <kvadrel_core_bits> --version <version>
 
 <case> is one of the classes below. Values are compared by their 10 value bytes: numpy pads the
-80-bit format to 16 bytes, and the padding is whatever memory held.
+80-bit format to 16 bytes (12 on i386), and the padding is whatever memory held.
 """
 import argparse
 import inspect
@@ -25,16 +25,17 @@ import kvadrel
 
 ARGS = None
 LD = np.longdouble
+SIZE = np.dtype(LD).itemsize
 
 
 def bits(values):
     """Each value's sign-and-exponent:significand, as the core's helper writes it."""
-    raw = np.ascontiguousarray(values, dtype=LD).reshape(-1).view(np.uint8).reshape(-1, 16)
+    raw = np.ascontiguousarray(values, dtype=LD).reshape(-1).view(np.uint8).reshape(-1, SIZE)
     return [f"{int.from_bytes(row[8:10], 'little'):04x}:{int.from_bytes(row[0:8], 'little'):016x}" for row in raw]
 
 
 def from_bits(sign_exponent, significand):
-    raw = np.zeros(16, dtype=np.uint8)
+    raw = np.zeros(SIZE, dtype=np.uint8)
     raw[0:8] = np.frombuffer(significand.to_bytes(8, "little"), dtype=np.uint8)
     raw[8:10] = np.frombuffer(sign_exponent.to_bytes(2, "little"), dtype=np.uint8)
     return raw.view(LD)[0]

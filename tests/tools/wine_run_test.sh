@@ -72,7 +72,7 @@ check "the program's standard error comes through" grep -qx 'diagnostics of run 
 while read -r what lang lc_all wanted; do
     [ "$lang" = - ] && lang=
     [ "$lc_all" = - ] && lc_all=
-    got=$(env -i PATH="$PATH" LANG="$lang" LC_ALL="$lc_all" bash "$source/tools/wine_env.sh" --print "$work/prefix" |
+    got=$(env -i PATH="$PATH" ${LOCPATH:+LOCPATH="$LOCPATH"} LANG="$lang" LC_ALL="$lc_all" bash "$source/tools/wine_env.sh" --print "$work/prefix" |
         tr '\0' '\n' | grep -E '^(LANG|LC_ALL|LC_CTYPE)=.' | sort | paste -sd, -)
     check "$what: Wine gets $wanted (got $got)" test "$got" = "$wanted"
 done <<'CASES'

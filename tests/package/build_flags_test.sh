@@ -15,16 +15,21 @@ tree=$(ls -d "$work"/kvadrel-*/)
 # flags_of <DEB_BUILD_OPTIONS>: the compiler's and the linker's options for the core, one a line.
 flags_of() {
     rm -rf "$tree/obj-x86_64-linux-gnu"
-    (cd "$tree" && DEB_BUILD_OPTIONS=$1 debian/rules override_dh_auto_configure) >"$work/configure.log" 2>&1 ||
+    # As dh runs an override: its options (the build system) in DH_INTERNAL_OPTIONS.
+    (cd "$tree" && DH_INTERNAL_OPTIONS=-O--buildsystem=cmake DEB_BUILD_OPTIONS=$1 \
+        debian/rules override_dh_auto_configure) >"$work/configure.log" 2>&1 ||
         { cat "$work/configure.log" >&2; return 1; }
     python3 - "$tree/obj-x86_64-linux-gnu" <<'PYTHON'
 import json, re, shlex, sys
 commands = json.load(open(sys.argv[1] + '/compile_commands.json'))
 command = next(c['command'] for c in commands if c['file'].endswith('core/src/rms.cpp'))
 print('\n'.join(shlex.split(command)))
-ninja = open(sys.argv[1] + '/build.ninja').read()
-link = re.search(r'build cli/kvadrel-tab:.*?\n  LINK_FLAGS = (.*)', ninja, re.S)
-print('\n'.join('link:' + f for f in shlex.split(link.group(1))) if link else 'link:none')
+# debian/rules builds with Make: the program's link line is in its link.txt.
+try:
+    link = shlex.split(open(sys.argv[1] + '/cli/CMakeFiles/kvadrel-tab.dir/link.txt').read())
+    print('\n'.join('link:' + f for f in link if f.startswith('-Wl,')))
+except FileNotFoundError:
+    print('link:none')
 tests = re.search(r'^KVADREL_BUILD_TESTS:BOOL=(.*)$', open(sys.argv[1] + '/CMakeCache.txt').read(), re.M)
 print('tests:' + tests.group(1))
 PYTHON

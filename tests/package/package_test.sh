@@ -24,7 +24,8 @@ control=$(dpkg-deb -f "$deb")
 check "the package's version is debian/changelog's, $version" grep -qx "Version: $version" <<<"$control"
 check "it is of the source package kvadrel" test "$(dpkg-deb -f "$deb" Source)" = "" -a "$(dpkg-deb -f "$deb" Package)" = kvadrel
 check "its dependencies come from the binaries" grep -q "^Depends:.*libqt6widgets6" <<<"$control"
-check "it depends on Qt's own Russian texts" grep -q "^Depends:.*qt6-translations-l10n" <<<"$control"
+check "it recommends Qt's own Russian texts, and no more" \
+    sh -c 'grep -q "^Recommends:.*qt6-translations-l10n" && ! grep -q "^Depends:.*qt6-translations-l10n"' <<<"$control"
 check "it depends on the fonts the programs draw with" grep -qE "^Depends: (.*, )?fonts-liberation2(,|$)" <<<"$control"
 # Every package of the source alike.
 for package in "$debs"/*.deb; do
@@ -56,8 +57,8 @@ import sys, xml.etree.ElementTree as tree
 root = tree.parse(sys.argv[1]).getroot()
 sys.exit(root.tag != "{http://www.w3.org/2000/svg}svg" or not root.get("viewBox") or not root.findall(".//{*}path"))' "$root/$svg"
 check "its copyright file is debian/copyright" cmp "$source/debian/copyright" "$root/usr/share/doc/kvadrel/copyright"
-check "its Debian changelog's top entry is this version, for bookworm" \
-    sh -c "zcat '$root/usr/share/doc/kvadrel/changelog.Debian.gz' | head -n1 | grep -qxF 'kvadrel ($version) bookworm; urgency=medium'"
+check "its Debian changelog's top entry is this version, for unstable" \
+    sh -c "zcat '$root/usr/share/doc/kvadrel/changelog.Debian.gz' | head -n1 | grep -qxF 'kvadrel ($version) unstable; urgency=medium'"
 check "its upstream changelog is CHANGELOG.md" sh -c "zcat '$root/usr/share/doc/kvadrel/changelog.gz' | cmp - '$source/CHANGELOG.md'"
 
 # Debian's hardening, nothing of the build machine left in the programs, and no copy of the fonts.

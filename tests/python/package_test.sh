@@ -45,7 +45,7 @@ check "its copyright file is debian/copyright" cmp "$source/debian/copyright" "$
 check "which has one Files paragraph, for every file" test "$(grep -c '^Files:' "$doc/copyright")" = 1
 check "and names pybind11's licence" grep -qx "License: BSD-3-Clause+CLA" "$doc/copyright"
 check "its Debian changelog begins with this version" \
-    sh -c "zcat '$doc/changelog.Debian.gz' | head -n1 | grep -qxF 'kvadrel ($version) bookworm; urgency=medium'"
+    sh -c "zcat '$doc/changelog.Debian.gz' | head -n1 | grep -qxF 'kvadrel ($version) unstable; urgency=medium'"
 
 # The installed module, from the throw-away root only.
 imported=$(cd "$work" && PYTHONPATH=$site "$python" -s -c \

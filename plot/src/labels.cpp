@@ -93,8 +93,8 @@ double Quotient(double a, double b) {
     const Split y = SplitOf(b);
     const std::int64_t exponent = std::int64_t{x.exponent} - y.exponent;
     const unsigned shift = static_cast<unsigned>(exponent >= 0 ? exponent : -exponent);
-    const double magnitude = exponent >= 0 ? Nearest(x.significand << shift, y.significand)
-                                           : Nearest(x.significand, y.significand << shift);
+    const double magnitude =
+        exponent >= 0 ? Nearest(x.significand << shift, y.significand) : Nearest(x.significand, y.significand << shift);
     return x.negative != y.negative ? -magnitude : magnitude;
 }
 
@@ -135,7 +135,7 @@ int DecimalExponent(double value) {
 bool InFull(const std::vector<double>& ticks, double step, int whole, int digits) {
     return std::all_of(ticks.begin(), ticks.end(), [&](double tick) {
         return std::fabs(tick) < Product(step, 1e-6) || ParseNumber(FormatSignificant(tick, whole, U'.'), U'.') ==
-                                                    ParseNumber(FormatSignificant(tick, digits, U'.'), U'.');
+                                                            ParseNumber(FormatSignificant(tick, digits, U'.'), U'.');
     });
 }
 
@@ -174,7 +174,7 @@ std::optional<Axis> TicksOf(double min, double max, double step, int power, cons
         axis.labels.clear();
         for (const double tick : axis.ticks) {
             axis.labels.push_back(std::fabs(tick) < Product(step, 1e-6) ? std::string("0")
-                                                                : FormatSignificant(tick, digits, mark));
+                                                                        : FormatSignificant(tick, digits, mark));
         }
         if (std::adjacent_find(axis.labels.begin(), axis.labels.end()) == axis.labels.end()) return axis;
     }
@@ -184,13 +184,12 @@ std::optional<Axis> TicksOf(double min, double max, double step, int power, cons
 bool Fits(const Axis& axis, const AxisLayout& layout, const LabelExtent& extent) {
     // Halved where the axis is wider than the largest double, which is exact there.
     const double span = Sum(axis.max, -axis.min);
-    const double scale = std::isfinite(span) ? Quotient(layout.length, span)
-                                             : Quotient(Quotient(layout.length, 2),
-                                                        Sum(Quotient(axis.max, 2), -Quotient(axis.min, 2)));
+    const double scale = std::isfinite(span)
+                             ? Quotient(layout.length, span)
+                             : Quotient(Quotient(layout.length, 2), Sum(Quotient(axis.max, 2), -Quotient(axis.min, 2)));
     for (std::size_t i = 1; i < axis.ticks.size(); ++i) {
         const double spacing = Product(Sum(axis.ticks[i], -axis.ticks[i - 1]), scale);
-        const double needed =
-            Sum(Quotient(Sum(extent(axis.labels[i - 1]), extent(axis.labels[i])), 2), layout.gap);
+        const double needed = Sum(Quotient(Sum(extent(axis.labels[i - 1]), extent(axis.labels[i])), 2), layout.gap);
         if (spacing < std::max(needed, layout.minSpacing)) return false;
     }
     return true;

@@ -6,7 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "kvadrel/core.h"
+#include "kvadrel/calculation.h"
+#include "kvadrel/extended.h"
 #include "kvadrel/plot/geometry.h"
 #include "kvadrel/plot/svg.h"
 #include "sample_plot.h"
@@ -18,11 +19,10 @@ int main() {
         long double first, last;
         int count, width, height;
     } cases[] = {
-        {1.0L, 1.00000000002L, 11, 800, 600},   {3.0L, 3.0000001L, 2, 800, 600},
-        {3.0L, 3.0000001L, 2, 200, 150},        {0.0L, 1e23L, 5, 800, 600},
-        {-1e18L, -9.99923e17L, 3, 2400, 1500},  {-1.7e308L, 1.7e308L, 5, 800, 600},
-        {2.0L, 5.0L, 31, 300, 900},             {0.0L, 20.0L, 401, 1024, 768},
-        {-3e-9L, 7e-9L, 21, 640, 480},          {1e6L, 1e6L + 1, 9, 640, 480},
+        {1.0L, 1.00000000002L, 11, 800, 600}, {3.0L, 3.0000001L, 2, 800, 600},       {3.0L, 3.0000001L, 2, 200, 150},
+        {0.0L, 1e23L, 5, 800, 600},           {-1e18L, -9.99923e17L, 3, 2400, 1500}, {-1.7e308L, 1.7e308L, 5, 800, 600},
+        {2.0L, 5.0L, 31, 300, 900},           {0.0L, 20.0L, 401, 1024, 768},         {-3e-9L, 7e-9L, 21, 640, 480},
+        {1e6L, 1e6L + 1, 9, 640, 480},
     };
     for (const auto& c : cases) {
         PlotData data;
@@ -30,8 +30,8 @@ int main() {
         for (int i = 0; i < c.count; ++i) {
             const Extended alpha = c.count == 1 ? c.first : c.first + (c.last - c.first) * i / (c.count - 1);
             const RMSValues r = CalcRMS(alpha, 0.0L);
-            curves.points.push_back({static_cast<double>(alpha), static_cast<double>(r.rms1),
-                                     static_cast<double>(r.rms2)});
+            curves.points.push_back(
+                {static_cast<double>(alpha), static_cast<double>(r.rms1), static_cast<double>(r.rms2)});
         }
         data.AddCurves(std::move(curves));
         const Scene scene = LayOutPlot(data, {{c.width, c.height}, false}, testing::EnglishTexts());

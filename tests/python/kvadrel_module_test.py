@@ -443,10 +443,11 @@ class Interrupt(unittest.TestCase):
             "vectorize": lambda: np.vectorize(kvadrel.r1)(a[:100000], 0.3),
         }
 
-    def interrupt_when_computing(self, call, threads=None, note=None):
-        """Sends SIGINT once each thread that calls has computed for a while; the seconds from the
-        signal to KeyboardInterrupt."""
+    def interrupt_when_computing(self, call, threads=None, note=None, computing=None):
+        """Sends SIGINT once `computing` of the threads that call (all of them unless said) have
+        computed for a while; the seconds from the signal to KeyboardInterrupt."""
         stats = [f"/proc/self/task/{t.native_id}/stat" for t in threads or [threading.main_thread()]]
+        computing = len(stats) if computing is None else computing
         sent = []
 
         def cpu_ticks(stat):
@@ -460,7 +461,7 @@ class Interrupt(unittest.TestCase):
             start = [cpu_ticks(stat) for stat in stats]
             deadline = time.monotonic() + 120
             while time.monotonic() < deadline and \
-                    any(cpu_ticks(stat) - ticks < 20 for stat, ticks in zip(stats, start)):  # 0.2 s of work
+                    sum(cpu_ticks(stat) - ticks >= 20 for stat, ticks in zip(stats, start)) < computing:  # 0.2 s
                 time.sleep(0.01)
             sent.append(time.monotonic())
             signal.pthread_kill(threading.main_thread().ident, signal.SIGINT)
@@ -511,7 +512,11 @@ class Interrupt(unittest.TestCase):
             while any(w.is_alive() for w in workers):
                 time.sleep(0.01)
 
-        self.assertLess(self.interrupt_when_computing(main_waits, workers, note=outcomes), 2.0, outcomes)
+        # The process's one budget of threads lets only as many callers compute as it has
+        # processors; the others wait inside their calls, where the stop must reach them too.
+        computing = min(len(workers), len(os.sched_getaffinity(0)))
+        self.assertLess(self.interrupt_when_computing(main_waits, workers, note=outcomes, computing=computing),
+                        2.0, outcomes)
         deadline = time.monotonic() + 10
         for worker in workers:
             worker.join(max(0, deadline - time.monotonic()))

@@ -16,9 +16,15 @@ test_set=$(sed -n 's/^test_set = //p' "$source/debian/rules")
 [ -n "$test_set" ] || { echo "FAILED: debian/rules names no test_set"; exit 1; }
 for locale in ru_RU en_US; do localedef -i "$locale" -f UTF-8 "$work/locales/$locale.UTF-8"; done
 
-# As root a mount namespace is enough; any other user maps to root in a user namespace first.
+# As root a mount namespace is enough; any other user maps to root in a user namespace first, to
+# mount, and the tests then run in a user namespace within it as that user again: as namespace
+# root they would take themselves for root, and chown to ids the namespace does not map.
 namespace=(unshare --mount)
-[ "$(id -u)" = 0 ] || namespace=(unshare --map-root-user --mount)
+as_user=()
+if [ "$(id -u)" != 0 ]; then
+    namespace=(unshare --map-root-user --mount)
+    as_user=(unshare --map-user="$(id -u)" --map-group="$(id -g)")
+fi
 if ! "${namespace[@]}" true 2>/dev/null; then
     echo "debian_test_set: no mount namespace can be made here (${namespace[*]}), so the system's locales cannot be hidden"
     exit 77
@@ -30,9 +36,11 @@ jobs=$((jobs < 4 ? jobs : 4))
 "${namespace[@]}" bash -c '
     set -e
     archive=$1 build=$2 work=$3 jobs=$4 test_set=$5
+    shift 5
     if [ -e "$archive" ]; then mount --bind /dev/null "$archive"; fi
     cd "$build"
+    as_user=("$@")
     eval "set -- $test_set"
-    exec env -i PATH=/usr/bin:/bin HOME="$work/home" LOCPATH="$work/locales" LC_ALL=C.UTF-8 \
+    exec "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home" LOCPATH="$work/locales" LC_ALL=C.UTF-8 \
         ctest --output-on-failure --no-tests=error -j"$jobs" "$@"
-' debian_test_set "$archive" "$build" "$work" "$jobs" "$test_set"
+' debian_test_set "$archive" "$build" "$work" "$jobs" "$test_set" "${as_user[@]}"

@@ -7,6 +7,11 @@
 #   wine_run.sh <prefix folder> --again-if-wine-crashes <program.exe> [arguments]
 #       for programs that may simply run again (the tests): a run in which Wine itself crashed is
 #       made again (see below).
+# With KVADREL_WINE_TEMPLATE set to another prefix folder, a new prefix is that one's copy: the
+# template is booted once, and its Windows libraries and programs (1.3 GB of Wine 8's a prefix)
+# are hard links, on disk once however many prefixes a tree's tests make at once. Nothing runs in
+# the template after its boot. Where a link cannot be made (another file system), the prefix is
+# booted as any other.
 #
 # The first program in a new prefix starts Wine's services, and they keep whatever output the
 # program had open: a test runner that waits for the end of the output then waits for ever. So
@@ -35,10 +40,31 @@ fi
 
 # One boot, however many tests start at once; -o: the services must not keep the lock either.
 flock -o "$prefix/boot.lock" bash -c '
+    set -euo pipefail
+    prefix=$0 template=${KVADREL_WINE_TEMPLATE:-}
     [ -f "$WINEPREFIX/.kvadrel-booted" ] && exit 0
-    if ! wineboot -i >"$0/boot.log" 2>&1 </dev/null; then
+    if [ -n "$template" ] && [ "$(cd "$template" 2>/dev/null && pwd)" != "$prefix" ]; then
+        KVADREL_WINE_TEMPLATE= KVADREL_WINE_BOOT_TEMPLATE=1 bash "$1" "$template" --boot
+        rm -rf "$WINEPREFIX.new"
+        if cp -al "$(cd "$template" && pwd)/prefix" "$WINEPREFIX.new" 2>/dev/null; then
+            # The libraries and programs stay shared, read only by Wine; whatever a program may
+            # write (the registry, settings, the users'"'"' folders) becomes the prefix'"'"'s own.
+            find "$WINEPREFIX.new" -type f ! \( -iname "*.dll" -o -iname "*.exe" -o -iname "*.drv" \
+                -o -iname "*.sys" -o -iname "*.ocx" -o -iname "*.cpl" -o -iname "*.acm" -o -iname "*.ax" \
+                -o -iname "*.tlb" -o -iname "*.nls" -o -iname "*.ttf" -o -iname "*.fon" \) -print0 |
+                while IFS= read -r -d "" file; do
+                    cp -p "$file" "$file.own" && mv -f "$file.own" "$file"
+                done
+            # What an earlier boot left unfinished goes.
+            rm -rf "$WINEPREFIX"
+            mv "$WINEPREFIX.new" "$WINEPREFIX"
+            exit 0
+        fi
+        rm -rf "$WINEPREFIX.new"
+    fi
+    if ! wineboot -i >"$prefix/boot.log" 2>&1 </dev/null; then
         echo "wine_run.sh: wineboot failed in $WINEPREFIX:" >&2
-        tail -n 20 "$0/boot.log" >&2
+        tail -n 20 "$prefix/boot.log" >&2
         exit 1
     fi
     # Debian'"'"'s Wine looks for its own fonts (fonts-wine) beside its data folder instead of in it,
@@ -46,7 +72,9 @@ flock -o "$prefix/boot.lock" bash -c '
     if [ -d /usr/share/wine/fonts ]; then
         cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
     fi
-    touch "$WINEPREFIX/.kvadrel-booted"' "$prefix"
+    # A template is copied from disk: its registry is written out when its server ends.
+    [ -z "${KVADREL_WINE_BOOT_TEMPLATE:-}" ] || wineserver -w
+    touch "$WINEPREFIX/.kvadrel-booted"' "$prefix" "$0"
 [ "$1" = --boot ] && exit 0
 
 out=$(mktemp "$prefix/out.XXXXXX")

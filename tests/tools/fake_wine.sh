@@ -5,7 +5,12 @@
 # line, and counts itself in $FAKE_WINE_PLAN.runs.
 set -euo pipefail
 case $(basename "$0") in
-    wineboot) mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"; exit 0 ;;
+    wineboot)  # a prefix in small: a library, the registry, the fonts' folder; each boot counted
+        mkdir -p "$WINEPREFIX/drive_c/windows/Fonts" "$WINEPREFIX/drive_c/windows/system32"
+        echo library >"$WINEPREFIX/drive_c/windows/system32/kernel32.dll"
+        echo registry >"$WINEPREFIX/system.reg"
+        [ -z "${FAKE_WINE_BOOTS:-}" ] || echo "$WINEPREFIX" >>"$FAKE_WINE_BOOTS"
+        exit 0 ;;
     wineserver) exit 0 ;;
 esac
 runs=$FAKE_WINE_PLAN.runs

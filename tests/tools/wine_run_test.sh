@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # tools/wine_run.sh's one retry, with a fake wine: a start that Wine failed is made again in any
 # language, a crash of Wine itself only with --again-if-wine-crashes, at most three runs in all,
-# and nothing else is tried twice. Only the last run's output comes through, without CRs.
+# and nothing else is tried twice. Only the last run's output comes through, without CRs. Prefixes
+# made from a template share its libraries and own the rest.
 #   wine_run_test.sh <source folder>
 set -uo pipefail
 source=$1
@@ -12,6 +13,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/bin"
 for name in wine wineboot wineserver; do ln -s "$source/tests/tools/fake_wine.sh" "$work/bin/$name"; done
 export PATH=$work/bin:$PATH
+unset KVADREL_WINE_TEMPLATE
 
 # <flag or -> <status> <runs> <last run's standard output, or -> <the plan: one outcome a run>
 cases=$(cat <<'CASES'
@@ -66,6 +68,27 @@ done <<<"$cases"
 printf 'ok\n' >"$work/plan"
 FAKE_WINE_PLAN=$work/plan "$source/tools/wine_run.sh" "$work/prefix" program.exe >/dev/null 2>"$work/err"
 check "the program's standard error comes through" grep -qx 'diagnostics of run 1' "$work/err"
+
+# Prefixes made at once from a template not yet booted: it boots once, and they boot not at all.
+boots=$work/boots
+for name in one two three; do
+    KVADREL_WINE_TEMPLATE=$work/template FAKE_WINE_BOOTS=$boots "$source/tools/wine_run.sh" "$work/$name" --boot &
+done
+wait
+check "the template boots once, the prefixes never ($(paste -sd' ' "$boots"))" \
+    test "$(cat "$boots")" = "$work/template/prefix"
+library=drive_c/windows/system32/kernel32.dll
+for name in one two three; do
+    check "$name: ready" test -f "$work/$name/prefix/.kvadrel-booted"
+    check "$name: its library is the template's file" test "$work/$name/prefix/$library" -ef "$work/template/prefix/$library"
+    check "$name: its registry is its own" test ! "$work/$name/prefix/system.reg" -ef "$work/template/prefix/system.reg"
+done
+echo changed >"$work/one/prefix/system.reg"
+check "a prefix's change to its registry is its alone" test "$(cat "$work/two/prefix/system.reg")" = registry
+# The template boots as any prefix where it is the prefix itself.
+rm -f "$boots"
+KVADREL_WINE_TEMPLATE=$work/own FAKE_WINE_BOOTS=$boots "$source/tools/wine_run.sh" "$work/own" --boot
+check "a prefix that is the template boots ($(paste -sd' ' "$boots"))" test "$(cat "$boots")" = "$work/own/prefix"
 
 # Wine's character set is UTF-8 whatever the caller's locale; a UTF-8 one of the caller's stays.
 # A case: what, LANG, LC_ALL ("-" for none), the locale variables Wine gets.

@@ -104,6 +104,10 @@ fuzz: check-build
 
 bench: build $(foreach a,$(WINDOWS_ARCHES),windows-configure-$(a))
 	@$(BUILD)/bench/kvadrel_core_bench --benchmark_min_time=0.5
+	@echo "== the exact values beside the core as it was before their fast evaluation (commit ee1223c)"
+	@before=$$(bash bench/earlier_build.sh exact-pairs $(BUILD)/before-fast \
+	    "$$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' $(BUILD)/CMakeCache.txt)"); \
+	bash bench/exact_compare.sh $(BUILD)/bench/kvadrel_exact_pairs $$before
 	@bash bench/window_startup.sh $(BUILD)/app/kvadrel $(BUILD)/bench/kvadrel_bare_window \
 	    $(BUILD)/tests/support/kvadrel_window_description
 	@bash bench/table_bench.sh $(BUILD)/cli/kvadrel-tab
@@ -113,7 +117,7 @@ bench: build $(foreach a,$(WINDOWS_ARCHES),windows-configure-$(a))
 	    bash bench/table_wine_bench.sh tools/wine_run.sh $(call WINDOWS_BUILD,$(a))/wine-bench \
 	        $(call WINDOWS_BUILD,$(a))/cli/kvadrel-tab.exe &&) true
 	@echo "== the same tables with kvadrel-tab as it was before the exact values"
-	@set -e; before=$$(bash bench/before_exact.sh $(BUILD)/before-exact); \
+	@set -e; before=$$(bash bench/earlier_build.sh tab $(BUILD)/before-exact); \
 	for tool in $$before; do \
 	    case $$tool in \
 	        *.exe) bash bench/table_wine_bench.sh tools/wine_run.sh $(call WINDOWS_BUILD,i686)/wine-bench $$tool ;; \

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "bands.h"
 #include "bits.h"
 #include "exact_decimal.h"
 #include "exact_fast.h"
@@ -46,14 +47,15 @@ void BM_SinCosFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_SinCosFloor);
 
-// The legacy rule for one pair, and the exact values over a spread of alpha: tiny (the series),
-// the usual, where the rule fails, large (MPFR's reduction of 2α) and from 2^64 on (exactly 1/2).
-constexpr Extended kSpread[] = {1e-3L, 0.7L, 3, 4990, 1e6L, 1e18L, 1e300L};
+using kvadrel::bench::BandPairs;
+using kvadrel::bench::kBands;
+using kvadrel::bench::kSpread;
 
+// The legacy rule for one pair, and the exact values over the spread of alpha.
 void BM_CalcRMSPairs(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(kvadrel::CalcRMS(kSpread[i], 0.3L));
+        benchmark::DoNotOptimize(kvadrel::CalcRMS(kSpread[i], kvadrel::bench::kSpreadBeta));
         i = (i + 1) % std::size(kSpread);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
@@ -63,7 +65,7 @@ BENCHMARK(BM_CalcRMSPairs);
 void BM_CalcExactRMSPairs(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(kvadrel::CalcExactRMS(kSpread[i], 0.3L));
+        benchmark::DoNotOptimize(kvadrel::CalcExactRMS(kSpread[i], kvadrel::bench::kSpreadBeta));
         i = (i + 1) % std::size(kSpread);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
@@ -73,7 +75,7 @@ BENCHMARK(BM_CalcExactRMSPairs);
 void BM_MPFRPairs(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(kvadrel::detail::SlowExactRMS(kSpread[i], 0.3L));
+        benchmark::DoNotOptimize(kvadrel::detail::SlowExactRMS(kSpread[i], kvadrel::bench::kSpreadBeta));
         i = (i + 1) % std::size(kSpread);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
@@ -82,7 +84,7 @@ BENCHMARK(BM_MPFRPairs);
 
 void BM_CalcExactRMSAt(benchmark::State& state) {
     const Extended alpha = kSpread[state.range(0)];
-    for (auto _ : state) benchmark::DoNotOptimize(kvadrel::CalcExactRMS(alpha, 0.3L));
+    for (auto _ : state) benchmark::DoNotOptimize(kvadrel::CalcExactRMS(alpha, kvadrel::bench::kSpreadBeta));
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
     char label[32];
     std::snprintf(label, sizeof label, "alpha %Lg", alpha);
@@ -90,39 +92,10 @@ void BM_CalcExactRMSAt(benchmark::State& state) {
 }
 BENCHMARK(BM_CalcExactRMSAt)->DenseRange(0, std::size(kSpread) - 1);
 
-// Pairs by band of alpha, beta up to 1.5 (the last band: beta near 10^4000), the exact values and
-// the legacy rule's on the same pairs. Each band's alpha is spread evenly over its logarithm.
-struct Band {
-    const char* name;
-    Extended low;
-    Extended high;
-    Extended beta;  // the scale of beta
-};
-constexpr Band kBands[] = {
-    {"alpha < 1", 1e-4L, 1, 1.5L},
-    {"1 - 10", 1, 10, 1.5L},
-    {"10 - 100", 10, 100, 1.5L},
-    {"100 - 10^3", 100, 1e3L, 1.5L},
-    {"10^3 - 10^4", 1e3L, 1e4L, 1.5L},
-    {"10^4 - 10^6", 1e4L, 1e6L, 1.5L},
-    {"10^6 - 10^18", 1e6L, 1e18L, 1.5L},
-    {"10^18 - 2^64", 1e18L, 0x1p64L, 1.5L},
-    {"1 - 100, beta ~ 10^4000", 1, 100, 1e4000L},
-};
-
-std::vector<std::pair<Extended, Extended>> BandPairs(const Band& band) {
-    std::vector<std::pair<Extended, Extended>> pairs(256);
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        const Extended u = (static_cast<Extended>(i) + 0.5L) / static_cast<Extended>(pairs.size());
-        const Extended v = static_cast<Extended>((i * 97) % pairs.size()) / static_cast<Extended>(pairs.size());
-        pairs[i] = {band.low * std::pow(band.high / band.low, u), band.beta * (0.1L + v)};
-    }
-    return pairs;
-}
-
+// Pairs by band of alpha: the exact values and the legacy rule's on the same pairs.
 template <kvadrel::RMSValues (*Calculate)(Extended, Extended)>
 void PairsInBand(benchmark::State& state) {
-    const Band& band = kBands[state.range(0)];
+    const kvadrel::bench::Band& band = kBands[state.range(0)];
     const auto pairs = BandPairs(band);
     std::size_t i = 0;
     for (auto _ : state) {

@@ -2,6 +2,7 @@
 #include "tfrms.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QIcon>
@@ -119,6 +120,20 @@ public:
     }
 };
 
+struct WindowFonts {
+    std::string_view textFace;
+    frontend::GreekLabels greek;
+};
+
+// Each look-up has fontconfig substitute the family, a millisecond apiece at start-up: chosen once.
+const WindowFonts& ChosenFonts() {
+    static const WindowFonts fonts = [] {
+        const std::string_view textFace = frontend::TextFontFace(HasFamily, frontend::TextFaceLetters());
+        return WindowFonts{textFace, frontend::ChooseGreekLabels(textFace, HasFamily)};
+    }();
+    return fonts;
+}
+
 // The control of that name, of the kind the description gives it.
 template <typename Widget>
 Widget* Named(const QWidget& window, std::string_view name) {
@@ -130,13 +145,22 @@ Widget* Named(const QWidget& window, std::string_view name) {
 }  // namespace
 
 void LoadWindowFonts() {
-    const std::string_view textFace = frontend::TextFontFace(HasFamily, frontend::TextFaceLetters());
-    Family(textFace);
-    Family(frontend::ChooseGreekLabels(textFace, HasFamily).face);
+    const WindowFonts& fonts = ChosenFonts();
+    Family(fonts.textFace);
+    Family(fonts.greek.face);
 }
 
 TfRMS::TfRMS(char32_t decimalSeparator, QWidget* parent) : QWidget(parent), decimalSeparator_(decimalSeparator) {
+    // The controls measure their texts as they are made, and a line edit lays its text out in the
+    // application's font before it takes its own. Both are the window's font meanwhile: Qt's default
+    // font, which nothing here shows, is then never loaded, a fifth of the work before the first frame.
+    QFont font(Family(ChosenFonts().textFace));
+    font.setPixelSize(frontend::kFontPixels);
+    setFont(font);
+    const QFont applicationFont = QApplication::font();
+    QApplication::setFont(font);
     CreateControls();
+    QApplication::setFont(applicationFont);
     setWindowTitle(QString::fromStdString(frontend::WindowCaption()));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -279,8 +303,8 @@ void TfRMS::ShowPictures() {
 }
 
 void TfRMS::ApplyFonts() {
-    const std::string_view textFace = frontend::TextFontFace(HasFamily, frontend::TextFaceLetters());
-    const frontend::GreekLabels greek = frontend::ChooseGreekLabels(textFace, HasFamily);
+    const std::string_view textFace = ChosenFonts().textFace;
+    const frontend::GreekLabels& greek = ChosenFonts().greek;
     QStringList greekLabels;
     for (const frontend::Control& control : frontend::kWindowControls) {
         if (control.kind != frontend::ControlKind::GreekLabel) continue;

@@ -3,8 +3,10 @@
 
 #include <QApplication>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOption>
 #include <algorithm>
@@ -19,9 +21,18 @@ namespace kvadrel::app {
 
 namespace {
 
+// The decoder named by the file's suffix alone: left to find one, Qt loads every image plugin and
+// asks each whether it reads the file, even a PNG, which it decodes itself.
 QPixmap Decoded(const QString& path) {
     if (QStringList& decoded = DecodedPictureFiles(); !decoded.contains(path)) decoded.push_back(path);
-    return QPixmap(path);
+    const QString key = QStringLiteral("kvadrel:") + path;
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap)) return pixmap;
+    QImageReader reader(path, path.endsWith(QLatin1String(".png")) ? "png" : "jpeg");
+    reader.setAutoDetectImageFormat(false);
+    pixmap = QPixmap::fromImage(reader.read());
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
 }
 
 frontend::Rgb RgbOf(QColor colour) {

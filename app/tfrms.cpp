@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyleOption>
+#include <QTimer>
 #include <QWindow>
 #include <cerrno>
 #include <cstdio>
@@ -165,7 +166,10 @@ TfRMS::TfRMS(char32_t decimalSeparator, QWidget* parent) : QWidget(parent), deci
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(frontend::kClientWidth, frontend::kClientHeight);
-    setWindowIcon(IconOfEverySize(QStringLiteral("window_icon")));
+    // The icon is the window system's to draw, not the first frame's: it is given once that frame is
+    // shown (paintEvent). Meanwhile the window is marked as having its own, so that the application's
+    // icon is not given to it first.
+    setAttribute(Qt::WA_SetWindowIcon);
 
     QPalette buttonFace = palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
@@ -288,6 +292,15 @@ void TfRMS::showEvent(QShowEvent* event) {
         screenWatched_ = true;
     }
     ShowPictures();
+}
+
+void TfRMS::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (iconGiven_) return;
+    iconGiven_ = true;
+    // The window is painted before its children, and the frame is flushed after them: the icon's
+    // five sizes are decoded once the whole frame is on the screen.
+    QTimer::singleShot(0, this, [this] { setWindowIcon(IconOfEverySize(QStringLiteral("window_icon"))); });
 }
 
 void TfRMS::ShowPictures() {

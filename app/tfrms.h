@@ -32,6 +32,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     // The buttons leave the arrow keys alone: only Tab moves the focus, as in Windows' window.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -58,6 +59,7 @@ private:
     Announcer* announcer_ = nullptr;
 
     bool screenWatched_ = false;
+    bool iconGiven_ = false;  // to the window system, after the first frame
     qreal picturesRatio_ = 0;  // of the pictures shown
     char32_t decimalSeparator_;
     CalculationState state_;  // Alfa and Beta

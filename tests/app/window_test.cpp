@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTextLayout>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <algorithm>
 #include <functional>
@@ -75,6 +76,7 @@ public:
     explicit FirstFrame(QWidget& window) : window_(window) { window.installEventFilter(this); }
     bool drawn = false;
     QStringList decoded;
+    QIcon givenIcon;  // what the window system had been given as the window's icon by then
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -82,6 +84,7 @@ protected:
             window_.removeEventFilter(this);
             QTimer::singleShot(0, this, [this] {
                 decoded = kvadrel::app::DecodedPictureFiles();
+                givenIcon = window_.windowHandle()->icon();
                 drawn = true;
             });
         }
@@ -108,6 +111,12 @@ private:
         return widget;
     }
     QString Text(const char* name) { return Find<QLineEdit>(name)->text(); }
+    // The window takes its own icon once its first frame is shown; until then it has the
+    // application's, if any.
+    void WaitForTheWindowsOwnIcon() {
+        QTRY_VERIFY(!window_->windowIcon().isNull() &&
+                    window_->windowIcon().cacheKey() != QApplication::windowIcon().cacheKey());
+    }
     QString FocusName() {
         QWidget* focus = QApplication::focusWidget();
         return focus ? focus->objectName() : QStringLiteral("(none)");
@@ -256,6 +265,7 @@ private slots:
         QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
         QCOMPARE(window_->windowType(), Qt::Window);
         QVERIFY(!window_->windowIcon().isNull());
+        WaitForTheWindowsOwnIcon();
         const QRect screen = window_->screen()->availableGeometry();
         QVERIFY(qAbs(window_->geometry().center().x() - screen.center().x()) <= 1);
         QVERIFY(Find<QPushButton>("eCalc")->isDefault());
@@ -334,8 +344,8 @@ private slots:
     }
 
     // Before its first frame the window decodes the pictures drawn for its screen's scale and no
-    // other. The window system gets the icon at the sizes a window's icon is shown at, 16 to 64
-    // pixels at the screen's pixel ratio; the larger ones are there when asked for.
+    // other. The window system gets the icon once that frame is shown, at the sizes a window's icon
+    // is shown at, 16 to 64 pixels at the screen's pixel ratio; the larger ones are there when asked for.
     void startUpDecodesOnlyWhatTheFirstFrameShows() {
         window_.reset();
         app::DecodedPictureFiles().clear();
@@ -344,6 +354,9 @@ private slots:
         app::ShowCentred(*window_);
         QTRY_VERIFY(first.drawn);
         QCOMPARE(PicturesAmong(first.decoded), PicturesFor(window_->devicePixelRatioF()));
+        WaitForTheWindowsOwnIcon();
+        QVERIFY(first.givenIcon.cacheKey() != window_->windowIcon().cacheKey());
+        QTRY_COMPARE(window_->windowHandle()->icon().cacheKey(), window_->windowIcon().cacheKey());
         for (const QIcon& icon : {window_->windowIcon(), QApplication::windowIcon()}) {
             QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
             QCOMPARE(icon.pixmap(QSize(256, 256), 1.0).size(), QSize(256, 256));
@@ -396,6 +409,8 @@ private slots:
             size = Find<QPushButton>("bbClose")->iconSize();
             shown = Find<QPushButton>("bbClose")->icon().pixmap(size, ratio);
         } else if (name == QLatin1String("window_icon")) {
+            WaitForTheWindowsOwnIcon();
+            if (QTest::currentTestFailed()) return;
             size = QSize(32, 32);
             shown = window_->windowIcon().pixmap(size, ratio);
             const int pixels = qRound(32 * ratio);

@@ -33,6 +33,10 @@
 #include "number_memory_use.h"
 #include "x87.h"
 
+#if defined(__i386__) && !defined(__SSE2_MATH__)
+#error "The double pairs need binary64 arithmetic in SSE2 registers: -msse2 -mfpmath=sse"
+#endif
+
 namespace kvadrel::detail {
 
 namespace {

@@ -227,7 +227,9 @@ TEST(ExactFast, WhereTheDoublesMeetTheExtendedValues) {
                                0x1p52L,
                                3.3e17L};
     std::vector<Extended> betas = {0, 0x1p-300L, 0.3L, std::nextafter(0x1p51L, Extended{0}), 0x1p51L};
-    for (const long k : {1L, 3L, 1000001L, 0x123456789L, 0x3ffffffffffffL, 0xfffffffffffffL, 0x28be60db9391L}) {
+    for (const std::int64_t k :
+         {std::int64_t{1}, std::int64_t{3}, std::int64_t{1000001}, std::int64_t{0x123456789},
+          std::int64_t{0x3ffffffffffff}, std::int64_t{0xfffffffffffff}, std::int64_t{0x28be60db9391}}) {
         const Extended near = 0.785398163397448309615660845819875721L * static_cast<Extended>(k);
         betas.push_back(near);
         betas.push_back(std::nextafter(near, Extended{0}));

@@ -321,10 +321,21 @@ Constants<T> MakeConstants() {
     return c;
 }
 
+// Both sets at once, at the first call of either: no MPFR number is made later, whichever pairs
+// come first.
+struct BothConstants {
+    Constants<X> extended = MakeConstants<X>();
+    Constants<double> doubles = MakeConstants<double>();
+};
+
 template <class T>
 const Constants<T>& TheConstants() {
-    static const Constants<T> constants = MakeConstants<T>();  // once; later calls read a flag, no lock
-    return constants;
+    static const BothConstants constants;  // once; later calls read a flag, no lock
+    if constexpr (std::is_same_v<T, double>) {
+        return constants.doubles;
+    } else {
+        return constants.extended;
+    }
 }
 
 // The 640-bit values' rounding at each step: MPFR's divisions round at 2^-640 relative, k of them

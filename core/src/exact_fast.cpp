@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// R1 and R2 in pairs of extended values (about 128 bits), each step with a bound on its error,
-// carried along at run time. The forms are those of the MPFR path (see exact_rms.cpp):
+// R1 and R2 in pairs of doubles (about 106 bits) or of extended values (about 128 bits), each step
+// with a bound on its error, carried along at run time. The forms are those of the MPFR path (see exact_rms.cpp):
 //   R1² = sin²β/2 + c·g,  R2² = 1/4 + c·h   for c = cos 2β ≥ 0, the other way round for c < 0,
 // with h = J₁(2α)/(4α) and g = 1/4 − h. A result is used only when every value within its bound
 // rounds to the same extended value; otherwise, and where the evaluation does not reach (|β| ≥ 2^53,
@@ -10,7 +10,7 @@
 // TwoSum and Dekker's TwoProd (split by 2^32 + 1) are exact. The pair operations are those of
 // Joldes, Muller and Popescu, "Tight and rigorous error bounds for basic building blocks of
 // double-word arithmetic" (2017): the sum of two pairs (AccurateDWPlusDW) is within 3u² of the
-// exact sum, relative to it; the product, the quotient by an extended value and the square root
+// exact sum, relative to it; the product, the quotient by a single value and the square root
 // are within 8.1u², 6.3u² and 6u² of theirs (derived at each). Every operation here is charged
 // kStep = 32u² of its result, more than any of these, plus kTiny for any underflow on the way (at
 // most a few 2^-16445).
@@ -55,10 +55,10 @@ template <>
 struct Arithmetic<X> {
     static constexpr X kStep = 0x1p-123L;          // one pair operation's relative error, 32u²
     static constexpr X kTiny = 0x1p-16300L;        // any underflow of one operation
-    static constexpr X kConstant = 0x1p-127L;      // a constant's rounding to a pair (at most 2u²)
+    static constexpr X kConstant = 0x1p-127L;      // a constant's rounding to a pair (at most u²)
     static constexpr X kUnit = 0x1p-64L;           // u
     static constexpr X kSplitter = 4294967297.0L;  // 2^32 + 1: 32 bits each side of 64
-    static constexpr X kTail = 0x1p-36L;           // terms below this of the first: in singles
+    static constexpr X kTail = 0x1p-36L;           // terms below this of the first: in single values
     static constexpr X kRound = 0x1.8p63L;         // adding it rounds to an integer below 2^62
     static constexpr X kReduceLimit = 0x1p53L;     // arguments the reduction takes
     static constexpr X kLeast = 0x1p-16000L;       // the least square root taken
@@ -69,11 +69,11 @@ template <>
 struct Arithmetic<double> {
     static constexpr double kStep = 0x1p-101;      // 32u²
     static constexpr double kTiny = 0x1p-1000;     // any underflow (at most a few 2^-1074)
-    static constexpr double kConstant = 0x1p-105;  // at most 2u²
+    static constexpr double kConstant = 0x1p-105;  // 2u²
     static constexpr double kUnit = 0x1p-53;
     static constexpr double kSplitter = 134217729.0;  // 2^27 + 1: 26 bits and 26 and a sign
     static constexpr double kTail = 0x1p-48;          // the tail's u·(2n + 4) then stays below 2^-96
-    static constexpr double kRound = 0x1.8p52;        // below 2^51
+    static constexpr double kRound = 0x1.8p52;        // rounds to an integer below 2^51
     static constexpr double kReduceLimit = 0x1p51;    // 2^51·2/π < 2^51: kRound still rounds
     static constexpr double kLeast = 0x1p-900;
     static constexpr int kPiParts = 5;
@@ -339,7 +339,7 @@ const Constants<T>& TheConstants() {
 }
 
 // The 640-bit values' rounding at each step: MPFR's divisions round at 2^-640 relative, k of them
-// for the k-th coefficient, far below kConstant's 2^-105 (pair rounding is at most 2u²).
+// for the k-th coefficient, far below kConstant (a pair's rounding is at most u²).
 
 // x − m·π/4 for a pair x, 0 ≤ x.hi ≤ kReduceLimit, m even (quadrant of β) or odd (of x − 3π/4),
 // |result| ≤ π/4 + 2^-50. m·P₁ is exact as a pair, and x.hi − its high part is exact by Sterbenz's

@@ -85,13 +85,15 @@ SLOW_TESTS = ^(slow|package|e2e)$$
 check: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc) -LE '$(SLOW_TESTS)'
 
+# The two Windows trees build at once: GMP's and MPFR's configure scripts, minutes of their build,
+# run on one processor each.
 test: lint build
 	@echo "== the GCC build's tests, the slow ones too: the packages, the end-to-end tests, the long comparisons"
 	@ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
 	@echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer, and $(FUZZ_TEST_SECONDS) s of fuzzing per target"
 	@$(SANITIZER_ENV) ctest --test-dir $(CHECK_BUILD) --output-on-failure -j$$(nproc)
 	@start=$$(date +%s); \
-	$(MAKE) --no-print-directory windows-build || exit 1; \
+	$(MAKE) --no-print-directory -j2 windows-build || exit 1; \
 	for a in $(WINDOWS_ARCHES); do \
 	    echo "== Windows $$a under Wine: the core's and the front end's tests, the bits against Linux's, the window, kvadrel-tab.exe"; \
 	    ctest --test-dir build-windows-$$a --output-on-failure -j$$(nproc) || exit 1; \

@@ -265,6 +265,16 @@ void Compute(Extended alpha, Extended beta, mpfr_prec_t p, Numbers& numbers, Pas
     }
 }
 
+// The fast evaluation is built for SSE2 (see exact_fast.cpp), which a 32-bit x86 may lack.
+bool FastEvaluationRuns() {
+#if defined(__i386__)
+    static const bool sse2 = __builtin_cpu_supports("sse2");
+    return sse2;
+#else
+    return true;
+#endif
+}
+
 RMSValues Exact(Extended alpha, Extended beta, bool wantR1, bool wantR2, bool fast = true) {
     if (std::isnan(alpha) || std::isnan(beta)) {
         const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
@@ -279,7 +289,7 @@ RMSValues Exact(Extended alpha, Extended beta, bool wantR1, bool wantR2, bool fa
     RMSValues result{};
     bool done1 = !wantR1;
     bool done2 = !wantR2;
-    if (fast) {
+    if (fast && FastEvaluationRuns()) {
         const RMSValues quick = detail::FastExactRMS(alpha, beta);
         if (!done1 && !std::isnan(quick.rms1)) result.rms1 = quick.rms1, done1 = true;
         if (!done2 && !std::isnan(quick.rms2)) result.rms2 = quick.rms2, done2 = true;

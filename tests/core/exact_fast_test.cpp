@@ -206,6 +206,64 @@ TEST(ExactFast, NearItsOwnMidpoints) {
     EXPECT_GT(near, 20);
 }
 
+// Where the double pairs meet the extended ones, and where their reduction is hardest: α at the
+// borders between the two (8, 24, 2^50, 2^52, 2^-300) and near zeros of J₁, β near large multiples
+// of π/4 up to the doubles' limit 2^51, with all 64 bits of both in use. Every bound holds, nearly
+// all are valid, and every decision is MPFR's.
+TEST(ExactFast, WhereTheDoublesMeetTheExtendedValues) {
+    const Extended alphas[] = {0x1p-300L,
+                               std::nextafter(0x1p-300L, Extended{0}),
+                               0.7L,
+                               7.999999999999999999L,
+                               8,
+                               23.99999999999999999L,
+                               24,
+                               3.8317059702075123156L / 2,
+                               7.0155866698156187535L / 2,
+                               1e3L + 0.1L,
+                               std::nextafter(0x1p50L, Extended{0}),
+                               0x1p50L,
+                               0x1.fffffffffffffffep51L,
+                               0x1p52L,
+                               3.3e17L};
+    std::vector<Extended> betas = {0, 0x1p-300L, 0.3L, std::nextafter(0x1p51L, Extended{0}), 0x1p51L};
+    for (const std::int64_t k :
+         {std::int64_t{1}, std::int64_t{3}, std::int64_t{1000001}, std::int64_t{0x123456789},
+          std::int64_t{0x3ffffffffffff}, std::int64_t{0xfffffffffffff}, std::int64_t{0x28be60db9391}}) {
+        const Extended near = 0.785398163397448309615660845819875721L * static_cast<Extended>(k);
+        betas.push_back(near);
+        betas.push_back(std::nextafter(near, Extended{0}));
+        betas.push_back(std::nextafter(near, Extended{1e20}));
+    }
+    mpfr_t r1, r2;
+    mpfr_inits2(1000, r1, r2, static_cast<mpfr_ptr>(nullptr));
+    int valid = 0;
+    int all = 0;
+    for (const Extended alpha : alphas) {
+        for (const Extended beta : betas) {
+            SCOPED_TRACE(HexBits(alpha) + " " + HexBits(beta));
+            const kvadrel::detail::FastBounds bounds = kvadrel::detail::FastEvaluation(alpha, beta);
+            Reference(alpha, beta, r1, r2);
+            for (const auto& [bound, exact] : {std::pair{bounds.r1, r1}, std::pair{bounds.r2, r2}}) {
+                ++all;
+                if (!bound.valid) continue;
+                ++valid;
+                ASSERT_LT(ErrorOverBound(bound, exact), 1);
+            }
+            const kvadrel::RMSValues fast = kvadrel::detail::FastExactRMS(alpha, beta);
+            const kvadrel::RMSValues slow = kvadrel::detail::SlowExactRMS(alpha, beta);
+            if (!std::isnan(fast.rms1)) {
+                ASSERT_EQ(BitsOf(fast.rms1), BitsOf(slow.rms1));
+            }
+            if (!std::isnan(fast.rms2)) {
+                ASSERT_EQ(BitsOf(fast.rms2), BitsOf(slow.rms2));
+            }
+        }
+    }
+    mpfr_clears(r1, r2, static_cast<mpfr_ptr>(nullptr));
+    EXPECT_GT(valid, all * 95 / 100);
+}
+
 // Under the calculation's own control word the fast evaluation gives the caller its flags back as
 // they were, whether none, the usual inexact one or all were raised before.
 TEST(ExactFast, KeepsTheCallersFlags) {
@@ -220,6 +278,35 @@ TEST(ExactFast, KeepsTheCallersFlags) {
             asm volatile("fnstsw %0" : "=m"(status));
             asm volatile("fnclex");
             EXPECT_EQ(status & 0x3F, flags) << HexBits(pair[0]) << " " << HexBits(values.rms1);
+        }
+    }
+}
+
+// The double pairs' SSE flags are the caller's again afterwards too; and under a caller's flush to
+// zero (FTZ and DAZ, as some libraries set them) the doubles stand aside, and the values are the
+// same bits.
+TEST(ExactFast, KeepsTheCallersSSEState) {
+    const Extended pairs[][2] = {{3, 0.3L}, {0.7L, 1e-3000L}, {0, 0}, {1e6L, 1.2L}, {100, 1}, {1e-310L, 1e-310L}};
+    std::uint32_t saved;
+    asm volatile("stmxcsr %0" : "=m"(saved));
+    for (const std::uint32_t mode : {0x1F80U, 0x9FC0U}) {
+        for (const std::uint32_t flags : {0x00U, 0x20U, 0x3FU}) {
+            for (const auto& pair : pairs) {
+                const std::uint32_t before = mode | flags;
+                asm volatile("ldmxcsr %0" : : "m"(before));
+                const kvadrel::RMSValues fast = kvadrel::detail::FastExactRMS(pair[0], pair[1]);
+                std::uint32_t after;
+                asm volatile("stmxcsr %0" : "=m"(after));
+                asm volatile("ldmxcsr %0" : : "m"(saved));
+                EXPECT_EQ(after, before) << HexBits(pair[0]);
+                const kvadrel::RMSValues slow = kvadrel::detail::SlowExactRMS(pair[0], pair[1]);
+                if (!std::isnan(fast.rms1)) {
+                    EXPECT_EQ(BitsOf(fast.rms1), BitsOf(slow.rms1)) << HexBits(pair[0]);
+                }
+                if (!std::isnan(fast.rms2)) {
+                    EXPECT_EQ(BitsOf(fast.rms2), BitsOf(slow.rms2)) << HexBits(pair[0]);
+                }
+            }
         }
     }
 }

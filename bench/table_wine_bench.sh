@@ -17,21 +17,26 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 bash "$runner" "$folder" --boot
 wine_env "$(cd "$folder" && pwd)"
+# Debian's wine runs a 64-bit program in a process of wine64's that it does not wait for, whose
+# processor time so goes uncounted: such a program (PE machine 0x8664) is started by wine64 itself.
+wine=wine
+machine=$(od -An -tx1 -j "$(($(od -An -tu4 -j 60 -N 4 "$exe") + 4))" -N 2 "$exe" | tr -d ' ')
+if [ "$machine" = 6486 ] && [ -x /usr/lib/wine/wine64 ]; then wine=/usr/lib/wine/wine64; fi
 # Wine's services, started by the first program of a session, keep its output open: a program
 # that waits for input starts them, outside the timing, and keeps them up. No other program gets
 # its input's other end (3>&-): a service started by one would keep it open, and the end below
 # would wait for ever.
-exec 3> >(wine "$exe" -i - >/dev/null 2>&1)
+exec 3> >("$wine" "$exe" -i - >/dev/null 2>&1)
 # At the end the prefix stops too: its session has no display, which the next benchmark needs.
 trap 'exec 3>&-; bash "$runner" "$folder" --stop; wait' EXIT
-wine "$exe" --version >/dev/null 3>&-
+"$wine" "$exe" --version >/dev/null 3>&-
 
 # Median wall time and processor time in seconds of `runs` runs (the program's own processes;
 # Wine's server, which is no child, is not counted).
 seconds() {
     local times
     times=$(for _ in $(seq "$runs"); do
-        /usr/bin/time -f '%e %U %S' wine "$exe" "$@" 2>&1 >/dev/null 3>&- | tail -n 1
+        /usr/bin/time -f '%e %U %S' "$wine" "$exe" "$@" 2>&1 >/dev/null 3>&- | tail -n 1
     done)
     printf '%s %s\n' "$(awk '{ print $1 }' <<<"$times" | median)" "$(awk '{ print $2 + $3 }' <<<"$times" | median)"
 }

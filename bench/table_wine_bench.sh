@@ -34,9 +34,9 @@ trap 'exec 3>&-; bash "$runner" "$folder" --stop; wait' EXIT
 # Median wall time and processor time in seconds of `runs` runs (the program's own processes;
 # Wine's server, which is no child, is not counted).
 seconds() {
-    local times
+    local times TIMEFORMAT='%3R %3U %3S'  # milliseconds: GNU time's hundredths were a tenth of a -j 15 run
     times=$(for _ in $(seq "$runs"); do
-        /usr/bin/time -f '%e %U %S' "$wine" "$exe" "$@" 2>&1 >/dev/null 3>&- | tail -n 1
+        { time "$wine" "$exe" "$@" >/dev/null 2>&1 3>&-; } 2>&1 | tail -n 1
     done)
     printf '%s %s\n' "$(awk '{ print $1 }' <<<"$times" | median)" "$(awk '{ print $2 + $3 }' <<<"$times" | median)"
 }

@@ -59,7 +59,7 @@ private:
     Announcer* announcer_ = nullptr;
 
     bool screenWatched_ = false;
-    bool iconGiven_ = false;  // to the window system, after the first frame
+    bool iconGiven_ = false;   // to the window system, after the first frame
     qreal picturesRatio_ = 0;  // of the pictures shown
     char32_t decimalSeparator_;
     CalculationState state_;  // Alfa and Beta

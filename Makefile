@@ -92,6 +92,9 @@ test: lint build
 	@ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
 	@echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer, and $(FUZZ_TEST_SECONDS) s of fuzzing per target"
 	@$(SANITIZER_ENV) ctest --test-dir $(CHECK_BUILD) --output-on-failure -j$$(nproc)
+	@free=$$(df -Pk . | awk 'NR == 2 { print int($$4 / 1024) }'); \
+	[ "$$free" -ge 4096 ] || echo "make test: only $$free MB are free here, and the Windows trees and their" \
+	    "tests take about 4 GB: a full disk makes tests fail without saying why"
 	@start=$$(date +%s); \
 	$(MAKE) --no-print-directory -j2 windows-build || exit 1; \
 	for a in $(WINDOWS_ARCHES); do \

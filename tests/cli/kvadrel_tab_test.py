@@ -10,6 +10,7 @@ in integer arithmetic, and compared with the value that core_values prints.
     kvadrel_tab_test.py --list     the cases, separated by ';'
 """
 import argparse
+import contextlib
 import csv
 import functools
 import io
@@ -1235,23 +1236,39 @@ def case_unexpected_failure():
             check(os.listdir(folder) == [], 'too little memory for %s left %r' % (name, os.listdir(folder)))
 
 
-def case_system_out_of_memory():
-    """A system call that fails for want of memory ends the run as any other lack of memory does:
-    status 4, "out of memory", whichever file it was about."""
+@contextlib.contextmanager
+def preloaded(library, case, option):
+    """The tool's runs within preload `library`, copied where anybody may load it, as the tool's own
+    (see runnable_copy); gives False where it cannot be: AddressSanitizer must come first, or the
+    library was not given."""
     with open(ARGS.tool, 'rb') as f:
         if b'__asan_init' in f.read():
             print('left out: AddressSanitizer must come first of the preloaded libraries')
+            yield False
             return
-    if not ARGS.out_of_memory:
-        print('system_out_of_memory: skipped, no --out-of-memory library')
+    if not library:
+        print('%s: skipped, no --%s library' % (case, option))
+        yield False
         return
     shelf = tempfile.mkdtemp()
-    os.chmod(shelf, 0o755)
-    library = os.path.join(shelf, 'out_of_memory.so')
-    shutil.copy(ARGS.out_of_memory, library)
-    os.chmod(library, 0o755)
-    os.environ['LD_PRELOAD'] = library
     try:
+        os.chmod(shelf, 0o755)
+        copy = os.path.join(shelf, option.replace('-', '_') + '.so')
+        shutil.copy(library, copy)
+        os.chmod(copy, 0o755)
+        os.environ['LD_PRELOAD'] = copy
+        yield True
+    finally:
+        os.environ.pop('LD_PRELOAD', None)
+        shutil.rmtree(shelf)
+
+
+def case_system_out_of_memory():
+    """A system call that fails for want of memory ends the run as any other lack of memory does:
+    status 4, "out of memory", whichever file it was about."""
+    with preloaded(ARGS.out_of_memory, 'system_out_of_memory', 'out-of-memory') as ready:
+        if not ready:
+            return
         with tempfile.TemporaryDirectory() as folder:
             with open(os.path.join(folder, 'enomem.txt'), 'w') as f:
                 f.write('1 0\n')
@@ -1260,9 +1277,6 @@ def case_system_out_of_memory():
                 check(result.returncode == 4 and result.stderr == b'kvadrel-tab: out of memory\n',
                       'no memory to open %s: status %d, %r' % (arguments, result.returncode, result.stderr))
                 check(sorted(os.listdir(folder)) == ['enomem.txt'], 'no memory left %r' % os.listdir(folder))
-    finally:
-        del os.environ['LD_PRELOAD']
-        shutil.rmtree(shelf)
 
 
 def wait_until(condition, seconds=120):
@@ -1704,20 +1718,12 @@ def case_without_tmpfile():
     """Where the file system has no O_TMPFILE and no RENAME_EXCHANGE: the new file has a temporary
     name, the old one a second name until both files are in place, and a signal still leaves
     nothing."""
-    with open(ARGS.tool, 'rb') as f:
-        if b'__asan_init' in f.read():
-            print('left out: AddressSanitizer must come first of the preloaded libraries')
-            return
-    if not ARGS.without_tmpfile:
-        print('without_tmpfile: skipped, no --without-tmpfile library')
-        return
-    # A copy that nobody may load, as the tool's own (see runnable_copy).
-    shelf = tempfile.mkdtemp()
-    os.chmod(shelf, 0o755)
-    library = os.path.join(shelf, 'without_tmpfile.so')
-    shutil.copy(ARGS.without_tmpfile, library)
-    os.chmod(library, 0o755)
-    os.environ['LD_PRELOAD'] = library
+    with preloaded(ARGS.without_tmpfile, 'without_tmpfile', 'without-tmpfile') as ready:
+        if ready:
+            check_without_tmpfile()
+
+
+def check_without_tmpfile():
     table = run(TABLE_ARGUMENTS).stdout
     with tempfile.TemporaryDirectory() as folder:
         with open(os.path.join(folder, 't.tsv'), 'wb') as f:
@@ -1744,7 +1750,6 @@ def case_without_tmpfile():
                                                                      os.listdir(folder)))
     # The second move fails: the table comes back from its second name.
     check_both_or_neither(True)
-    shutil.rmtree(shelf)
 
 
 def check_made_meanwhile():
